@@ -1,0 +1,22 @@
+// aboutbox.h: the game's about box, frmAbout, shown without blocking the game window.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+namespace brumlo {
+
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget *parent = nullptr);
+
+    // The About button: loads the box (building its caption) when it is not loaded, otherwise only
+    // brings it to the front. Closing the box discards it.
+    static AboutBox *showAbout(QPointer<AboutBox> &box);
+
+    void cmdOK_Click();
+};
+
+} // namespace brumlo

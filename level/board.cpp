@@ -1,0 +1,48 @@
+#include "board.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace brumlo {
+
+int Grid::index(int x, int y)
+{
+    if (!onBoard(x, y))
+        throw std::out_of_range("board index (" + std::to_string(x) + ", " + std::to_string(y)
+                                + ") outside 0..18");
+    return x * BoardSize + y;
+}
+
+void initialiseBoard(Board &board)
+{
+    board.Cells.fill(0);
+    board.Wave.fill(0);
+    board.Trail.fill(0);
+    board.Cells.set(1, 1, CellStart);
+    board.Cells.set(17, 17, CellFinish);
+    board.Wave.set(1, 1, WaveStartMark);
+    board.Wave.set(17, 17, WaveFinishMark);
+    for (int k = 0; k < BoardSize; ++k) {
+        board.Cells.set(0, k, CellWall);
+        board.Cells.set(k, 0, CellWall);
+        board.Cells.set(BoardSize - 1, k, CellWall);
+        board.Cells.set(k, BoardSize - 1, CellWall);
+    }
+}
+
+void clearHintGrids(Board &board)
+{
+    board.Wave.fill(0);
+    board.Trail.fill(0);
+    board.Wave.set(1, 1, WaveStartMark);
+    board.Wave.set(17, 17, WaveFinishMark);
+}
+
+void clearEditorBoard(Board &board)
+{
+    clearHintGrids(board);
+    board.Cells.set(1, 1, CellStart);
+    board.Cells.set(17, 17, CellFinish);
+}
+
+} // namespace brumlo

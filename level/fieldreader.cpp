@@ -1,0 +1,196 @@
+#include "fieldreader.h"
+
+#include "cp1251.h"
+
+#include <QIODevice>
+
+namespace brumlo {
+
+FileError FileError::make(int number, const QString &detail)
+{
+    QString text;
+    switch (number) {
+    case FileErrorNumber::Overflow: text = QStringLiteral("Переполнение"); break;
+    case FileErrorNumber::TypeMismatch: text = QStringLiteral("Несоответствие типа"); break;
+    case FileErrorNumber::FieldTooLong: text = QStringLiteral("Слишком длинное поле"); break;
+    case FileErrorNumber::FileNotFound: text = QStringLiteral("Файл не найден"); break;
+    case FileErrorNumber::DeviceIo: text = QStringLiteral("Ошибка ввода-вывода"); break;
+    case FileErrorNumber::DiskFull: text = QStringLiteral("Диск заполнен"); break;
+    case FileErrorNumber::InputPastEnd: text = QStringLiteral("Чтение после конца файла"); break;
+    case FileErrorNumber::PermissionDenied: text = QStringLiteral("Нет доступа"); break;
+    case FileErrorNumber::PathAccess: text = QStringLiteral("Ошибка доступа к пути или файлу"); break;
+    case FileErrorNumber::DialogCancelled: text = QStringLiteral("Отменено"); break;
+    default: text = QStringLiteral("Ошибка файла"); break;
+    }
+    if (!detail.isEmpty())
+        text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    return FileError{number, text};
+}
+
+namespace {
+
+constexpr int EndOfFile = -1;
+constexpr qint64 ChunkBytes = 16 * 1024;
+
+bool isLineEnd(int c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool isBlank(int c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+FieldReader::FieldReader(QIODevice &device)
+    : m_device(device)
+{
+}
+
+bool FieldReader::fill()
+{
+    if (m_atEnd)
+        return false;
+    m_buffer.resize(ChunkBytes);
+    const qint64 got = m_device.read(m_buffer.data(), ChunkBytes);
+    if (got <= 0) {
+        m_buffer.clear();
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer.resize(got);
+    m_pos = 0;
+    return true;
+}
+
+int FieldReader::peek()
+{
+    if (m_pos >= m_buffer.size() && !fill())
+        return EndOfFile;
+    return static_cast<unsigned char>(m_buffer.at(m_pos));
+}
+
+int FieldReader::take()
+{
+    const int c = peek();
+    if (c != EndOfFile)
+        ++m_pos;
+    return c;
+}
+
+void FieldReader::skipBlanks()
+{
+    for (int c = peek(); isBlank(c) || isLineEnd(c); c = peek())
+        take();
+}
+
+// Consumes the separator that ended a field, so the next read starts on the next field.
+void FieldReader::endField(int terminator)
+{
+    if (terminator == ' ' || terminator == '\t') {
+        while (isBlank(peek()))
+            take();
+        terminator = peek();
+        if (terminator == ',' || isLineEnd(terminator))
+            take();
+    }
+    if (terminator == '\r' && peek() == '\n')
+        take();
+}
+
+bool FieldReader::fail(int number)
+{
+    m_error = FileError::make(number, QStringLiteral("поле %1").arg(m_fields));
+    return false;
+}
+
+bool FieldReader::readNumber(qint16 &value)
+{
+    skipBlanks();
+    ++m_fields;
+    if (peek() == EndOfFile)
+        return fail(FileErrorNumber::InputPastEnd);
+
+    QByteArray digits;
+    int c = take();
+    while (c != EndOfFile && c != ',' && !isBlank(c) && !isLineEnd(c)) {
+        if (digits.size() >= MaxFieldBytes)
+            return fail(FileErrorNumber::FieldTooLong);
+        digits.append(char(c));
+        c = take();
+    }
+    endField(c);
+
+    const bool negative = digits.startsWith('-');
+    const qsizetype first = negative ? 1 : 0;
+    if (digits.size() == first)
+        return fail(FileErrorNumber::TypeMismatch);
+    qint32 magnitude = 0;
+    for (qsizetype i = first; i < digits.size(); ++i) {
+        const char d = digits.at(i);
+        if (d < '0' || d > '9')
+            return fail(FileErrorNumber::TypeMismatch);
+        magnitude = magnitude * 10 + (d - '0');
+        if (magnitude > 32768)
+            magnitude = 32769; // stays out of range however many digits follow
+    }
+    const qint32 result = negative ? -magnitude : magnitude;
+    if (result < -32768 || result > 32767)
+        return fail(FileErrorNumber::Overflow);
+    value = qint16(result);
+    return true;
+}
+
+bool FieldReader::readText(QString &text)
+{
+    skipBlanks();
+    ++m_fields;
+    if (peek() == EndOfFile)
+        return fail(FileErrorNumber::InputPastEnd);
+
+    QByteArray bytes;
+    int c = take();
+    if (c == '"') {
+        for (c = take(); c != '"'; c = take()) {
+            if (c == EndOfFile)
+                return fail(FileErrorNumber::InputPastEnd);
+            if (bytes.size() >= MaxFieldBytes)
+                return fail(FileErrorNumber::FieldTooLong);
+            bytes.append(char(c));
+        }
+        // Whatever stands between the closing quote and the separator is dropped.
+        int skipped = 0;
+        for (c = take(); c != EndOfFile && c != ',' && !isLineEnd(c); c = take()) {
+            if (++skipped > MaxFieldBytes)
+                return fail(FileErrorNumber::FieldTooLong);
+        }
+    } else {
+        while (c != EndOfFile && c != ',' && !isLineEnd(c)) {
+            if (bytes.size() >= MaxFieldBytes)
+                return fail(FileErrorNumber::FieldTooLong);
+            bytes.append(char(c));
+            c = take();
+        }
+        while (!bytes.isEmpty() && isBlank(bytes.back()))
+            bytes.chop(1);
+    }
+    endField(c);
+    text = fromCp1251(bytes);
+    return true;
+}
+
+QByteArray numberField(qint16 value)
+{
+    return QByteArray::number(value);
+}
+
+QByteArray textField(const QString &text)
+{
+    QByteArray bytes = toCp1251(text);
+    bytes.replace('"', '\'');
+    return '"' + bytes + '"';
+}
+
+} // namespace brumlo

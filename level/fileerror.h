@@ -1,0 +1,31 @@
+// fileerror.h: a failure of the file layer, with a number and a description a person can read.
+#pragma once
+
+#include <QString>
+
+namespace brumlo {
+
+namespace FileErrorNumber {
+constexpr int None = 0;
+constexpr int Overflow = 6;           // a number outside -32768..32767
+constexpr int TypeMismatch = 13;      // a field that is not a decimal integer
+constexpr int FieldTooLong = 14;      // a field without a separator past FieldReader::MaxFieldBytes
+constexpr int FileNotFound = 53;
+constexpr int DeviceIo = 57;
+constexpr int DiskFull = 61;
+constexpr int InputPastEnd = 62;
+constexpr int PermissionDenied = 70;
+constexpr int PathAccess = 75;        // a directory, a pipe, a device: not a plain file
+constexpr int DialogCancelled = 32755;
+} // namespace FileErrorNumber
+
+struct FileError
+{
+    int number = FileErrorNumber::None;
+    QString description;
+
+    bool isError() const { return number != FileErrorNumber::None; }
+    static FileError make(int number, const QString &detail = {});
+};
+
+} // namespace brumlo

@@ -1,0 +1,87 @@
+// levelfile.h: level files Level1..Level999: reading, writing, naming and probing.
+#pragma once
+
+#include "board.h"
+#include "fileerror.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QDir;
+class QFile;
+class QIODevice;
+
+namespace brumlo {
+
+constexpr int MaxLevelNumber = 999;
+
+// "Level" followed by the number in decimal, no leading zeros, no extension.
+QString levelFileName(int number);
+
+// A record of 0:0:0 means that the level has none.
+struct LevelRecord
+{
+    qint16 tenths = 0;
+    qint16 seconds = 0;
+    qint16 minutes = 0;
+    QString holder;
+
+    bool isEmpty() const { return tenths == 0 && seconds == 0 && minutes == 0; }
+    bool operator==(const LevelRecord &) const = default;
+};
+
+struct LevelContent
+{
+    Grid cells;
+    QString title;
+    LevelRecord record;
+};
+
+// What a read took from the file. The fields of LevelContent are filled as they are read, so a read
+// that fails partway leaves the rest as the caller had them.
+struct LevelReadResult
+{
+    int cellsRead = 0;        // grid values stored, in grid block order
+    bool titleRead = false;
+    int recordFieldsRead = 0; // tenths, seconds, minutes, holder
+    FileError error;          // the first failing field; none when every wanted field was read
+
+    bool gridComplete() const { return cellsRead == BoardCellCount; }
+};
+
+enum class LevelParts {
+    Grid,           // the debug grid file
+    GridAndTitle,   // the editor
+    All,            // the game: grid, title and record line
+};
+
+// Reads the wanted parts in file order and stops; whatever follows is not read.
+LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts parts);
+
+// The file bytes: 361 grid lines in column order, the title line and, for the game, the record line.
+// Every line ends with CR LF.
+QByteArray levelFileBytes(const Grid &cells, const QString &title, const LevelRecord *record = nullptr);
+
+// Opens a plain file for reading. A missing file gives 53; a directory, pipe or device is refused
+// (so that nothing blocks on a FIFO or reads an endless device), as is a file that cannot be opened.
+FileError openForReading(QFile &file);
+
+// Replaces the file with the bytes only once all of them are written, so a failure leaves the old file
+// exactly as it was. A file or folder without any write permission bit is refused even for root.
+FileError writeFileWhole(const QString &path, const QByteArray &bytes);
+
+// How probing treats a file that exists but cannot be opened.
+enum class ProbeRule {
+    StopAtUnopenable, // the game: the count ends there
+    FailAtUnopenable, // the editor: the command ends with the error
+};
+
+struct ProbeResult
+{
+    int count = 0;   // last N for which Level1..LevelN all opened; the previous count if Level1 did not
+    FileError error; // FailAtUnopenable only
+};
+
+ProbeResult probeLevels(const QDir &dir, ProbeRule rule, int previousCount);
+
+} // namespace brumlo

@@ -1,0 +1,42 @@
+// painter.h: paints a board from its tile pictures onto a persistent off-screen surface.
+#pragma once
+
+#include "board.h"
+#include "pictures.h"
+#include "twips.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <optional>
+
+namespace brumlo {
+
+// The tile pictures by the cell code they are painted for, plus the trail overlay.
+struct TileSet
+{
+    QImage wall;
+    QImage wwWay;
+    QImage start;
+    QImage finish;
+    QImage whiteWall;
+    QImage beton;
+    QImage yellowPath;
+
+    static TileSet forProgram(Program program);
+};
+
+constexpr int TilePixels = 16;
+constexpr int BoardPixels = BoardSize * TilePixels;
+// The surface covers exactly the board: its corner is the tile corner of cell (0, 0).
+constexpr QPoint BoardOrigin = twipsPoint(tileLeftTwips(0), tileLeftTwips(0));
+
+// A surface of the board's size in the painter's pixel format.
+QImage makeBoardSurface();
+
+// Erases the surface to the background, paints each cell's tile in column order and the trail overlay on
+// top of it. A code without a picture leaves the background. Returns the start cell met last in that
+// order (greatest x, then greatest y), or nothing when the board holds no start.
+std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &board, const TileSet &tiles);
+
+} // namespace brumlo

@@ -1,0 +1,73 @@
+// scriptedprompts.h: a stand-in for the person: records every question and answers from a script.
+#pragma once
+
+#include "userprompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace brumlo {
+
+struct PromptCall
+{
+    enum Kind { Message, Input, Beep, FileDialog } kind;
+    QString text;  // message text, input prompt, or proposed file name
+    QString title; // as passed: empty when the caller gave none
+    int style = 0; // message style, or the dialog kind (0 open, 1 save)
+    QString defaultText; // input default, or the dialog filter
+};
+
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override
+    {
+        calls.append({PromptCall::Message, text, title, int(style), {}});
+        if (onMessage)
+            onMessage(text);
+    }
+
+    QString askText(const QString &prompt, const QString &title, const QString &defaultText) override
+    {
+        calls.append({PromptCall::Input, prompt, title, 0, defaultText});
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    }
+
+    void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}}); }
+
+    FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override
+    {
+        calls.append({PromptCall::FileDialog, proposedName, {}, kind == FileDialogKind::Save ? 1 : 0, filter});
+        return fileAnswers.isEmpty() ? FileChoice{true, {}} : fileAnswers.takeFirst();
+    }
+
+    QList<PromptCall> ofKind(PromptCall::Kind kind) const
+    {
+        QList<PromptCall> found;
+        for (const PromptCall &call : calls) {
+            if (call.kind == kind)
+                found.append(call);
+        }
+        return found;
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const PromptCall &call : ofKind(PromptCall::Message))
+            texts.append(call.text);
+        return texts;
+    }
+
+    int beeps() const { return int(ofKind(PromptCall::Beep).size()); }
+
+    QList<PromptCall> calls;
+    QStringList inputAnswers;        // answers of askText in order; empty text (cancel) when none left
+    QList<FileChoice> fileAnswers;   // answers of chooseFile in order; cancelled when none left
+    std::function<void(const QString &)> onMessage; // runs while a message "is open"
+};
+
+} // namespace brumlo

@@ -1,0 +1,33 @@
+// userprompts.h: everything a window asks of the person, behind one interface that tests replace.
+#pragma once
+
+#include <QString>
+
+namespace brumlo {
+
+// The styles of the message boxes: an OK button with no icon, the critical-stop icon, the exclamation icon.
+enum class MessageStyle { Plain = 0, Critical = 16, Exclamation = 48 };
+
+enum class FileDialogKind { Open, Save };
+
+struct FileChoice
+{
+    bool cancelled = true;
+    QString path; // full path of the chosen file
+};
+
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    // A box given an empty title shows the program's name.
+    virtual void showMessage(const QString &text, MessageStyle style, const QString &title = {}) = 0;
+    // The edited text, or an empty text when the person cancels.
+    virtual QString askText(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    virtual void beep() = 0;
+    // filter in Qt's spelling, such as "Уровни ZYRT (Level*)"; proposedName relative to the working folder.
+    virtual FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) = 0;
+};
+
+} // namespace brumlo

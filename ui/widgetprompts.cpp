@@ -1,0 +1,65 @@
+#include "widgetprompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace brumlo {
+
+WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
+    : m_programName(std::move(programName))
+    , m_parent(parent)
+{
+}
+
+void WidgetPrompts::showMessage(const QString &text, MessageStyle style, const QString &title)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (style == MessageStyle::Critical)
+        icon = QMessageBox::Critical;
+    else if (style == MessageStyle::Exclamation)
+        icon = QMessageBox::Warning;
+    QMessageBox box(icon, title.isEmpty() ? m_programName : title, text, QMessageBox::Ok, m_parent);
+    // Titles and names come from files and players: never guess markup in them.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString WidgetPrompts::askText(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title.isEmpty() ? m_programName : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+void WidgetPrompts::beep()
+{
+    QApplication::beep();
+}
+
+FileChoice WidgetPrompts::chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setDirectory(QDir::current());
+    dialog.setNameFilter(filter);
+    if (kind == FileDialogKind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return FileChoice{true, {}};
+    return FileChoice{false, QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath())};
+}
+
+} // namespace brumlo

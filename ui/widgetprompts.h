@@ -1,0 +1,28 @@
+// widgetprompts.h: the real message boxes, input box, beep and file dialogs.
+#pragma once
+
+#include "userprompts.h"
+
+class QWidget;
+
+namespace brumlo {
+
+class WidgetPrompts : public UserPrompts
+{
+public:
+    // programName is the title of a box given none; parent may be null (boxes before the window shows).
+    WidgetPrompts(QString programName, QWidget *parent = nullptr);
+
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override;
+    QString askText(const QString &prompt, const QString &title, const QString &defaultText) override;
+    void beep() override;
+    FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override;
+
+private:
+    QString m_programName;
+    QWidget *m_parent;
+};
+
+} // namespace brumlo
