@@ -13,17 +13,35 @@ QImage asTile(const QImage &picture)
     return picture.convertToFormat(SurfaceFormat);
 }
 
-// Tiles are opaque and the surface is exactly the board, so a tile is sixteen row copies.
-void blit(QImage &surface, const QImage &tile, int left, int top)
+// The surface's rows, addressed from one pointer taken once per paint: scanLine() on a writable image
+// checks for sharing on every call, and those checks cost more than the copies themselves.
+struct Target
 {
-    const int width = qMin(tile.width(), surface.width() - left);
-    const int height = qMin(tile.height(), surface.height() - top);
+    uchar *bits;
+    qsizetype stride;
+    int width;
+    int height;
+};
+
+// Tiles are opaque and the surface is exactly the board, so a tile is sixteen row copies.
+void blit(const Target &surface, const QImage &tile, int left, int top)
+{
+    const int width = qMin(tile.width(), surface.width - left);
+    const int height = qMin(tile.height(), surface.height - top);
     if (width <= 0 || height <= 0)
         return;
-    const qsizetype rowBytes = qsizetype(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(surface.scanLine(top + row) + qsizetype(left) * 4, tile.constScanLine(row), rowBytes);
+    const uchar *from = tile.constBits();
+    const qsizetype fromStride = tile.bytesPerLine();
+    uchar *to = surface.bits + qsizetype(top) * surface.stride + qsizetype(left) * 4;
+    if (width == TilePixels) {
+        // The usual whole tile: rows of a fixed length, which the compiler copies without a call.
+        for (int row = 0; row < height; ++row, from += fromStride, to += surface.stride)
+            std::memcpy(to, from, TilePixels * 4);
+        return;
     }
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    for (int row = 0; row < height; ++row, from += fromStride, to += surface.stride)
+        std::memcpy(to, from, rowBytes);
 }
 
 const QImage *tileFor(qint16 code, const TileSet &tiles)
@@ -64,17 +82,18 @@ std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &
     if (surface.format() != SurfaceFormat)
         surface = surface.convertToFormat(SurfaceFormat);
     surface.fill(background);
+    const Target target{surface.bits(), surface.bytesPerLine(), surface.width(), surface.height()};
 
     std::optional<QPoint> lastStart;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
             const qint16 code = board.Cells.at(x, y);
             if (const QImage *tile = tileFor(code, tiles))
-                blit(surface, *tile, x * TilePixels, y * TilePixels);
+                blit(target, *tile, x * TilePixels, y * TilePixels);
             if (code == CellStart)
                 lastStart = QPoint(x, y);
             if (board.Trail.at(x, y) == TrailMark)
-                blit(surface, tiles.yellowPath, x * TilePixels, y * TilePixels);
+                blit(target, tiles.yellowPath, x * TilePixels, y * TilePixels);
         }
     }
     return lastStart;
