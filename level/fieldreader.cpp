@@ -106,6 +106,8 @@ bool FieldReader::fail(int number)
     return false;
 }
 
+// The digits are checked and summed as they are read: a buffer per field cost a heap allocation for
+// each of the 361 grid values, more than the rest of the reading.
 bool FieldReader::readNumber(qint16 &value)
 {
     skipBlanks();
@@ -113,29 +115,30 @@ bool FieldReader::readNumber(qint16 &value)
     if (peek() == EndOfFile)
         return fail(FileErrorNumber::InputPastEnd);
 
-    QByteArray digits;
+    qsizetype length = 0;
+    bool negative = false;
+    bool digitsOnly = true;
+    qint32 magnitude = 0;
     int c = take();
     while (c != EndOfFile && c != ',' && !isBlank(c) && !isLineEnd(c)) {
-        if (digits.size() >= MaxFieldBytes)
+        if (length >= MaxFieldBytes)
             return fail(FileErrorNumber::FieldTooLong);
-        digits.append(char(c));
+        if (length == 0 && c == '-') {
+            negative = true;
+        } else if (c < '0' || c > '9') {
+            digitsOnly = false;
+        } else {
+            magnitude = magnitude * 10 + (c - '0');
+            if (magnitude > 32768)
+                magnitude = 32769; // stays out of range however many digits follow
+        }
+        ++length;
         c = take();
     }
     endField(c);
 
-    const bool negative = digits.startsWith('-');
-    const qsizetype first = negative ? 1 : 0;
-    if (digits.size() == first)
+    if (length == (negative ? 1 : 0) || !digitsOnly)
         return fail(FileErrorNumber::TypeMismatch);
-    qint32 magnitude = 0;
-    for (qsizetype i = first; i < digits.size(); ++i) {
-        const char d = digits.at(i);
-        if (d < '0' || d > '9')
-            return fail(FileErrorNumber::TypeMismatch);
-        magnitude = magnitude * 10 + (d - '0');
-        if (magnitude > 32768)
-            magnitude = 32769; // stays out of range however many digits follow
-    }
     const qint32 result = negative ? -magnitude : magnitude;
     if (result < -32768 || result > 32767)
         return fail(FileErrorNumber::Overflow);
