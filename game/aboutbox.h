@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QPointer>
 
+class QKeyEvent;
+class QPushButton;
+
 namespace brumlo {
 
 class AboutBox : public QDialog
@@ -17,6 +20,14 @@ public:
     static AboutBox *showAbout(QPointer<AboutBox> &box);
 
     void cmdOK_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Form_Load();
+
+    QPushButton *m_cmdOK = nullptr;
 };
 
 } // namespace brumlo

@@ -25,6 +25,7 @@ public:
 
 private:
     void centre();
+    int leftTwips() const;
 
     QWidget &m_window;
     QLabel &m_label;
