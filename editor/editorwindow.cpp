@@ -1,0 +1,562 @@
+#include "editorwindow.h"
+
+#include "editorrules.h"
+#include "fileerror.h"
+#include "keycodes.h"
+#include "levelfile.h"
+#include "pictures.h"
+#include "pixelimage.h"
+#include "twips.h"
+#include "userprompts.h"
+#include "valueholder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QValidator>
+
+namespace brumlo {
+
+namespace {
+
+const QString Caption = QStringLiteral("Brumlo - Редактор уровней");
+const QString LoadedCaptionPrefix = QStringLiteral("Brumlo - Редактор уровней: ");
+const QString DefaultTitle = QStringLiteral("Безымянный левел");
+const QString DefaultPath = QStringLiteral("Путь к файлу");
+const QString HelpText = QStringLiteral(
+    "Добро пожаловать в Brumlo Level Editor! Эта програма служит для создания файлов-уровней игры Brumlo. "
+    "Чтобы нарисовать уровень, надо двигая курсор клавишами со стрелками, нажимать Enter и Пробел в нужных "
+    "местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю "
+    "рядом с кнопкой [X]");
+
+constexpr int TitleTypingLimit = 49;
+constexpr int FrameTwips = 255;
+constexpr int BrushRowTop = 480;
+constexpr int BrushRowStep = 360;
+constexpr int CursorMin = 1;
+constexpr int CursorMax = 17;
+
+// The cursor frame: a one-pixel outline and nothing else, so the board shows through.
+class CursorFrame : public QWidget
+{
+public:
+    explicit CursorFrame(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor(128, 128, 255));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// The key field: hands the keys the editor acts on to the window's key handler and lets every other key,
+// Enter among them, travel on to the window.
+class KeyField : public QFrame
+{
+public:
+    KeyField(QWidget *parent, EditorWindow &window)
+        : QFrame(parent)
+        , m_window(window)
+    {
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int code = virtualKeyCode(*event);
+        if (!isEditorKey(code)) {
+            event->ignore();
+            return;
+        }
+        m_window.Picture1_KeyDown(code);
+        event->accept();
+    }
+
+private:
+    EditorWindow &m_window;
+};
+
+// At most 49 characters can be typed into the title box, yet a longer title read from a file is kept
+// whole and can still be shortened. A length limit on the line edit itself would cut such a title.
+class TitleTypingRule : public QValidator
+{
+public:
+    explicit TitleTypingRule(QLineEdit *edit)
+        : QValidator(edit)
+        , m_length(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+    }
+
+    // Announces a text set from code, so that it is not refused as typing.
+    void expectLength(qsizetype length) { m_length = length; }
+
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > TitleTypingLimit && input.size() > m_length ? Invalid : Acceptable;
+    }
+
+private:
+    qsizetype m_length;
+};
+
+// Qt turns "[*]" in a window title into the modified mark; a level title is shown as it is.
+QString literalCaption(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return escaped;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect rect)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    // Enter and Space click the button that holds the focus, as buttons of a dialog do.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation)
+{
+    auto *holder = new QScrollBar(orientation, parent);
+    holder->setObjectName(QLatin1String(name));
+    holder->setRange(CursorMin, CursorMax);
+    holder->setValue(CursorMin);
+    holder->setFocusPolicy(Qt::NoFocus);
+    holder->hide();
+    return holder;
+}
+
+PixelImage *makeTileHolder(QWidget *parent, const char *name, const QImage &picture)
+{
+    auto *holder = new PixelImage(parent);
+    holder->setObjectName(QLatin1String(name));
+    holder->resize(twipsSize(CellTwips, CellTwips));
+    holder->setImage(picture);
+    holder->hide();
+    return holder;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
+    , m_prompts(prompts)
+    , m_workingDir(workingDir)
+    , m_surface(makeBoardSurface())
+    , m_tiles(TileSet::forProgram(Program::Editor))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Caption);
+    setFixedSize(twipsSize(8595, 5715));
+    initialiseBoard(m_board);
+    m_surface.fill(palette().color(QPalette::Window));
+    createControls();
+    arrangeTabOrder();
+    cmdExit->setFocus();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::createControls()
+{
+    Shape1 = new CursorFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    m_frameLeftTwips = markerLeftTwips(CursorMin);
+    m_frameTopTwips = markerLeftTwips(CursorMin);
+    Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
+
+    txtVal = new QLineEdit(DefaultTitle, this);
+    txtVal->setObjectName(QStringLiteral("txtVal"));
+    txtVal->setGeometry(twipsRect(240, 4800, 4575, 285));
+    txtVal->setAlignment(Qt::AlignCenter);
+    txtVal->setToolTip(QStringLiteral("Название уровня (максимум 49 символов)"));
+    QPalette titlePalette = txtVal->palette();
+    titlePalette.setColor(QPalette::Base, QColor(255, 255, 0));
+    titlePalette.setColor(QPalette::Text, QColor(0, 0, 0));
+    txtVal->setPalette(titlePalette);
+    txtVal->setValidator(new TitleTypingRule(txtVal));
+
+    Label2 = new QLabel(DefaultPath, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(240, 5160, 8295, 495));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setWordWrap(true);
+
+    Wall = makeTileHolder(this, "Wall", pictures::wall(Program::Editor));
+    WhiteWall = makeTileHolder(this, "WhiteWall", pictures::whiteWall());
+    Beton = makeTileHolder(this, "Beton", pictures::beton());
+    Finish = makeTileHolder(this, "Finish", pictures::finish());
+    Start = makeTileHolder(this, "Start", pictures::start());
+    WWWay = makeTileHolder(this, "WWWay", pictures::wwWay());
+    YellowPath = makeTileHolder(this, "YellowPath", pictures::yellowPath());
+
+    optionGroup = new QButtonGroup(this);
+    optionGroup->setExclusive(true);
+    for (int k = 0; k < 5; ++k) {
+        const int top = BrushRowTop + BrushRowStep * k;
+
+        Label1[k] = new QLabel(QStringLiteral("(%1)").arg(k + 1), this);
+        Label1[k]->setObjectName(QStringLiteral("Label1(%1)").arg(k));
+        Label1[k]->setGeometry(twipsRect(7440, top, 255, 255));
+        Label1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+        Option1[k] = new QRadioButton(this);
+        Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
+        Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
+        Option1[k]->setEnabled(false);
+        optionGroup->addButton(Option1[k], k);
+
+        Image1[k] = new PixelImage(this);
+        Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
+        Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
+    }
+    Option1[0]->setChecked(true);
+
+    HScroll1 = makeHolder(this, "HScroll1", Qt::Horizontal);
+    VScroll1 = makeHolder(this, "VScroll1", Qt::Vertical);
+    HScroll2 = makeHolder(this, "HScroll2", Qt::Horizontal);
+    VScroll2 = makeHolder(this, "VScroll2", Qt::Vertical);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &EditorWindow::HScroll1_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &EditorWindow::VScroll1_Change);
+    connect(HScroll2, &QScrollBar::valueChanged, this, &EditorWindow::HScroll2_Change);
+    connect(VScroll2, &QScrollBar::valueChanged, this, &EditorWindow::VScroll2_Change);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &EditorWindow::Timer1_Timer);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
+
+    Picture1 = new KeyField(Frame1, *this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+
+    cmdExit = makeButton(Frame1, "cmdExit", QStringLiteral("X"), twipsRect(1080, 240, 855, 375));
+    cmdSearch = makeButton(Frame1, "cmdSearch", QStringLiteral("Искать"), twipsRect(120, 720, 1215, 615));
+
+    txtX = new QLineEdit(QStringLiteral("1"), Frame1);
+    txtX->setObjectName(QStringLiteral("txtX"));
+    txtX->setGeometry(twipsRect(1440, 720, 495, 285));
+    txtY = new QLineEdit(QStringLiteral("1"), Frame1);
+    txtY->setObjectName(QStringLiteral("txtY"));
+    txtY->setGeometry(twipsRect(1440, 1080, 495, 285));
+    connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
+    connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
+
+    cmdRestart = makeButton(Frame1, "cmdRestart", QStringLiteral("Сброс"), twipsRect(120, 1440, 1815, 375));
+    Save = makeButton(Frame1, "Save", QStringLiteral("Сохранить"), twipsRect(120, 1920, 1815, 375));
+    Command1 = makeButton(Frame1, "Command1", QStringLiteral("Загрузить"), twipsRect(120, 2280, 1815, 375));
+    Way = makeButton(Frame1, "Way", QStringLiteral("Путь"), twipsRect(120, 2760, 1815, 375));
+    Zabor = makeButton(Frame1, "Zabor", QStringLiteral("Стена (Enter)"), twipsRect(120, 3240, 1815, 735));
+    cmdClearMatrix =
+        makeButton(Frame1, "cmdClearMatrix", QStringLiteral("Clear Matrix 2n3"), twipsRect(120, 4080, 1815, 255));
+    Command2 = makeButton(Frame1, "Command2", QStringLiteral("Справка"), twipsRect(120, 4440, 1815, 255));
+
+    connect(cmdExit, &QPushButton::clicked, this, &EditorWindow::cmdExit_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &EditorWindow::cmdSearch_Click);
+    connect(cmdRestart, &QPushButton::clicked, this, &EditorWindow::cmdRestart_Click);
+    connect(Save, &QPushButton::clicked, this, &EditorWindow::Save_Click);
+    connect(Command1, &QPushButton::clicked, this, &EditorWindow::Command1_Click);
+    connect(Way, &QPushButton::clicked, this, &EditorWindow::Way_Click);
+    connect(Zabor, &QPushButton::clicked, this, &EditorWindow::Zabor_Click);
+    connect(cmdClearMatrix, &QPushButton::clicked, this, &EditorWindow::cmdClearMatrix_Click);
+    connect(Command2, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
+
+    // Above the board and everything else on the window.
+    Shape1->raise();
+}
+
+void EditorWindow::arrangeTabOrder()
+{
+    const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
+                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
+}
+
+void EditorWindow::Form_Load()
+{
+    const PixelImage *sources[] = {Wall, WhiteWall, Beton, Finish, Start};
+    for (int k = 0; k < 5; ++k)
+        Image1[k]->setImage(sources[k]->image());
+    // Solid fill and a draw width of 20 only matter to figures drawn on the surface; only tiles are.
+    initialiseBoard(m_board);
+    DrawLevel();
+}
+
+void EditorWindow::DrawLevel()
+{
+    paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_board, m_tiles);
+    update(QRect(BoardOrigin, m_surface.size()));
+}
+
+void EditorWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(BoardOrigin, m_surface);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Zabor is the default button: Enter from any control that is not a button clicks it. A focused
+    // button handles Enter itself and never passes it here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!qobject_cast<QAbstractButton *>(QApplication::focusWidget())) {
+            event->accept();
+            Zabor->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    // Nothing is asked and nothing saved on the way out.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+int EditorWindow::selectedBrush() const
+{
+    return optionGroup->checkedId();
+}
+
+void EditorWindow::Picture1_KeyDown(int keyCode)
+{
+    // The shift state is never read: Shift, Ctrl and Alt change nothing.
+    const int x = HScroll1->value();
+    const int y = VScroll1->value();
+    switch (keyCode) {
+    case VirtualKey::Left:
+        if (x > HScroll1->minimum())
+            setHolderValue(*HScroll1, x - 1);
+        break;
+    case VirtualKey::Up:
+        if (y > VScroll1->minimum())
+            setHolderValue(*VScroll1, y - 1);
+        break;
+    case VirtualKey::Right:
+        if (x < HScroll1->maximum())
+            setHolderValue(*HScroll1, x + 1);
+        break;
+    case VirtualKey::Down:
+        if (y < VScroll1->maximum())
+            setHolderValue(*VScroll1, y + 1);
+        break;
+    case VirtualKey::Space:
+        Way_Click();
+        break;
+    case VirtualKey::C:
+        cmdClearMatrix_Click();
+        break;
+    default:
+        if (keyCode >= VirtualKey::Digit1 && keyCode <= VirtualKey::Digit5)
+            Option1[keyCode - VirtualKey::Digit1]->setChecked(true);
+        break;
+    }
+}
+
+void EditorWindow::Zabor_Click()
+{
+    paintCell(m_board, HScroll1->value(), VScroll1->value(), Brushes[selectedBrush()]);
+    DrawLevel();
+}
+
+void EditorWindow::Way_Click()
+{
+    // Wave keeps any mark painted here: nothing reads the editor's Wave.
+    m_board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
+    DrawLevel();
+}
+
+void EditorWindow::cmdClearMatrix_Click()
+{
+    clearEditorBoard(m_board);
+    DrawLevel();
+}
+
+void EditorWindow::cmdRestart_Click()
+{
+    Form_Load();
+}
+
+void EditorWindow::cmdExit_Click()
+{
+    close();
+}
+
+void EditorWindow::cmdSearch_Click()
+{
+}
+
+void EditorWindow::Command2_Click()
+{
+    m_prompts.showMessage(HelpText, MessageStyle::Plain);
+}
+
+void EditorWindow::HScroll1_Change()
+{
+    setHolderValue(*HScroll2, HScroll1->value());
+    txtX->setText(QString::number(HScroll1->value()));
+}
+
+void EditorWindow::VScroll1_Change()
+{
+    setHolderValue(*VScroll2, VScroll1->value());
+    txtY->setText(QString::number(VScroll1->value()));
+}
+
+void EditorWindow::HScroll2_Change()
+{
+    setHolderValue(*HScroll1, HScroll2->value());
+}
+
+void EditorWindow::VScroll2_Change()
+{
+    setHolderValue(*VScroll1, VScroll2->value());
+}
+
+void EditorWindow::txtX_Change()
+{
+    if (const std::optional<int> left = typedFrameEdgeTwips(txtX->text())) {
+        m_frameLeftTwips = *left;
+        Shape1->move(twipsPoint(m_frameLeftTwips, m_frameTopTwips));
+    }
+}
+
+void EditorWindow::txtY_Change()
+{
+    if (const std::optional<int> top = typedFrameEdgeTwips(txtY->text())) {
+        m_frameTopTwips = *top;
+        Shape1->move(twipsPoint(m_frameLeftTwips, m_frameTopTwips));
+    }
+}
+
+void EditorWindow::Timer1_Timer()
+{
+    bool xOk = false;
+    bool yOk = false;
+    const int x = txtX->text().toInt(&xOk);
+    const int y = txtY->text().toInt(&yOk);
+    if (xOk && yOk && onBoard(x, y))
+        setTitle(QString::number(m_board.Wave.at(x, y)));
+}
+
+void EditorWindow::setTitle(const QString &title)
+{
+    static_cast<TitleTypingRule *>(const_cast<QValidator *>(txtVal->validator()))->expectLength(title.size());
+    txtVal->setText(title);
+}
+
+void EditorWindow::showSaveFailure(const FileError &error)
+{
+    m_prompts.showMessage(saveFailureText(error), MessageStyle::Plain, SaveFailureTitle);
+}
+
+void EditorWindow::showLoadFailure(const FileError &error)
+{
+    m_prompts.showMessage(loadFailureText(error), MessageStyle::Plain);
+}
+
+void EditorWindow::Save_Click()
+{
+    const ProbeResult probe = probeLevels(m_workingDir, ProbeRule::FailAtUnopenable, LevelCount);
+    LevelCount = qint16(probe.count);
+    if (probe.error.isError()) {
+        showSaveFailure(probe.error);
+        return;
+    }
+    // A file that cannot be found (a folder that is not there) brings the dialog back.
+    for (;;) {
+        const FileChoice choice =
+            m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), LevelFileFilter);
+        if (choice.cancelled)
+            return;
+        // The file is replaced only once the whole level is written, so a failure keeps the old one.
+        const FileError error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
+        if (!error.isError()) {
+            Label2->setText(choice.path);
+            return;
+        }
+        if (error.number != FileErrorNumber::FileNotFound) {
+            showSaveFailure(error);
+            return;
+        }
+    }
+}
+
+void EditorWindow::Command1_Click()
+{
+    const ProbeResult probe = probeLevels(m_workingDir, ProbeRule::FailAtUnopenable, LevelCount);
+    LevelCount = qint16(probe.count);
+    if (probe.error.isError()) {
+        showLoadFailure(probe.error);
+        return;
+    }
+    for (;;) {
+        const FileChoice choice =
+            m_prompts.chooseFile(FileDialogKind::Open, proposedLoadName(LevelCount), LevelFileFilter);
+        if (choice.cancelled) {
+            DrawLevel();
+            return;
+        }
+        QFile file(choice.path);
+        const FileError openError = openForReading(file);
+        if (openError.number == FileErrorNumber::FileNotFound)
+            continue;
+        if (openError.isError()) {
+            showLoadFailure(openError);
+            return;
+        }
+        // Read into a copy and take it over only when grid and title are whole: a damaged file must not
+        // spoil the board being drawn.
+        LevelContent read;
+        read.cells = m_board.Cells;
+        const LevelReadResult result = readLevel(file, read, LevelParts::GridAndTitle);
+        file.close();
+        if (result.error.isError()) {
+            showLoadFailure(result.error);
+            return;
+        }
+        m_board.Cells = read.cells;
+        setTitle(read.title);
+        setWindowTitle(literalCaption(LoadedCaptionPrefix + read.title));
+        Label2->setText(choice.path);
+        DrawLevel();
+        return;
+    }
+}
+
+} // namespace brumlo

@@ -1,0 +1,121 @@
+// editorwindow.h: the level editor's one window, Form1: the board, the cursor frame, the brush column,
+// the title box, the path line and the command panel with the save and load commands.
+#pragma once
+
+#include "board.h"
+#include "painter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+
+namespace brumlo {
+
+class PixelImage;
+class UserPrompts;
+struct FileError;
+
+class EditorWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Probing and the proposed file names refer to workingDir; the dialogs give full paths back.
+    EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    // Start-up, before the window is shown, and again by the reset.
+    void Form_Load();
+    void DrawLevel();
+
+    void Picture1_KeyDown(int keyCode);
+    void Zabor_Click();
+    void Way_Click();
+    void cmdClearMatrix_Click();
+    void cmdRestart_Click();
+    void cmdExit_Click();
+    void cmdSearch_Click();
+    void Command2_Click();
+    void Save_Click();
+    void Command1_Click();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void HScroll2_Change();
+    void VScroll2_Change();
+    void txtX_Change();
+    void txtY_Change();
+    void Timer1_Timer();
+
+    const Board &board() const { return m_board; }
+    qint16 levelCount() const { return LevelCount; }
+    // The painted board as the window shows it.
+    const QImage &boardSurface() const { return m_surface; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void arrangeTabOrder();
+    int selectedBrush() const;
+    void setTitle(const QString &title);
+    void showSaveFailure(const FileError &error);
+    void showLoadFailure(const FileError &error);
+
+    UserPrompts &m_prompts;
+    QDir m_workingDir;
+    Board m_board;
+    qint16 LevelCount = 0;
+    QImage m_surface;
+    TileSet m_tiles;
+    int m_frameLeftTwips = 0;
+    int m_frameTopTwips = 0;
+
+    QWidget *Shape1 = nullptr;
+    QLineEdit *txtVal = nullptr;
+    QLabel *Label2 = nullptr;
+    std::array<QLabel *, 5> Label1{};
+    std::array<QRadioButton *, 5> Option1{};
+    QButtonGroup *optionGroup = nullptr;
+    std::array<PixelImage *, 5> Image1{};
+    QGroupBox *Frame1 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QScrollBar *HScroll2 = nullptr;
+    QScrollBar *VScroll2 = nullptr;
+    PixelImage *Wall = nullptr;
+    PixelImage *WhiteWall = nullptr;
+    PixelImage *Beton = nullptr;
+    PixelImage *Finish = nullptr;
+    PixelImage *Start = nullptr;
+    PixelImage *WWWay = nullptr;
+    PixelImage *YellowPath = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    QWidget *Picture1 = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    QLineEdit *txtX = nullptr;
+    QLineEdit *txtY = nullptr;
+    QPushButton *cmdRestart = nullptr;
+    QPushButton *Save = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Way = nullptr;
+    QPushButton *Zabor = nullptr;
+    QPushButton *cmdClearMatrix = nullptr;
+    QPushButton *Command2 = nullptr;
+};
+
+} // namespace brumlo

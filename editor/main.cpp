@@ -1,0 +1,18 @@
+// main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
+#include "editorwindow.h"
+#include "widgetprompts.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // No application display name: Qt would append it to the window caption.
+    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    brumlo::EditorWindow window(prompts, QDir::current());
+    prompts.setParent(&window);
+    window.Form_Load();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,359 @@
+// The editor's save and load commands: the names they propose, what they write, what they take from a
+// file, and what stays when a dialog is cancelled or a file fails.
+#include "editorwindow.h"
+#include "levelfile.h"
+#include "painter.h"
+#include "scriptedprompts.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace brumlo;
+
+namespace {
+
+const QString Filter = QStringLiteral("Уровни ZYRT (Level*)");
+const QString SaveFailurePrefix = QStringLiteral("Ашипко номер 70 :(((( Ругаецо так: ");
+const QString LoadFailurePrefix =
+    QStringLiteral("Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:\r\n");
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/editor/") + QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+LevelContent contentOf(const QByteArray &bytes, LevelParts parts, LevelReadResult *result = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LevelContent content;
+    const LevelReadResult read = readLevel(buffer, content, parts);
+    if (result)
+        *result = read;
+    return content;
+}
+
+struct Editor
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    EditorWindow window{prompts, QDir(dir.path())};
+
+    Editor() { window.Form_Load(); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void answer(const QString &path) { prompts.fileAnswers.append(FileChoice{false, path}); }
+    void save() { window.findChild<QPushButton *>("Save")->click(); }
+    void load() { window.findChild<QPushButton *>("Command1")->click(); }
+    QLineEdit *title() { return window.findChild<QLineEdit *>("txtVal"); }
+    QString pathLine() { return window.findChild<QLabel *>("Label2")->text(); }
+
+    void addLevels(const QList<int> &numbers)
+    {
+        for (int n : numbers)
+            writeBytes(path(levelFileName(n)), fixture("initial-board.level"));
+    }
+
+    QStringList proposals() const
+    {
+        QStringList names;
+        for (const PromptCall &call : prompts.ofKind(PromptCall::FileDialog))
+            names.append(call.text);
+        return names;
+    }
+
+    // Everything a load or a failed command must leave alone.
+    struct Shown
+    {
+        Grid cells;
+        QString title, caption, path;
+        QImage surface;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown() { return {window.board().Cells, title()->text(), window.windowTitle(), pathLine(), window.boardSurface()}; }
+};
+
+} // namespace
+
+class TestEditorFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void proposedNames_data();
+    void proposedNames();
+    void cancelledSaveWritesNothing();
+    void savedFile_data();
+    void savedFile();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void gameRecordIsIgnoredAndDropped();
+    void missingFileBringsTheDialogBack();
+    void cancelledLoadKeepsEverything();
+    void shortFileShowsTheBoxAndKeepsTheBoard();
+    void longTitleIsShownAndWrittenBackWhole();
+};
+
+void TestEditorFiles::proposedNames_data()
+{
+    QTest::addColumn<QList<int>>("firstProbe"); // levels present at an earlier probing, if any
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QString>("saveName");
+    QTest::addColumn<QString>("loadName");
+
+    QTest::newRow("no level files") << QList<int>{} << QList<int>{} << "Level1" << "Level0";
+    QTest::newRow("Level1 to Level3") << QList<int>{} << QList<int>{1, 2, 3} << "Level4" << "Level3";
+    QTest::newRow("Level4 after a gap is never counted") << QList<int>{} << QList<int>{1, 2, 4} << "Level3"
+                                                         << "Level2";
+    QTest::newRow("Level1 removed after a count of 3 keeps the count")
+        << QList<int>{1, 2, 3} << QList<int>{2, 3} << "Level4" << "Level3";
+}
+
+void TestEditorFiles::proposedNames()
+{
+    QFETCH(QList<int>, firstProbe);
+    QFETCH(QList<int>, levels);
+    QFETCH(QString, saveName);
+    QFETCH(QString, loadName);
+
+    Editor editor;
+    if (!firstProbe.isEmpty()) {
+        editor.addLevels(firstProbe);
+        editor.save(); // cancelled
+        QFile::remove(editor.path(levelFileName(1)));
+        editor.prompts.calls.clear();
+    }
+    editor.addLevels(levels);
+
+    editor.save();
+    editor.load();
+
+    QCOMPARE(editor.proposals(), (QStringList{saveName, loadName}));
+    const QList<PromptCall> dialogs = editor.prompts.ofKind(PromptCall::FileDialog);
+    QCOMPARE(dialogs[0].style, 1); // save dialog
+    QCOMPARE(dialogs[1].style, 0); // open dialog
+    for (const PromptCall &dialog : dialogs)
+        QCOMPARE(dialog.defaultText, Filter);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+void TestEditorFiles::cancelledSaveWritesNothing()
+{
+    Editor editor;
+    editor.save();
+
+    QCOMPARE(editor.proposals().size(), 1);
+    QVERIFY(QDir(editor.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(editor.pathLine(), QStringLiteral("Путь к файлу"));
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+void TestEditorFiles::savedFile_data()
+{
+    QTest::addColumn<bool>("clearTitle");
+    QTest::addColumn<QByteArray>("lastLine");
+
+    QTest::newRow("initial board unchanged") << false << QByteArray("\"\xc1\xe5\xe7\xfb\xec\xff\xed\xed\xfb\xe9 "
+                                                                    "\xeb\xe5\xe2\xe5\xeb\"\r\n");
+    QTest::newRow("empty title") << true << QByteArray("\"\"\r\n");
+}
+
+void TestEditorFiles::savedFile()
+{
+    QFETCH(bool, clearTitle);
+    QFETCH(QByteArray, lastLine);
+
+    Editor editor;
+    if (clearTitle)
+        editor.title()->clear();
+    const QString path = editor.path(QStringLiteral("Level1"));
+    editor.answer(path);
+    editor.save();
+
+    QByteArray expected = fixture("initial-board.level");
+    expected.truncate(expected.lastIndexOf("\r\n", expected.size() - 3) + 2);
+    expected += lastLine;
+    const QByteArray written = fileBytes(path);
+    QCOMPARE(written, expected);
+    QCOMPARE(written.count("\r\n"), 362);
+    QCOMPARE(editor.pathLine(), path);
+    QCOMPARE(editor.window.windowTitle(), QStringLiteral("Brumlo - Редактор уровней"));
+
+    // The game reads it as a level without a record, starting at (1, 1) and finishing at (17, 17).
+    LevelReadResult read;
+    const LevelContent level = contentOf(written, LevelParts::All, &read);
+    QVERIFY(read.gridComplete());
+    QVERIFY(read.titleRead);
+    QCOMPARE(read.recordFieldsRead, 0);
+    QVERIFY(level.record.isEmpty());
+    QVERIFY(level.record.holder.isEmpty());
+    QCOMPARE(level.cells.at(1, 1), CellStart);
+    QCOMPARE(level.cells.at(17, 17), CellFinish);
+}
+
+void TestEditorFiles::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("lockFolder"); // else the file itself is read-only
+
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void TestEditorFiles::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, lockFolder);
+
+    Editor editor;
+    const QString folder = editor.path(QStringLiteral("levels"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Level7");
+    const QByteArray old = fixture("long-title.level");
+    QVERIFY(writeBytes(path, old));
+    const QByteArray locked = QFile::encodeName(lockFolder ? folder : path);
+    QCOMPARE(::chmod(locked.constData(), lockFolder ? 0555 : 0444), 0);
+
+    editor.answer(path);
+    editor.save();
+    ::chmod(locked.constData(), lockFolder ? 0755 : 0644);
+
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(editor.pathLine(), QStringLiteral("Путь к файлу"));
+    const QList<PromptCall> boxes = editor.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.startsWith(SaveFailurePrefix), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.size() > SaveFailurePrefix.size());
+    QCOMPARE(boxes[0].title, QStringLiteral("Чорт падери"));
+    QCOMPARE(boxes[0].style, int(MessageStyle::Plain));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).size() == 1); // no leftover temporary file
+
+    // Once the place can be written again, the next save works.
+    editor.answer(path);
+    editor.save();
+    QCOMPARE(fileBytes(path), fixture("initial-board.level"));
+    QCOMPARE(editor.pathLine(), path);
+    QCOMPARE(editor.prompts.ofKind(PromptCall::Message).size(), 1);
+}
+
+void TestEditorFiles::gameRecordIsIgnoredAndDropped()
+{
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("game-record.level")));
+    editor.answer(path);
+    editor.load();
+
+    const LevelContent expected = contentOf(fixture("game-record-resaved.level"), LevelParts::GridAndTitle);
+    QCOMPARE(editor.window.board().Cells, expected.cells);
+    QCOMPARE(editor.title()->text(), QStringLiteral("Лабиринт, первый"));
+    QCOMPARE(editor.window.windowTitle(), QStringLiteral("Brumlo - Редактор уровней: Лабиринт, первый"));
+    QCOMPARE(editor.pathLine(), path);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+
+    const QString again = editor.path(QStringLiteral("Level2"));
+    editor.answer(again);
+    editor.save();
+    QCOMPARE(fileBytes(again), fixture("game-record-resaved.level"));
+}
+
+void TestEditorFiles::missingFileBringsTheDialogBack()
+{
+    Editor editor;
+    editor.addLevels({1, 2, 3});
+    const Editor::Shown before = editor.shown();
+    editor.answer(editor.path(QStringLiteral("Level9")));
+    editor.load(); // the second showing is cancelled
+
+    QCOMPARE(editor.proposals(), (QStringList{"Level3", "Level3"}));
+    QVERIFY(editor.shown() == before);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+void TestEditorFiles::cancelledLoadKeepsEverything()
+{
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("game-record.level")));
+    editor.answer(path);
+    editor.load();
+    editor.window.Way_Click(); // a change since the load
+    const Editor::Shown before = editor.shown();
+
+    editor.load();
+
+    QCOMPARE(editor.proposals(), (QStringList{"Level1", "Level1"}));
+    QVERIFY(editor.shown() == before);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+void TestEditorFiles::shortFileShowsTheBoxAndKeepsTheBoard()
+{
+    Editor editor;
+    editor.window.Zabor_Click(); // a wall on (1, 1): the drawing in progress
+    const Editor::Shown before = editor.shown();
+    const QString path = editor.path(QStringLiteral("broken"));
+    QVERIFY(writeBytes(path, fixture("short-200.level")));
+    editor.answer(path);
+    editor.load();
+
+    const QList<PromptCall> boxes = editor.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.startsWith(LoadFailurePrefix), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.size() > LoadFailurePrefix.size());
+    QVERIFY(boxes[0].title.isEmpty());
+    QCOMPARE(boxes[0].style, int(MessageStyle::Plain));
+    QVERIFY(editor.shown() == before);
+    QCOMPARE(editor.window.board().Cells.at(1, 1), CellWall);
+}
+
+void TestEditorFiles::longTitleIsShownAndWrittenBackWhole()
+{
+    const QString longTitle =
+        QStringLiteral("Очень длинное название уровня, которое не влезло бы в поле ввода целиком");
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("long-title.level")));
+    editor.answer(path);
+    editor.load();
+    QCOMPARE(editor.title()->text(), longTitle);
+    QCOMPARE(editor.window.windowTitle(), QStringLiteral("Brumlo - Редактор уровней: ") + longTitle);
+
+    // Typing cannot lengthen it past the limit, but the title read stays whole.
+    editor.title()->end(false);
+    QTest::keyClicks(editor.title(), QStringLiteral("xyz"));
+    QCOMPARE(editor.title()->text(), longTitle);
+
+    const QString again = editor.path(QStringLiteral("Level2"));
+    editor.answer(again);
+    editor.save();
+    QCOMPARE(fileBytes(again), fixture("long-title.level"));
+
+    // In a box typed from empty, 49 characters go in and no more.
+    editor.title()->clear();
+    QTest::keyClicks(editor.title(), QString(60, QLatin1Char('a')));
+    QCOMPARE(editor.title()->text(), QString(49, QLatin1Char('a')));
+}
+
+QTEST_MAIN(TestEditorFiles)
+#include "test_editor_files.moc"
