@@ -1,0 +1,870 @@
+#include "gamewindow.h"
+
+#include "aboutbox.h"
+#include "hintsearch.h"
+#include "keycodes.h"
+#include "levelfile.h"
+#include "namefile.h"
+#include "panelrules.h"
+#include "pictures.h"
+#include "pixelimage.h"
+#include "runclock.h"
+#include "titlesplash.h"
+#include "twips.h"
+#include "userprompts.h"
+#include "valueholder.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+namespace brumlo {
+
+namespace {
+
+const QRgb BackColour = qRgb(64, 64, 64);
+const QColor Yellow(255, 255, 0);
+
+constexpr int HolderMin = 1;
+constexpr int HolderMax = 17;
+constexpr int ClockIntervalMs = 100;
+
+// Facings of the avatar, the indices of its sprites.
+constexpr int FacingUp = 0;
+constexpr int FacingDown = 1;
+constexpr int FacingRight = 2;
+constexpr int FacingLeft = 3;
+
+const char LastLevelText[] =
+    "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
+    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.";
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void fillWith(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Texts of labels come from files and players, so they are never read as markup.
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setText(text);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// A label that sizes itself to its text keeps its left and top; width and height follow the text.
+void fitToText(QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+QFont arialBold(qreal points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QWidget *makeBlackBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    fillWith(box, Qt::black);
+    return box;
+}
+
+QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation, const QRect &geometry)
+{
+    auto *holder = new QScrollBar(orientation, parent);
+    holder->setObjectName(QLatin1String(name));
+    holder->setRange(HolderMin, HolderMax);
+    holder->setValue(HolderMin);
+    holder->setSingleStep(1);
+    holder->setGeometry(geometry);
+    holder->hide();
+    return holder;
+}
+
+QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+// A title "[*]" would be taken for the window's modified mark and vanish; doubled, it shows as written.
+QString literalCaption(QString caption)
+{
+    return caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
+} // namespace
+
+KeyPictureBox::KeyPictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void KeyPictureBox::keyPressEvent(QKeyEvent *event)
+{
+    if (onKeyDown && onKeyDown(virtualKeyCode(*event)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
+    : QWidget(parent)
+    , m_prompts(prompts)
+    , m_dir(workingDir)
+    , m_tiles(TileSet::forProgram(Program::Game))
+    , m_surface(makeBoardSurface())
+{
+    buildWindow();
+    buildPanel();
+    buildLevelChoice();
+    buildHiddenControls();
+    buildTabOrder();
+    m_surface.fill(BackColour);
+    cmdExit->setFocus();
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::buildWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    // A tool window's thin caption without buttons: cmdExit and cmdMinimize take their place.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Qt leaves tool windows out of the last-window count; the game must end when this one closes.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setFixedSize(twipsSize(7230, 5055));
+    setWindowIcon(QIcon(QPixmap::fromImage(pictures::gameIcon())));
+    setCaption(QStringLiteral("Брумло"));
+
+    // The design's picture holders; the painter and the sprites draw the same pictures from the library.
+    const std::array<std::pair<const char *, QImage>, 9> holders = {{
+        {"Wall", pictures::wall(Program::Game)},
+        {"WWWay", pictures::wwWay()},
+        {"Start", pictures::start()},
+        {"Finish", pictures::finish()},
+        {"WhiteWall", pictures::whiteWall()},
+        {"Beton", pictures::beton()},
+        {"YellowPath", pictures::yellowPath()},
+        {"Peril", pictures::peril()},
+        {"Weap", QImage()},
+    }};
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        auto *holder = new PixelImage(this);
+        holder->setObjectName(QLatin1String(holders[i].first));
+        holder->setImage(holders[i].second);
+        const QSize size = holders[i].second.isNull() ? twipsSize(240, 240) : holders[i].second.size();
+        holder->setGeometry(QRect(twipsPoint(240 + int(i) * 255, 4560), size));
+        holder->hide();
+        pictureHolders[i] = holder;
+    }
+
+    Shape1 = new QWidget(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(twipsRect(480, 480, 255, 255));
+    Shape1->hide();
+
+    for (int i = 0; i < 4; ++i) {
+        Image1[i] = new PixelImage(this);
+        Image1[i]->setObjectName(QStringLiteral("Image1(%1)").arg(i));
+        Image1[i]->setImage(pictures::avatar(i));
+        Image1[i]->setGeometry(twipsRect(1920, 480, 240, 240));
+        Image1[i]->setVisible(i == FacingRight);
+    }
+
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Level"), twipsRect(120, 0, 1095, 255));
+    setTextColour(Label2, Qt::white);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("Player"), twipsRect(4440, 0, 435, 195), Qt::AlignRight);
+    setTextColour(Label3, Qt::white);
+    Label10 = makeLabel(this, "Label10", QStringLiteral("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
+                        Qt::AlignHCenter);
+    setTextColour(Label10, Qt::white);
+
+    LevelName = new QLabel(this);
+    LevelName->setObjectName(QStringLiteral("LevelName"));
+    LevelName->setTextFormat(Qt::PlainText);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
+}
+
+void GameWindow::buildPanel()
+{
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(5160, 0, 2055, 5055));
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    // The panel has the default face colour, not the window's dark grey.
+    Frame1->setAutoFillBackground(true);
+
+    auto button = [this](QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                         void (GameWindow::*handler)()) {
+        auto *pushButton = new QPushButton(text, parent);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setGeometry(geometry);
+        // Enter, like Space, presses the focused button although this is no dialog.
+        pushButton->setAutoDefault(true);
+        connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return pushButton;
+    };
+
+    cmdMinimize = button(Frame1, "cmdMinimize", QStringLiteral("_"), twipsRect(120, 240, 855, 375),
+                         &GameWindow::cmdMinimize_Click);
+    cmdExit = button(Frame1, "cmdExit", QStringLiteral("X"), twipsRect(1080, 240, 855, 375),
+                     &GameWindow::cmdExit_Click);
+    Label6 = makeLabel(Frame1, "Label6", QStringLiteral("Твоё время:"), twipsRect(360, 840, 1335, 255));
+
+    Picture1 = new KeyPictureBox(Frame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(360, 1080, 1335, 615));
+    fillWith(Picture1, Qt::black);
+    Picture1->onKeyDown = [this](int keyCode) { return Picture1_KeyDown(keyCode); };
+    Label1 = makeLabel(Picture1, "Label1", QStringLiteral("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
+    setTextColour(Label1, Yellow);
+    Label1->setFont(arialBold(14.25));
+
+    Label7 = makeLabel(Frame1, "Label7", QStringLiteral("Рекорд:"), twipsRect(360, 1920, 1335, 255));
+
+    Picture2 = makeBlackBox(Frame1, "Picture2", twipsRect(240, 2160, 1575, 615));
+    Picture2->setFocusPolicy(Qt::StrongFocus);
+    Label8[0] = makeLabel(Picture2, "Label8(0)", QString(), twipsRect(0, 0, 1575, 615));
+    fillWith(Label8[0], Qt::black);
+    Label4 = makeLabel(Picture2, "Label4", QStringLiteral("Name"), twipsRect(480, 120, 585, 240), Qt::AlignHCenter);
+    setTextColour(Label4, Yellow);
+    Label4->setFont(arialBold(9.75));
+
+    Picture3 = makeBlackBox(Frame1, "Picture3", twipsRect(360, 2880, 1335, 615));
+    Picture3->setFocusPolicy(Qt::StrongFocus);
+    Label8[1] = makeLabel(Picture3, "Label8(1)", QString(), twipsRect(0, 0, 1575, 615));
+    fillWith(Label8[1], Qt::black);
+    Label5 = makeLabel(Picture3, "Label5", QStringLiteral("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
+    setTextColour(Label5, Yellow);
+    Label5->setFont(arialBold(14.25));
+
+    Command3 = button(Frame1, "Command3", QStringLiteral("Выбор уровня"), twipsRect(120, 3600, 1815, 375),
+                      &GameWindow::Command3_Click);
+    Command2 = button(Frame1, "Command2", QStringLiteral("Сменить ник"), twipsRect(120, 4080, 1815, 375),
+                      &GameWindow::Command2_Click);
+    About = button(Frame1, "About", QStringLiteral("О программе"), twipsRect(120, 4560, 1815, 375),
+                   &GameWindow::About_Click);
+
+    // The hint is complete but out of the player's reach: hidden, and no key runs it.
+    cmdSearch = button(Frame1, "cmdSearch", QStringLiteral("Подсказка (Ы)"), twipsRect(120, 4560, 1815, 375),
+                       &GameWindow::cmdSearch_Click);
+    cmdSearch->hide();
+}
+
+void GameWindow::buildLevelChoice()
+{
+    Frame2 = new QGroupBox(QStringLiteral("Выбор уровня"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(1320, 1680, 1815, 1095));
+    QPalette palette = Frame2->palette();
+    palette.setColor(QPalette::Window, QColor(BackColour));
+    palette.setColor(QPalette::WindowText, Yellow);
+    palette.setColor(QPalette::Text, Yellow); // the style may draw the caption in the text colour
+    Frame2->setPalette(palette);
+    Frame2->setAutoFillBackground(true);
+
+    Text1 = makeTextBox(Frame2, "Text1", QStringLiteral("1"), twipsRect(480, 240, 855, 285));
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setReadOnly(true);
+    Text1->setPalette(QPalette());
+
+    Scroller = new QScrollBar(Qt::Horizontal, Frame2);
+    Scroller->setObjectName(QStringLiteral("Scroller"));
+    Scroller->setRange(1, 1);
+    Scroller->setValue(1);
+    Scroller->setSingleStep(1);
+    Scroller->setPageStep(1);
+    Scroller->setGeometry(twipsRect(480, 480, 855, 135));
+    Scroller->setPalette(QPalette());
+    connect(Scroller, &QScrollBar::valueChanged, this, [this] { Scroller_Change(); });
+
+    auto button = [this](const char *name, const QString &text, const QRect &geometry, void (GameWindow::*handler)()) {
+        auto *pushButton = new QPushButton(text, Frame2);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setGeometry(geometry);
+        pushButton->setAutoDefault(true);
+        pushButton->setPalette(QPalette());
+        connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return pushButton;
+    };
+    Command4 = button("Command4", QStringLiteral("ok"), twipsRect(960, 720, 735, 255), &GameWindow::Command4_Click);
+    Command5 = button("Command5", QStringLiteral("otmena"), twipsRect(120, 720, 735, 255), &GameWindow::Command5_Click);
+    Frame2->hide();
+}
+
+void GameWindow::buildHiddenControls()
+{
+    // The avatar's position lives in two holders whose change runs the whole move chain.
+    HScroll1 = makeHolder(this, "HScroll1", Qt::Horizontal, twipsRect(240, 4560, 1215, 255));
+    VScroll1 = makeHolder(this, "VScroll1", Qt::Vertical, twipsRect(4560, 240, 255, 1215));
+    HScroll2 = makeHolder(this, "HScroll2", Qt::Horizontal, twipsRect(240, 4320, 1215, 255));
+    VScroll2 = makeHolder(this, "VScroll2", Qt::Vertical, twipsRect(4320, 240, 255, 1215));
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    connect(HScroll2, &QScrollBar::valueChanged, this, [this] { HScroll2_Change(); });
+    connect(VScroll2, &QScrollBar::valueChanged, this, [this] { VScroll2_Change(); });
+
+    txtX = makeTextBox(this, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285));
+    txtY = makeTextBox(this, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285));
+    txtVal = makeTextBox(this, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285));
+    txtVal->setReadOnly(true);
+    for (QLineEdit *box : {txtX, txtY, txtVal})
+        box->hide();
+    connect(txtX, &QLineEdit::textChanged, this, [this] { txtX_Change(); });
+    connect(txtY, &QLineEdit::textChanged, this, [this] { txtY_Change(); });
+
+    struct DeveloperButton
+    {
+        QPushButton **member;
+        const char *name;
+        QString caption;
+        void (GameWindow::*handler)();
+    };
+    const DeveloperButton buttons[] = {
+        {&Save, "Save", QStringLiteral("Сохранить"), &GameWindow::Save_Click},
+        {&Command1, "Command1", QStringLiteral("Загрузить"), &GameWindow::Command1_Click},
+        {&Zabor, "Zabor", QStringLiteral("Стена (Enter)"), &GameWindow::Zabor_Click},
+        {&Way, "Way", QStringLiteral("Путь"), &GameWindow::Way_Click},
+        {&cmdClearMatrix, "cmdClearMatrix", QStringLiteral("Clear Matrix 2n3"), &GameWindow::cmdClearMatrix_Click},
+        {&cmdRestart, "cmdRestart", QStringLiteral("Сброс"), &GameWindow::cmdRestart_Click},
+    };
+    int top = 600;
+    for (const DeveloperButton &entry : buttons) {
+        auto *pushButton = new QPushButton(entry.caption, this);
+        pushButton->setObjectName(QLatin1String(entry.name));
+        pushButton->setGeometry(twipsRect(240, top, 1815, 375));
+        pushButton->setAutoDefault(true);
+        connect(pushButton, &QPushButton::clicked, this, [this, handler = entry.handler] { (this->*handler)(); });
+        pushButton->hide();
+        *entry.member = pushButton;
+        top += 480;
+    }
+    // The mark of the window's default button; hidden, so Enter never reaches it.
+    Zabor->setDefault(true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(ClockIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(ClockIntervalMs);
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    Timer2->start();
+
+    // Stacking: the board surface, the sprites, the title splash, then the panels.
+    for (PixelImage *sprite : Image1)
+        sprite->raise();
+    LevelName->raise();
+    Frame1->raise();
+    Frame2->raise();
+}
+
+void GameWindow::buildTabOrder()
+{
+    // The hidden controls sit between cmdExit and Picture1, as in the design.
+    const QWidget *chain[] = {
+        cmdExit, Text1, Scroller, Command4, Command5, cmdSearch, Save, Command1, Zabor, Way, cmdClearMatrix,
+        cmdRestart, txtVal, txtX, txtY, Picture1, Command2, Picture2, Picture3, cmdMinimize, Command3, About,
+    };
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
+}
+
+// ---- Start-up and shutdown
+
+void GameWindow::Form_Load()
+{
+    m_surface.fill(BackColour);
+    LevelTitle = QStringLiteral("Безымянный уровень");
+    initialiseBoard(board);
+    SpawnX = 1;
+    SpawnY = 1;
+
+    LevelIndex = 1;
+    LoadLevel(1);
+    TimerToZero();
+
+    PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
+    PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    showPlayerName();
+
+    LevelCount = qint16(probeLevels(m_dir, ProbeRule::StopAtUnopenable, LevelCount).count);
+    // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
+    Scroller->setMaximum(qMax<int>(1, LevelCount));
+    Label10->setText(QStringLiteral("Всего уровней: ") + QString::number(LevelCount));
+    fitToText(Label10);
+}
+
+void GameWindow::Form_Unload()
+{
+    const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
+    if (error.isError()) {
+        m_prompts.showMessage(QStringLiteral("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
+                                  .arg(QLatin1String(NameFileName), error.description),
+                              MessageStyle::Exclamation);
+    }
+}
+
+void GameWindow::showEvent(QShowEvent *event)
+{
+    if (!m_opened) {
+        m_opened = true;
+        if (const QScreen *where = screen())
+            move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        cmdExit->setFocus();
+    }
+    QWidget::showEvent(event);
+}
+
+void GameWindow::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void GameWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(BackColour));
+    painter.drawImage(BoardOrigin, m_surface);
+}
+
+// ---- Panel
+
+void GameWindow::cmdExit_Click()
+{
+    close();
+}
+
+void GameWindow::cmdMinimize_Click()
+{
+    showMinimized();
+}
+
+void GameWindow::Command2_Click()
+{
+    PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    showPlayerName();
+}
+
+void GameWindow::showPlayerName()
+{
+    Label3->setText(PlayerName);
+    fitToText(Label3);
+}
+
+void GameWindow::About_Click()
+{
+    AboutBox::showAbout(m_about);
+}
+
+// ---- Level choice
+
+void GameWindow::Command3_Click()
+{
+    Frame2->show();
+}
+
+void GameWindow::Command4_Click()
+{
+    Frame2->hide();
+    if (LevelCount < 1)
+        return;
+    LevelIndex = Text1->text().toShort();
+    LoadLevel(LevelIndex);
+}
+
+void GameWindow::Command5_Click()
+{
+    Frame2->hide();
+}
+
+void GameWindow::Scroller_Change()
+{
+    Text1->setText(QString::number(Scroller->value()));
+}
+
+void GameWindow::switchLevel(std::optional<qint16> target)
+{
+    if (!target)
+        return;
+    LevelIndex = *target;
+    returnToStart();
+    LoadLevel(LevelIndex);
+}
+
+// ---- Keys and movement
+
+bool GameWindow::Picture1_KeyDown(int keyCode)
+{
+    switch (keyCode) {
+    case VirtualKey::Left:
+        arrowKey(*HScroll1, -1, FacingLeft);
+        return true;
+    case VirtualKey::Up:
+        arrowKey(*VScroll1, -1, FacingUp);
+        return true;
+    case VirtualKey::Right:
+        arrowKey(*HScroll1, +1, FacingRight);
+        return true;
+    case VirtualKey::Down:
+        arrowKey(*VScroll1, +1, FacingDown);
+        return true;
+    case VirtualKey::C:
+        cmdClearMatrix_Click();
+        return true;
+    case VirtualKey::Escape:
+        close();
+        return true;
+    case VirtualKey::Comma:
+        MoveLock = 1;
+        switchLevel(previousLevel(LevelIndex, LevelCount));
+        return true;
+    case VirtualKey::Period:
+        MoveLock = 1;
+        switchLevel(nextLevel(LevelIndex, LevelCount));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GameWindow::arrowKey(QScrollBar &holder, int step, int facing)
+{
+    const int target = holder.value() + step;
+    if (target >= holder.minimum() && target <= holder.maximum()) {
+        MoveLock = 0;
+        // Runs the move chain, and whatever the new cell sets off, before it returns.
+        setHolderValue(holder, target);
+    }
+    placeSprites(facing);
+}
+
+void GameWindow::placeSprites(int facing)
+{
+    AllInvisible();
+    Image1[facing]->show();
+    for (PixelImage *sprite : Image1)
+        sprite->move(Shape1->pos());
+}
+
+void GameWindow::AllInvisible()
+{
+    for (PixelImage *sprite : Image1)
+        sprite->hide();
+}
+
+void GameWindow::HScroll1_Change()
+{
+    if (!Timer2->isActive())
+        Timer2->start();
+    txtX->setText(QString::number(HScroll1->value()));
+    setHolderValue(*HScroll2, HScroll1->value());
+    Proverka();
+}
+
+void GameWindow::VScroll1_Change()
+{
+    if (!Timer2->isActive())
+        Timer2->start();
+    txtY->setText(QString::number(VScroll1->value()));
+    setHolderValue(*VScroll2, VScroll1->value());
+    Proverka();
+}
+
+void GameWindow::HScroll2_Change()
+{
+    setHolderValue(*HScroll1, HScroll2->value());
+}
+
+void GameWindow::VScroll2_Change()
+{
+    setHolderValue(*VScroll1, VScroll2->value());
+}
+
+void GameWindow::txtX_Change()
+{
+    Shape1->move(twipsToPixels(markerLeftTwips(txtX->text().toInt())), Shape1->y());
+}
+
+void GameWindow::txtY_Change()
+{
+    Shape1->move(Shape1->x(), twipsToPixels(markerLeftTwips(txtY->text().toInt())));
+}
+
+void GameWindow::Proverka()
+{
+    if (MoveLock == 1)
+        return;
+    const qint16 code = board.Cells.at(HScroll1->value(), VScroll1->value());
+    if (isWall(code)) {
+        m_prompts.beep();
+        MoveLock = 1;
+        returnToStart();
+        MoveLock = 0;
+        TimerToZero();
+    } else if (code == CellFinish) {
+        LevelCompleted();
+    }
+}
+
+void GameWindow::returnToStart()
+{
+    // A start cell on the outer ring lies outside the holders' range; the avatar then goes to the
+    // nearest cell inside it rather than stopping the game with an error.
+    setHolderValue(*HScroll1, std::clamp<int>(SpawnX, HolderMin, HolderMax));
+    setHolderValue(*VScroll1, std::clamp<int>(SpawnY, HolderMin, HolderMax));
+}
+
+// ---- Clock and completion
+
+void GameWindow::Timer2_Timer()
+{
+    const RunTime time = tickClock(RunTime{ClockMinutes, ClockSeconds, ClockTenths});
+    ClockMinutes = time.minutes;
+    ClockSeconds = time.seconds;
+    ClockTenths = time.tenths;
+    Label1->setText(timeText(time));
+}
+
+void GameWindow::TimerToZero()
+{
+    ClockTenths = 0;
+    ClockSeconds = 0;
+    ClockMinutes = 0;
+    Timer2->stop();
+    Label1->setText(QStringLiteral("0:0:0"));
+    cmdClearMatrix_Click();
+}
+
+void GameWindow::LevelCompleted()
+{
+    m_prompts.beep();
+    Timer2->stop();
+    const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    if (beatsRecord(run, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder}))
+        m_prompts.showMessage(QStringLiteral("РЕКОРД!"), MessageStyle::Plain);
+    Save_Click();
+    LevelIndex = qint16(LevelIndex + 1);
+    m_prompts.showMessage(QStringLiteral("Уровень пройден! Твоё время: ") + timeText(run),
+                          MessageStyle::Exclamation, QStringLiteral("You Win!"));
+    LoadLevel(LevelIndex);
+}
+
+void GameWindow::Save_Click()
+{
+    LevelPath = levelFileName(LevelIndex);
+    const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    const LevelRecord chosen =
+        chooseRecord(run, PlayerName, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
+    // All or nothing: a failed rewrite leaves the level exactly as it was.
+    const FileError error =
+        writeFileWhole(m_dir.filePath(LevelPath), levelFileBytes(board.Cells, LevelTitle, &chosen));
+    if (error.isError()) {
+        m_prompts.showMessage(QStringLiteral("Не удалось сохранить результат в файл уровня %1, файл остался "
+                                             "прежним.\n%2")
+                                  .arg(LevelPath, error.description),
+                              MessageStyle::Exclamation);
+    }
+}
+
+// ---- Level loading
+
+void GameWindow::LoadLevel(qint16 N)
+{
+    loadLevelAttempt(N, true);
+}
+
+void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
+{
+    cmdClearMatrix_Click();
+    LevelPath = levelFileName(N);
+    QFile file(m_dir.filePath(LevelPath));
+    if (openForReading(file).isError()) {
+        // No file for this level: the one before was the last. The second attempt never falls back
+        // again, so a missing level cannot start a chain of lower and lower numbers.
+        if (mayFallBack) {
+            m_prompts.showMessage(QString::fromUtf8(LastLevelText), MessageStyle::Exclamation,
+                                  QStringLiteral("That's all"));
+            LevelIndex = qint16(LevelIndex - 1);
+            loadLevelAttempt(LevelIndex, false);
+        }
+        return;
+    }
+
+    const auto loadFailed = [this] {
+        m_prompts.showMessage(QStringLiteral("Ошибка при открытии файла уровня"), MessageStyle::Critical,
+                              QStringLiteral("Крит :("));
+    };
+
+    // The grid is read aside and taken over only whole: a damaged file leaves the board as shown.
+    LevelContent read;
+    read.cells = board.Cells;
+    const LevelReadResult result = readLevel(file, read, LevelParts::All);
+    if (!result.gridComplete()) {
+        file.close();
+        loadFailed();
+        return;
+    }
+    board.Cells = read.cells;
+    // A missing title or record line is no error: what was read stays, the rest is "no record".
+    RecordTenths = read.record.tenths;
+    RecordSeconds = read.record.seconds;
+    RecordMinutes = read.record.minutes;
+    RecordHolder = read.record.holder;
+    if (result.titleRead) {
+        LevelTitle = read.title;
+        setCaption(QStringLiteral("Brumlo - ") + LevelTitle);
+    }
+
+    try {
+        Label4->setText(RecordHolder);
+        Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
+        file.close();
+        DrawLevel();
+        MoveLock = 1;
+        setHolderValue(*VScroll1, SpawnY);
+        setHolderValue(*HScroll1, SpawnX);
+        TimerToZero();
+        Timer2->stop();
+        Label2->setText(QStringLiteral("Уровень ") + QString::number(N));
+        // A level file added while the game runs can be reached by completing the one before it.
+        if (LevelIndex > Scroller->maximum())
+            Scroller->setMaximum(LevelIndex);
+        setHolderValue(*Scroller, LevelIndex);
+        fitHolderLabel();
+        AllInvisible();
+        Image1[FacingRight]->show();
+        for (PixelImage *sprite : Image1)
+            sprite->move(Shape1->pos());
+        m_splash->setUp(LevelTitle);
+    } catch (const RefusedAssignment &) {
+        // A start cell on the outer ring, or a level number the choice bar cannot show.
+        loadFailed();
+    }
+}
+
+void GameWindow::fitHolderLabel()
+{
+    QFont font = Label4->font();
+    font.setPointSize(holderFontPoints(Label4->text().size()));
+    Label4->setFont(font);
+    fitToText(Label4);
+    const int top = centredTopTwips(pixelsToTwips(Picture1->height()), pixelsToTwips(Label4->height()));
+    Label4->move(Label4->x(), twipsToPixels(top));
+}
+
+void GameWindow::setCaption(const QString &caption)
+{
+    setWindowTitle(literalCaption(caption));
+}
+
+// ---- Board
+
+void GameWindow::DrawLevel()
+{
+    if (const std::optional<QPoint> start = paintBoard(m_surface, BackColour, board, m_tiles)) {
+        SpawnX = qint16(start->x());
+        SpawnY = qint16(start->y());
+    }
+    update();
+}
+
+void GameWindow::cmdClearMatrix_Click()
+{
+    clearHintGrids(board);
+    DrawLevel();
+}
+
+void GameWindow::cmdSearch_Click()
+{
+    const HintResult result = runHintSearch(board);
+    if (!result.found)
+        m_prompts.showMessage(QString::number(result.failureCode), MessageStyle::Plain);
+    DrawLevel();
+}
+
+// ---- Developer controls
+
+void GameWindow::Command1_Click()
+{
+    QFile file(m_dir.filePath(QStringLiteral("Save.txt")));
+    if (openForReading(file).isError())
+        return;
+    // Taken over only whole: a short or damaged file leaves the board as it was.
+    LevelContent read;
+    read.cells = board.Cells;
+    if (readLevel(file, read, LevelParts::Grid).gridComplete())
+        board.Cells = read.cells;
+}
+
+void GameWindow::Zabor_Click()
+{
+    board.Cells.set(HScroll1->value(), VScroll1->value(), CellWall);
+}
+
+void GameWindow::Way_Click()
+{
+    board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
+}
+
+void GameWindow::cmdRestart_Click()
+{
+    Form_Load();
+}
+
+void GameWindow::Timer1_Timer()
+{
+    const int x = txtX->text().toInt();
+    const int y = txtY->text().toInt();
+    if (onBoard(x, y))
+        txtVal->setText(QString::number(board.Wave.at(x, y)));
+}
+
+} // namespace brumlo

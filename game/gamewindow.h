@@ -1,0 +1,198 @@
+// gamewindow.h: the game window Form1: board, side panel, level choice and every handler of the game.
+#pragma once
+
+#include "board.h"
+#include "painter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace brumlo {
+
+class AboutBox;
+class PixelImage;
+class TitleSplash;
+class UserPrompts;
+
+// The picture box that takes the game's keys. Every key-down, auto-repeat included, goes to onKeyDown
+// once, translated to its virtual key code; a key it does not take goes on to the parent.
+class KeyPictureBox : public QWidget
+{
+public:
+    explicit KeyPictureBox(QWidget *parent = nullptr);
+
+    std::function<bool(int keyCode)> onKeyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class GameWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds every control; the start-up itself is Form_Load. Level files, the name file and "Save.txt"
+    // are looked up in workingDir.
+    GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
+    ~GameWindow() override;
+
+    void Form_Load();
+    void Form_Unload();
+
+    void cmdExit_Click();
+    void cmdMinimize_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void About_Click();
+    // Returns whether the key is one of the game's.
+    bool Picture1_KeyDown(int keyCode);
+
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void HScroll2_Change();
+    void VScroll2_Change();
+    void txtX_Change();
+    void txtY_Change();
+    void Scroller_Change();
+
+    void Timer2_Timer();
+    void Timer1_Timer();
+
+    void Save_Click();
+    void Command1_Click();
+    void Zabor_Click();
+    void Way_Click();
+    void cmdClearMatrix_Click();
+    void cmdRestart_Click();
+    void cmdSearch_Click();
+
+    void LoadLevel(qint16 N);
+    void TimerToZero();
+    void AllInvisible();
+    void LevelCompleted();
+    void DrawLevel();
+    void Proverka();
+
+    // The persistent drawing surface: the board as last painted.
+    const QImage &boardSurface() const { return m_surface; }
+
+    // The window's state. Public so that tests can look at it and set up a run.
+    Board board;
+    QString PlayerName;
+    QString LevelTitle;
+    qint16 LevelIndex = 1;
+    qint16 LevelCount = 0;
+    QString LevelPath;
+    qint16 RecordTenths = 0;
+    qint16 RecordSeconds = 0;
+    qint16 RecordMinutes = 0;
+    QString RecordHolder;
+    qint16 ClockTenths = 0;
+    qint16 ClockSeconds = 0;
+    qint16 ClockMinutes = 0;
+    qint16 MoveLock = 0;
+    qint16 SpawnX = 1;
+    qint16 SpawnY = 1;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildPanel();
+    void buildLevelChoice();
+    void buildHiddenControls();
+    void buildTabOrder();
+
+    // One attempt of LoadLevel; only the first may fall back to the level before.
+    void loadLevelAttempt(qint16 N, bool mayFallBack);
+    void arrowKey(QScrollBar &holder, int step, int facing);
+    void switchLevel(std::optional<qint16> target);
+    void returnToStart();
+    void placeSprites(int facing);
+    void setCaption(const QString &caption);
+    void showPlayerName();
+    void fitHolderLabel();
+
+    UserPrompts &m_prompts;
+    QDir m_dir;
+    TileSet m_tiles;
+    QImage m_surface;
+    std::unique_ptr<TitleSplash> m_splash;
+    QPointer<AboutBox> m_about;
+    bool m_opened = false;
+
+    // Window
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label10 = nullptr;
+    std::array<PixelImage *, 4> Image1{};
+    QWidget *Shape1 = nullptr;
+    QLabel *LevelName = nullptr;
+    // Frame1, the side panel
+    QFrame *Frame1 = nullptr;
+    QPushButton *cmdMinimize = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QLabel *Label6 = nullptr;
+    KeyPictureBox *Picture1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label7 = nullptr;
+    QWidget *Picture2 = nullptr;
+    QLabel *Label4 = nullptr;
+    std::array<QLabel *, 2> Label8{};
+    QWidget *Picture3 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *About = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    // Frame2, the level choice
+    QGroupBox *Frame2 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QScrollBar *Scroller = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    // Position holders and developer controls, all hidden
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QScrollBar *HScroll2 = nullptr;
+    QScrollBar *VScroll2 = nullptr;
+    QLineEdit *txtX = nullptr;
+    QLineEdit *txtY = nullptr;
+    QLineEdit *txtVal = nullptr;
+    QPushButton *Save = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Zabor = nullptr;
+    QPushButton *Way = nullptr;
+    QPushButton *cmdClearMatrix = nullptr;
+    QPushButton *cmdRestart = nullptr;
+    // Picture holders of the design; the painter and the sprites take their pictures from the library.
+    std::array<QWidget *, 9> pictureHolders{};
+    // Timers
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
+};
+
+} // namespace brumlo

@@ -1,0 +1,18 @@
+// main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
+#include "gamewindow.h"
+#include "widgetprompts.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Boxes of the start-up have no parent: the window shows only after it.
+    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
+    brumlo::GameWindow window(prompts, QDir::current());
+    window.Form_Load();
+    prompts.setParent(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#include "runclock.h"
+
+#include <limits>
+
+namespace brumlo {
+
+RunTime tickClock(RunTime time)
+{
+    int tenths = time.tenths + 1;
+    int seconds = time.seconds;
+    int minutes = time.minutes;
+    if (tenths == 10) {
+        tenths = 0;
+        ++seconds;
+        if (seconds == 60) {
+            seconds = 0;
+            ++minutes;
+        }
+    }
+    constexpr int Largest = std::numeric_limits<qint16>::max();
+    if (tenths > Largest || seconds > Largest || minutes > Largest)
+        return time;
+    return RunTime{qint16(minutes), qint16(seconds), qint16(tenths)};
+}
+
+QString timeText(qint16 minutes, qint16 seconds, qint16 tenths)
+{
+    return QString::number(minutes) + QLatin1Char(':') + QString::number(seconds) + QLatin1Char(':')
+           + QString::number(tenths);
+}
+
+bool beatsRecord(RunTime run, const LevelRecord &stored)
+{
+    if (run.minutes != stored.minutes)
+        return run.minutes < stored.minutes;
+    if (run.seconds != stored.seconds)
+        return run.seconds < stored.seconds;
+    return run.tenths < stored.tenths;
+}
+
+LevelRecord chooseRecord(RunTime run, const QString &playerName, const LevelRecord &stored)
+{
+    if (stored.isEmpty() || beatsRecord(run, stored))
+        return LevelRecord{run.tenths, run.seconds, run.minutes, playerName};
+    return stored;
+}
+
+} // namespace brumlo

@@ -1,0 +1,325 @@
+// The game window's layout, its start-up sequence, the nickname and the name file at close.
+#include "test_game_support.h"
+#include "twips.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QWindow>
+
+using namespace brumlo;
+
+namespace {
+
+QString describe(const PromptCall &call)
+{
+    switch (call.kind) {
+    case PromptCall::Message:
+        return QStringLiteral("message %1 [%2] %3").arg(call.style).arg(call.title, call.text);
+    case PromptCall::Input:
+        return QStringLiteral("input [%1] %2 default=%3").arg(call.title, call.text, call.defaultText);
+    case PromptCall::Beep:
+        return QStringLiteral("beep");
+    case PromptCall::FileDialog:
+        return QStringLiteral("file dialog");
+    }
+    return {};
+}
+
+QStringList describeAll(const QList<PromptCall> &calls)
+{
+    QStringList lines;
+    for (const PromptCall &call : calls)
+        lines.append(describe(call));
+    return lines;
+}
+
+QString nicknamePrompt(const QString &defaultText)
+{
+    return QStringLiteral("input [Без имени никак] Введи своё имя default=") + defaultText;
+}
+
+QByteArray nameLine(const QString &name)
+{
+    return '"' + toCp1251(name) + "\"\r\n";
+}
+
+} // namespace
+
+class TestGameStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void designLayout_data();
+    void designLayout();
+    void designLook();
+    void tabOrderAndFocus();
+    void startUp_data();
+    void startUp();
+    void nameFileWrittenAtClose_data();
+    void nameFileWrittenAtClose();
+    void unwritableNameFileStillCloses();
+    void enterRightAfterOpeningCloses();
+    void textsFromFilesAreNotMarkup_data();
+    void textsFromFilesAreNotMarkup();
+};
+
+void TestGameStartup::designLayout_data()
+{
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Label2") << "Form1" << QRect(120, 0, 1095, 255) << "Level";
+    QTest::newRow("Label3") << "Form1" << QRect(4440, 0, 435, 195) << "Player";
+    QTest::newRow("Label10") << "Form1" << QRect(2040, 4845, 1185, 195) << "Всего уровней:";
+    QTest::newRow("Frame1") << "Form1" << QRect(5160, 0, 2055, 5055) << "";
+    QTest::newRow("cmdMinimize") << "Frame1" << QRect(120, 240, 855, 375) << "_";
+    QTest::newRow("cmdExit") << "Frame1" << QRect(1080, 240, 855, 375) << "X";
+    QTest::newRow("Label6") << "Frame1" << QRect(360, 840, 1335, 255) << "Твоё время:";
+    QTest::newRow("Picture1") << "Frame1" << QRect(360, 1080, 1335, 615) << "";
+    QTest::newRow("Label1") << "Picture1" << QRect(0, 120, 1335, 615) << "Time";
+    QTest::newRow("Label7") << "Frame1" << QRect(360, 1920, 1335, 255) << "Рекорд:";
+    QTest::newRow("Picture2") << "Frame1" << QRect(240, 2160, 1575, 615) << "";
+    QTest::newRow("Label4") << "Picture2" << QRect(480, 120, 585, 240) << "Name";
+    QTest::newRow("Label8(0)") << "Picture2" << QRect(0, 0, 1575, 615) << "";
+    QTest::newRow("Picture3") << "Frame1" << QRect(360, 2880, 1335, 615) << "";
+    QTest::newRow("Label5") << "Picture3" << QRect(0, 120, 1335, 615) << "Time";
+    QTest::newRow("Label8(1)") << "Picture3" << QRect(0, 0, 1575, 615) << "";
+    QTest::newRow("Command3") << "Frame1" << QRect(120, 3600, 1815, 375) << "Выбор уровня";
+    QTest::newRow("Command2") << "Frame1" << QRect(120, 4080, 1815, 375) << "Сменить ник";
+    QTest::newRow("About") << "Frame1" << QRect(120, 4560, 1815, 375) << "О программе";
+    QTest::newRow("Frame2") << "Form1" << QRect(1320, 1680, 1815, 1095) << "Выбор уровня";
+    QTest::newRow("Text1") << "Frame2" << QRect(480, 240, 855, 285) << "1";
+    QTest::newRow("Scroller") << "Frame2" << QRect(480, 480, 855, 135) << "";
+    QTest::newRow("Command4") << "Frame2" << QRect(960, 720, 735, 255) << "ok";
+    QTest::newRow("Command5") << "Frame2" << QRect(120, 720, 735, 255) << "otmena";
+    QTest::newRow("Shape1") << "Form1" << QRect(480, 480, 255, 255) << "";
+}
+
+void TestGameStartup::designLayout()
+{
+    QFETCH(QString, parentName);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+
+    GameStand stand;
+    stand.create();
+    QWidget *control = stand.child(QTest::currentDataTag());
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QString shown = control->property("text").toString();
+    if (auto *frame = qobject_cast<QGroupBox *>(control))
+        shown = frame->title();
+    QCOMPARE(shown, text);
+}
+
+void TestGameStartup::designLook()
+{
+    GameStand stand;
+    GameWindow &window = stand.create();
+    QCOMPARE(window.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Брумло"));
+    QCOMPARE(window.minimumSize(), twipsSize(7230, 5055));
+    QCOMPARE(window.maximumSize(), twipsSize(7230, 5055));
+    QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window.windowIcon().isNull());
+
+    const QImage shot = window.grab().toImage();
+    QCOMPARE(shot.pixelColor(4, 200), QColor(64, 64, 64));
+    QCOMPARE(shot.pixelColor(twipsPoint(5160 + 360 + 20, 1080 + 20)), QColor(Qt::black));
+
+    for (const char *name : {"Label1", "Label5", "Label4"}) {
+        const QFont font = stand.child(name)->font();
+        QCOMPARE(font.family(), QStringLiteral("Arial"));
+        QVERIFY(font.bold());
+        QCOMPARE(font.pointSizeF(), qstrcmp(name, "Label4") == 0 ? 9.75 : 14.25);
+        QCOMPARE(stand.child(name)->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    }
+    for (const char *name : {"Label2", "Label3", "Label10"})
+        QCOMPARE(stand.child(name)->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    // Only the avatar facing right and the playing controls are shown.
+    QCOMPARE(stand.facing(), 2);
+    for (const char *name : {"Frame2", "LevelName", "HScroll1", "VScroll1", "Shape1", "cmdSearch", "Wall", "WWWay",
+                             "Start", "Finish", "WhiteWall", "Beton", "YellowPath", "Peril", "Weap"})
+        QVERIFY2(stand.child(name)->isHidden(), name);
+    QVERIFY(stand.timer("Timer2")->isActive());
+    QCOMPARE(stand.timer("Timer2")->interval(), 100);
+}
+
+void TestGameStartup::tabOrderAndFocus()
+{
+    GameStand stand;
+    GameWindow &window = stand.start();
+    window.show();
+    QCOMPARE(window.focusWidget(), stand.child("cmdExit"));
+
+    QStringList order;
+    QWidget *widget = stand.child("cmdExit");
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window))
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != stand.child("cmdExit"));
+    QCOMPARE(order, QStringList({"cmdExit", "Picture1", "Command2", "Picture2", "Picture3", "cmdMinimize",
+                                 "Command3", "About"}));
+
+    // A click on the key box gives it the keys.
+    QTest::mouseClick(stand.child("Label1"), Qt::LeftButton);
+    QCOMPARE(window.focusWidget(), stand.child("Picture1"));
+}
+
+void TestGameStartup::startUp_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QByteArray>("nameFile");
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<QString>("countText");
+
+    QTest::newRow("no name file") << QList<int>{1} << QByteArray() << QStringList{nicknamePrompt("")}
+                                  << "Всего уровней: 1";
+    QTest::newRow("name with a comma") << QList<int>{1, 2} << nameLine("Иван, Петров")
+                                       << QStringList{nicknamePrompt("Иван, Петров")} << "Всего уровней: 2";
+    QTest::newRow("unreadable name file") << QList<int>{1} << QByteArray("\"never closed\r\n")
+                                          << QStringList{nicknamePrompt("")} << "Всего уровней: 1";
+    QTest::newRow("levels with a gap") << QList<int>{1, 2, 3, 5} << nameLine("Вася")
+                                       << QStringList{nicknamePrompt("Вася")} << "Всего уровней: 3";
+    // The first level is loaded before the name is asked: its message comes first, then no chain of
+    // lower and lower levels, and the board stays the initial one.
+    QTest::newRow("no level at all") << QList<int>{} << QByteArray()
+                                     << QStringList{"message 48 [That's all] " + LastLevelMessage, nicknamePrompt("")}
+                                     << "Всего уровней: 0";
+}
+
+void TestGameStartup::startUp()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QByteArray, nameFile);
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(QString, countText);
+
+    GameStand stand;
+    for (int number : levels)
+        stand.writeLevel(number, Layout{}, QStringLiteral("Уровень номер %1").arg(number));
+    if (!nameFile.isEmpty())
+        stand.writeFile(QStringLiteral("LastPlayerName.txt"), nameFile);
+    stand.prompts.inputAnswers = {QStringLiteral("Игрок")};
+    GameWindow &window = stand.create();
+    window.Form_Load();
+
+    QCOMPARE(describeAll(stand.prompts.calls), expectedCalls);
+    QCOMPARE(stand.text("Label10"), countText);
+    QCOMPARE(stand.text("Label3"), QStringLiteral("Игрок"));
+    QCOMPARE(window.PlayerName, QStringLiteral("Игрок"));
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
+    QVERIFY(!stand.timer("Timer2")->isActive());
+    if (levels.isEmpty()) {
+        Board initial;
+        initialiseBoard(initial);
+        QCOMPARE(window.board.Cells, initial.Cells);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Брумло"));
+        QCOMPARE(window.LevelCount, qint16(0));
+    } else {
+        QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Уровень номер 1"));
+        QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
+        QCOMPARE(stand.child<QScrollBar>("Scroller")->maximum(), int(window.LevelCount));
+    }
+}
+
+void TestGameStartup::nameFileWrittenAtClose_data()
+{
+    QTest::addColumn<QStringList>("answers"); // the start-up prompt, then each press of Command2
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("typed name") << QStringList{"Вася"} << nameLine("Вася");
+    QTest::newRow("cancelled") << QStringList{""} << QByteArray("\"\"\r\n");
+    QTest::newRow("name with a comma") << QStringList{"Иван, Петров"} << nameLine("Иван, Петров");
+    QTest::newRow("changed with Command2") << QStringList{"Вася", "Петя"} << nameLine("Петя");
+    QTest::newRow("cleared with Command2") << QStringList{"Вася", ""} << QByteArray("\"\"\r\n");
+}
+
+void TestGameStartup::nameFileWrittenAtClose()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QByteArray, expected);
+
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    GameWindow &window = stand.start(answers.takeFirst());
+    for (const QString &answer : std::as_const(answers)) {
+        stand.prompts.inputAnswers = {answer};
+        qobject_cast<QAbstractButton *>(stand.child("Command2"))->click();
+        QCOMPARE(stand.text("Label3"), answer);
+    }
+    QVERIFY(!QFile::exists(stand.path("LastPlayerName.txt")));
+
+    window.show();
+    QVERIFY(window.close());
+    QCOMPARE(stand.readFile("LastPlayerName.txt"), expected);
+    QVERIFY(stand.prompts.ofKind(PromptCall::Message).isEmpty());
+}
+
+void TestGameStartup::unwritableNameFileStillCloses()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    stand.writeFile(QStringLiteral("LastPlayerName.txt"), nameLine("Старый"));
+    QFile::setPermissions(stand.path("LastPlayerName.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    GameWindow &window = stand.start(QStringLiteral("Новый"));
+    window.show();
+
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].style, int(MessageStyle::Exclamation));
+    QVERIFY(messages[0].text.contains(QStringLiteral("LastPlayerName.txt")));
+    QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Старый"));
+}
+
+void TestGameStartup::enterRightAfterOpeningCloses()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    GameWindow &window = stand.start(QStringLiteral("Вася"));
+    window.show();
+    QCOMPARE(window.focusWidget(), stand.child("cmdExit"));
+
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Вася"));
+}
+
+void TestGameStartup::textsFromFilesAreNotMarkup_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("holder");
+
+    QTest::newRow("bold tags") << "<b>x</b>" << "<i>y</i>";
+    QTest::newRow("picture tag") << "<img src=a.png>" << "&amp;";
+    QTest::newRow("modified mark") << "до [*] после" << "[*]";
+}
+
+void TestGameStartup::textsFromFilesAreNotMarkup()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, holder);
+
+    GameStand stand;
+    stand.writeLevel(1, Layout{}, title, "4,12,1,\"" + toCp1251(holder) + '"');
+    GameWindow &window = stand.start(QStringLiteral("<u>me</u>"));
+    window.show();
+
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Brumlo - ") + title);
+    QCOMPARE(stand.text("Label4"), holder);
+    QCOMPARE(stand.text("LevelName"), title);
+    QCOMPARE(stand.text("Label3"), QStringLiteral("<u>me</u>"));
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+QTEST_MAIN(TestGameStartup)
+#include "test_game_startup.moc"

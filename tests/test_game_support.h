@@ -1,0 +1,152 @@
+// test_game_support.h: a game window over a scratch working folder, with a scripted person.
+#pragma once
+
+#include "cp1251.h"
+#include "gamewindow.h"
+#include "levelfile.h"
+#include "scriptedprompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPoint>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace brumlo {
+
+inline const QString LastLevelMessage = QStringLiteral(
+    "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
+    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
+inline const QString LoadErrorMessage = QStringLiteral("Ошибка при открытии файла уровня");
+
+// A board for set-ups: walled ring, open floor, the start and the finish where asked, and extra cells.
+struct Layout
+{
+    QPoint start{1, 1};
+    QPoint finish{17, 17};
+    QList<std::pair<QPoint, qint16>> cells;
+
+    Grid grid() const
+    {
+        Board board;
+        initialiseBoard(board);
+        board.Cells.set(1, 1, CellPath);
+        board.Cells.set(17, 17, CellPath);
+        board.Cells.set(start.x(), start.y(), CellStart);
+        board.Cells.set(finish.x(), finish.y(), CellFinish);
+        for (const auto &[cell, code] : cells)
+            board.Cells.set(cell.x(), cell.y(), code);
+        return board.Cells;
+    }
+};
+
+inline QByteArray fixtureBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return file.readAll();
+}
+
+#define GAME_FIXTURE(name) ::brumlo::fixtureBytes(QFINDTESTDATA(QStringLiteral("fixtures/game/") + name))
+
+class GameStand
+{
+public:
+    GameStand() { QVERIFY(dir.isValid()); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    void writeLevel(int number, const Layout &layout, const QString &title = QStringLiteral("Уровень"),
+                    const QByteArray &recordLine = {}) const
+    {
+        QByteArray bytes = levelFileBytes(layout.grid(), title);
+        if (!recordLine.isEmpty())
+            bytes += recordLine + "\r\n";
+        writeFile(levelFileName(number), bytes);
+    }
+
+    QByteArray readFile(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The window as the program builds it; start() runs its start-up as well.
+    GameWindow &create()
+    {
+        window = std::make_unique<GameWindow>(prompts, QDir(dir.path()));
+        return *window;
+    }
+
+    GameWindow &start(const QString &nickname = QStringLiteral("Вася"))
+    {
+        prompts.inputAnswers = {nickname};
+        create();
+        window->Form_Load();
+        prompts.calls.clear();
+        return *window;
+    }
+
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    QString text(const char *label) const { return child<QLabel>(label)->text(); }
+    QTimer *timer(const char *name) const { return child<QTimer>(name); }
+    QPoint avatar() const
+    {
+        return QPoint(child<QScrollBar>("HScroll1")->value(), child<QScrollBar>("VScroll1")->value());
+    }
+
+    // The only sprite shown, or -1 when none or several are.
+    int facing() const
+    {
+        int shown = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (!child(qPrintable(QStringLiteral("Image1(%1)").arg(i)))->isHidden()) {
+                if (shown != -1)
+                    return -1;
+                shown = i;
+            }
+        }
+        return shown;
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(child("Picture1"), key, modifiers);
+    }
+
+    // A key given as the platform reports it: its Qt key and the text it types.
+    bool rawKey(int qtKey, const QString &text, bool autoRepeat = false) const
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text, autoRepeat);
+        QApplication::sendEvent(child("Picture1"), &press);
+        return press.isAccepted();
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<GameWindow> window;
+};
+
+} // namespace brumlo
