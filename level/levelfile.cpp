@@ -92,8 +92,9 @@ FileError errorFromErrno(int code, const QString &path)
     }
 }
 
+// The mode bits only: Qt's WriteUser asks access(), which says yes to root whatever the bits are.
 constexpr QFileDevice::Permissions AnyWrite =
-    QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
 } // namespace
 
