@@ -1,0 +1,580 @@
+// Level files: the writer byte for byte, the reading rules, Windows-1251, probing and the file layer.
+#include "cp1251.h"
+#include "levelfile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace brumlo;
+
+Q_DECLARE_METATYPE(brumlo::Grid)
+Q_DECLARE_METATYPE(brumlo::LevelRecord)
+
+namespace {
+
+// The board of the fixture files game-level.txt and editor-level.txt: the initial board with a few
+// walls, a second finish, a code without a picture and the two ends of the number range.
+Grid fixtureGrid()
+{
+    Board board;
+    initialiseBoard(board);
+    Grid cells = board.Cells;
+    cells.set(2, 3, CellWhiteWall);
+    cells.set(5, 5, CellConcrete);
+    cells.set(9, 4, CellWall);
+    cells.set(12, 7, 7);
+    cells.set(6, 6, -32768);
+    cells.set(7, 7, 32767);
+    cells.set(14, 2, CellFinish);
+    return cells;
+}
+
+const QString FixtureTitle = QStringLiteral("Лабиринт №1, первый");
+const LevelRecord FixtureRecord{4, 12, 1, QStringLiteral("Вася")};
+
+// Bytes spelled out rather than encoded by the code under test.
+const QByteArray FixtureTitleLine = "\"\xCB\xE0\xE1\xE8\xF0\xE8\xED\xF2 \xB9" "1, \xEF\xE5\xF0\xE2\xFB\xE9\"\r\n";
+const QByteArray FixtureRecordLine = "4,12,1,\"\xC2\xE0\xF1\xFF\"\r\n";
+
+QByteArray fixtureBytes(const char *name)
+{
+    const QString path = QFINDTESTDATA(QStringLiteral("fixtures/level/") + QLatin1String(name));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s missing", name);
+    return file.readAll();
+}
+
+// The grid values in grid block order (column by column), as decimal text.
+QByteArrayList gridValues(const Grid &grid)
+{
+    QByteArrayList values;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y)
+            values << QByteArray::number(grid.at(x, y));
+    }
+    return values;
+}
+
+QByteArray eachEndedBy(const QByteArrayList &values, const QByteArray &end)
+{
+    QByteArray bytes;
+    for (const QByteArray &value : values)
+        bytes += value + end;
+    return bytes;
+}
+
+QByteArray gridLines(const QByteArrayList &values = gridValues(fixtureGrid()))
+{
+    return eachEndedBy(values, "\r\n");
+}
+
+QByteArrayList gridValuesWith(int index, const QByteArray &value)
+{
+    QByteArrayList values = gridValues(fixtureGrid());
+    values[index] = value;
+    return values;
+}
+
+// The first n cells in grid block order from the fixture board, the rest as the caller had them.
+Grid partlyRead(int n, qint16 previous)
+{
+    Grid grid;
+    grid.fill(previous);
+    const Grid file = fixtureGrid();
+    for (int k = 0; k < n; ++k)
+        grid.set(k / BoardSize, k % BoardSize, file.at(k / BoardSize, k % BoardSize));
+    return grid;
+}
+
+constexpr qint16 PreviousCell = 77;
+const QString PreviousTitle = QStringLiteral("Прежний уровень");
+const LevelRecord PreviousRecord{1, 2, 3, QStringLiteral("Прежний")};
+
+LevelContent previousContent()
+{
+    LevelContent content;
+    content.cells.fill(PreviousCell);
+    content.title = PreviousTitle;
+    content.record = PreviousRecord;
+    return content;
+}
+
+LevelContent readBytes(const QByteArray &bytes, LevelParts parts, LevelReadResult *result = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    LevelContent content = previousContent();
+    const LevelReadResult r = readLevel(buffer, content, parts);
+    if (result)
+        *result = r;
+    return content;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestLevelFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levelNames();
+
+    void writerMatchesFixture_data();
+    void writerMatchesFixture();
+    void doubleQuotesAreWrittenAsApostrophes();
+    void emptyHolderIsTwoQuotes();
+
+    void readingRules_data();
+    void readingRules();
+
+    void everyByteRoundTrips();
+    void codePage_data();
+    void codePage();
+
+    void probing_data();
+    void probing();
+    void openForReadingRefuses_data();
+    void openForReadingRefuses();
+
+    void writeFileWholeWritesExactBytes();
+    void refusedWriteKeepsOldFile_data();
+    void refusedWriteKeepsOldFile();
+    void writeToDirectoryPath();
+};
+
+void TestLevelFile::levelNames()
+{
+    QCOMPARE(levelFileName(1), QStringLiteral("Level1"));
+    QCOMPARE(levelFileName(10), QStringLiteral("Level10"));
+    QCOMPARE(levelFileName(999), QStringLiteral("Level999"));
+    QCOMPARE(levelFileName(0), QStringLiteral("Level0"));
+    QCOMPARE(levelFileName(-1), QStringLiteral("Level-1"));
+}
+
+void TestLevelFile::writerMatchesFixture_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("editor file") << "editor-level.txt" << false << 362;
+    QTest::newRow("game file") << "game-level.txt" << true << 363;
+}
+
+void TestLevelFile::writerMatchesFixture()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, withRecord);
+    QFETCH(int, lines);
+
+    const QByteArray expected = fixtureBytes(fixture.toLatin1().constData());
+    QCOMPARE(expected.count("\r\n"), lines);
+    QVERIFY(expected.endsWith(withRecord ? FixtureTitleLine + FixtureRecordLine : FixtureTitleLine));
+
+    const QByteArray written = levelFileBytes(fixtureGrid(), FixtureTitle, withRecord ? &FixtureRecord : nullptr);
+    QCOMPARE(written, expected);
+
+    // The game reads all of it back; a file from the editor has no record line.
+    LevelReadResult result;
+    const LevelContent content = readBytes(expected, LevelParts::All, &result);
+    QVERIFY(content.cells == fixtureGrid());
+    QCOMPARE(content.title, FixtureTitle);
+    if (withRecord) {
+        QCOMPARE(result.error.number, FileErrorNumber::None);
+        QCOMPARE(content.record, FixtureRecord);
+    } else {
+        QCOMPARE(result.error.number, FileErrorNumber::InputPastEnd);
+        QCOMPARE(result.recordFieldsRead, 0);
+    }
+}
+
+void TestLevelFile::doubleQuotesAreWrittenAsApostrophes()
+{
+    // A quote followed by a comma is the worst case: read as is, it would cost the record line.
+    const QString title = QStringLiteral("Он сказал \"стоп\", и ушёл");
+    const LevelRecord record{4, 12, 1, QStringLiteral("Петя \"Шустрый\"")};
+    const QByteArray bytes = levelFileBytes(fixtureGrid(), title, &record);
+
+    const QByteArray tail = "\"\xCE\xED \xF1\xEA\xE0\xE7\xE0\xEB '\xF1\xF2\xEE\xEF', \xE8 \xF3\xF8\xB8\xEB\"\r\n"
+                            "4,12,1,\"\xCF\xE5\xF2\xFF '\xD8\xF3\xF1\xF2\xF0\xFB\xE9'\"\r\n";
+    QCOMPARE(bytes.right(tail.size()), tail);
+
+    LevelReadResult result;
+    const LevelContent content = readBytes(bytes, LevelParts::All, &result);
+    QCOMPARE(result.error.number, FileErrorNumber::None);
+    QCOMPARE(result.recordFieldsRead, 4);
+    QCOMPARE(content.title, QStringLiteral("Он сказал 'стоп', и ушёл"));
+    QCOMPARE(content.record, (LevelRecord{4, 12, 1, QStringLiteral("Петя 'Шустрый'")}));
+}
+
+void TestLevelFile::emptyHolderIsTwoQuotes()
+{
+    const LevelRecord record{9, 59, 3, QString()};
+    const QByteArray bytes = levelFileBytes(fixtureGrid(), FixtureTitle, &record);
+    QVERIFY(bytes.endsWith(FixtureTitleLine + "9,59,3,\"\"\r\n"));
+
+    LevelReadResult result;
+    const LevelContent content = readBytes(bytes, LevelParts::All, &result);
+    QCOMPARE(result.error.number, FileErrorNumber::None);
+    QCOMPARE(result.recordFieldsRead, 4);
+    QCOMPARE(content.record, record);
+}
+
+void TestLevelFile::readingRules_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("cellsRead");
+    QTest::addColumn<bool>("titleRead");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("recordFieldsRead");
+    QTest::addColumn<LevelRecord>("record");
+    QTest::addColumn<int>("error");
+
+    const int all = int(LevelParts::All);
+    const int gridAndTitle = int(LevelParts::GridAndTitle);
+    const int gridOnly = int(LevelParts::Grid);
+    const QByteArray grid = gridLines();
+    const QByteArray leftRight = "\"Left, right\"\r\n";
+    const QString leftRightText = QStringLiteral("Left, right");
+    const QByteArray recordLine = FixtureRecordLine;
+    const LevelRecord vasya = FixtureRecord;
+    const QByteArray tenMegabytes(10 * 1024 * 1024, '7');
+
+    QTest::newRow("commas inside a quoted title")
+        << grid + leftRight + recordLine << all << 361 << true << leftRightText << 4 << vasya << 0;
+    QTest::newRow("whole grid on one line")
+        << gridValues(fixtureGrid()).join(',') + "\r\n" + leftRight + recordLine
+        << all << 361 << true << leftRightText << 4 << vasya << 0;
+    QTest::newRow("empty holder")
+        << grid + leftRight + "0,0,0,\"\"\r\n"
+        << all << 361 << true << leftRightText << 4 << LevelRecord{0, 0, 0, QString()} << 0;
+    QTest::newRow("unquoted title ends at its comma")
+        << grid + "Left, right\r\n" + recordLine
+        << all << 361 << true << "Left" << 0 << PreviousRecord << 13;
+    QTest::newRow("32768 in the grid")
+        << gridLines(gridValuesWith(5, "32768")) + leftRight + recordLine
+        << all << 5 << false << PreviousTitle << 0 << PreviousRecord << 6;
+    QTest::newRow("-32769 in the grid")
+        << gridLines(gridValuesWith(0, "-32769")) + leftRight + recordLine
+        << all << 0 << false << PreviousTitle << 0 << PreviousRecord << 6;
+    QTest::newRow("eleven digits in the grid")
+        << gridLines(gridValuesWith(360, "99999999999")) + leftRight + recordLine
+        << all << 360 << false << PreviousTitle << 0 << PreviousRecord << 6;
+    QTest::newRow("12a in the grid")
+        << gridLines(gridValuesWith(100, "12a")) + leftRight + recordLine
+        << all << 100 << false << PreviousTitle << 0 << PreviousRecord << 13;
+    QTest::newRow("32768 as the record's minutes")
+        << grid + leftRight + "4,12,32768,\"x\"\r\n"
+        << all << 361 << true << leftRightText << 2 << LevelRecord{4, 12, 3, PreviousRecord.holder} << 6;
+    // The 201st value is cell (10, 10); it and every cell after it keep the caller's values.
+    QTest::newRow("200 values")
+        << gridLines(gridValues(fixtureGrid()).mid(0, 200))
+        << all << 200 << false << PreviousTitle << 0 << PreviousRecord << 62;
+    QTest::newRow("empty file")
+        << QByteArray() << all << 0 << false << PreviousTitle << 0 << PreviousRecord << 62;
+    QTest::newRow("editor file read by the game")
+        << grid + leftRight << all << 361 << true << leftRightText << 0 << PreviousRecord << 62;
+    QTest::newRow("game file read by the editor")
+        << grid + leftRight + recordLine
+        << gridAndTitle << 361 << true << leftRightText << 0 << PreviousRecord << 0;
+    QTest::newRow("game file read as a debug grid")
+        << grid + leftRight + recordLine
+        << gridOnly << 361 << false << PreviousTitle << 0 << PreviousRecord << 0;
+    // Reading stops at the inner quote; the rest of that line up to a separator is dropped.
+    QTest::newRow("double quote inside the title")
+        << grid + "\"Say \"hi\" now\"\r\n" + recordLine
+        << all << 361 << true << "Say " << 4 << vasya << 0;
+    QTest::newRow("double quote and comma inside the title")
+        << grid + "\"Left \"x\", right\"\r\n" + recordLine
+        << all << 361 << true << "Left " << 0 << PreviousRecord << 13;
+    QTest::newRow("CR alone ends a line")
+        << eachEndedBy(gridValues(fixtureGrid()), "\r") + "\"Left, right\"\r4,12,1,\"\xC2\xE0\xF1\xFF\"\r"
+        << all << 361 << true << leftRightText << 4 << vasya << 0;
+    QTest::newRow("LF alone ends a line")
+        << eachEndedBy(gridValues(fixtureGrid()), "\n") + "\"Left, right\"\n4,12,1,\"\xC2\xE0\xF1\xFF\"\n"
+        << all << 361 << true << leftRightText << 4 << vasya << 0;
+    QTest::newRow("blank lines and spaces before fields")
+        << "\r\n\r\n  " + eachEndedBy(gridValues(fixtureGrid()), "\r\n\r\n ") + "\r\n\t" + leftRight
+               + "\r\n  4,  12 ,1, \"\xC2\xE0\xF1\xFF\"\r\n"
+        << all << 361 << true << leftRightText << 4 << vasya << 0;
+    QTest::newRow("title quote never closes")
+        << grid + "\"Left, right\r\n" << all << 361 << false << PreviousTitle << 0 << PreviousRecord << 62;
+    QTest::newRow("holder quote never closes")
+        << grid + leftRight + "4,12,1,\"\xC2\xE0\xF1\xFF\r\n"
+        << all << 361 << true << leftRightText << 3 << LevelRecord{4, 12, 1, PreviousRecord.holder} << 62;
+    QTest::newRow("10 MB number")
+        << tenMegabytes << all << 0 << false << PreviousTitle << 0 << PreviousRecord << 14;
+    QTest::newRow("10 MB quoted title")
+        << grid + '"' + tenMegabytes + "\"\r\n" + recordLine
+        << all << 361 << false << PreviousTitle << 0 << PreviousRecord << 14;
+    QTest::newRow("10 MB unquoted title")
+        << grid + tenMegabytes + "\r\n" + recordLine
+        << all << 361 << false << PreviousTitle << 0 << PreviousRecord << 14;
+    QTest::newRow("extra data after the record line")
+        << grid + leftRight + recordLine + "12a,\"more\r\n-99999\r\n"
+        << all << 361 << true << leftRightText << 4 << vasya << 0;
+}
+
+void TestLevelFile::readingRules()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, parts);
+    QFETCH(int, cellsRead);
+    QFETCH(bool, titleRead);
+    QFETCH(QString, title);
+    QFETCH(int, recordFieldsRead);
+    QFETCH(LevelRecord, record);
+    QFETCH(int, error);
+
+    LevelReadResult result;
+    const LevelContent content = readBytes(bytes, LevelParts(parts), &result);
+
+    QCOMPARE(result.error.number, error);
+    QCOMPARE(result.error.isError(), !result.error.description.isEmpty());
+    QCOMPARE(result.cellsRead, cellsRead);
+    QCOMPARE(result.titleRead, titleRead);
+    QCOMPARE(result.recordFieldsRead, recordFieldsRead);
+
+    const Grid expectedCells = partlyRead(cellsRead, PreviousCell);
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (content.cells.at(x, y) != expectedCells.at(x, y))
+                QFAIL(qPrintable(QStringLiteral("cell (%1, %2) is %3, expected %4")
+                                     .arg(x).arg(y).arg(content.cells.at(x, y)).arg(expectedCells.at(x, y))));
+        }
+    }
+    QCOMPARE(content.title, title);
+    QCOMPARE(content.record.tenths, record.tenths);
+    QCOMPARE(content.record.seconds, record.seconds);
+    QCOMPARE(content.record.minutes, record.minutes);
+    QCOMPARE(content.record.holder, record.holder);
+}
+
+void TestLevelFile::everyByteRoundTrips()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    const QString text = fromCp1251(bytes);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(toCp1251(text), bytes);
+    QCOMPARE(toCp1251(fromCp1251("\x98")), QByteArray("\x98"));
+}
+
+void TestLevelFile::codePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("inCodePage");
+
+    QTest::newRow("name") << QStringLiteral("Вася") << QByteArray("\xC2\xE0\xF1\xFF") << true;
+    QTest::newRow("whole alphabet ends")
+        << QStringLiteral("АЯаяЁё") << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8") << true;
+    QTest::newRow("Ukrainian and Belarusian letters")
+        << QStringLiteral("ЎўЇїЄєҐґІі") << QByteArray("\xA1\xA2\xAF\xBF\xAA\xBA\xA5\xB4\xB2\xB3") << true;
+    QTest::newRow("signs") << QStringLiteral("€ – «№»") << QByteArray("\x88 \x96 \xAB\xB9\xBB") << true;
+    QTest::newRow("plain ASCII") << QStringLiteral("Level 1, \"x\"") << QByteArray("Level 1, \"x\"") << true;
+    QTest::newRow("Greek omega") << QStringLiteral("Ω") << QByteArray("?") << false;
+    QTest::newRow("Latin u with diaeresis") << QStringLiteral("ü") << QByteArray("?") << false;
+    QTest::newRow("emoji, a surrogate pair") << QStringLiteral("😀") << QByteArray("?") << false;
+    QTest::newRow("mixed") << QStringLiteral("aΩ😀б") << QByteArray("a?" "?\xE1") << false;
+}
+
+void TestLevelFile::codePage()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inCodePage);
+    QCOMPARE(toCp1251(text), bytes);
+    if (inCodePage)
+        QCOMPARE(fromCp1251(bytes), text);
+}
+
+void TestLevelFile::probing_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("directories");
+    QTest::addColumn<QStringList>("fifos");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("previousCount");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("error");
+
+    const int game = int(ProbeRule::StopAtUnopenable);
+    const int editor = int(ProbeRule::FailAtUnopenable);
+    const QStringList none;
+    const QStringList oneToThree{"Level1", "Level2", "Level3"};
+
+    QTest::newRow("none, game") << none << none << none << game << 0 << 0 << 0;
+    QTest::newRow("none, editor") << none << none << none << editor << 0 << 0 << 0;
+    QTest::newRow("none keeps a previous count") << none << none << none << game << 5 << 5 << 0;
+    QTest::newRow("1 to 3") << oneToThree << none << none << game << 0 << 3 << 0;
+    QTest::newRow("1 to 3 replaces a previous count") << oneToThree << none << none << editor << 5 << 3 << 0;
+    QTest::newRow("1 to 3 and 5") << oneToThree + QStringList{"Level5"} << none << none << game << 0 << 3 << 0;
+    QTest::newRow("directory Level2, game")
+        << QStringList{"Level1", "Level3"} << QStringList{"Level2"} << none << game << 0 << 1 << 0;
+    QTest::newRow("directory Level2, editor")
+        << QStringList{"Level1", "Level3"} << QStringList{"Level2"} << none << editor << 0 << 1 << 75;
+    QTest::newRow("directory Level1, editor")
+        << none << QStringList{"Level1"} << none << editor << 4 << 4 << 75;
+    QTest::newRow("FIFO Level2, game")
+        << QStringList{"Level1", "Level3"} << none << QStringList{"Level2"} << game << 0 << 1 << 0;
+    QTest::newRow("FIFO Level2, editor")
+        << QStringList{"Level1", "Level3"} << none << QStringList{"Level2"} << editor << 0 << 1 << 75;
+    QTest::newRow("other letter case")
+        << QStringList{"Level1", "level2", "LEVEL2", "Level3"} << none << none << game << 0 << 1 << 0;
+    QTest::newRow("leading zero") << QStringList{"Level01", "Level0"} << none << none << editor << 0 << 0 << 0;
+}
+
+void TestLevelFile::probing()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, directories);
+    QFETCH(QStringList, fifos);
+    QFETCH(int, rule);
+    QFETCH(int, previousCount);
+    QFETCH(int, count);
+    QFETCH(int, error);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    for (const QString &name : files)
+        QVERIFY(writeRaw(dir.filePath(name), gridLines()));
+    for (const QString &name : directories)
+        QVERIFY(dir.mkdir(name));
+    for (const QString &name : fifos)
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(name)).constData(), 0644), 0);
+
+    const ProbeResult result = probeLevels(dir, ProbeRule(rule), previousCount);
+    QCOMPARE(result.count, count);
+    QCOMPARE(result.error.number, error);
+}
+
+void TestLevelFile::openForReadingRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("plain file") << "file" << 0;
+    QTest::newRow("missing file") << "missing" << 53;
+    QTest::newRow("directory") << "directory" << 75;
+    QTest::newRow("FIFO") << "fifo" << 75;
+}
+
+void TestLevelFile::openForReadingRefuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    if (kind == QLatin1String("file"))
+        QVERIFY(writeRaw(path, "1\r\n"));
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("Level1")));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+    QFile file(path);
+    const FileError result = openForReading(file);
+    QCOMPARE(result.number, error);
+    QCOMPARE(result.isError(), !result.description.isEmpty());
+    QCOMPARE(file.isOpen(), error == 0);
+    if (error == 0)
+        QCOMPARE(file.readAll(), QByteArray("1\r\n"));
+}
+
+void TestLevelFile::writeFileWholeWritesExactBytes()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+
+    QByteArray everyByte;
+    for (int b = 255; b >= 0; --b)
+        everyByte.append(char(b));
+    QCOMPARE(writeFileWhole(path, everyByte).number, FileErrorNumber::None);
+    QCOMPARE(readAll(path), everyByte);
+
+    // A shorter file replaces a longer one completely.
+    QCOMPARE(writeFileWhole(path, "1\r\n").number, FileErrorNumber::None);
+    QCOMPARE(readAll(path), QByteArray("1\r\n"));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelFile::refusedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::newRow("read-only file") << true << 0444 << 0755;
+    QTest::newRow("read-only folder") << true << 0644 << 0555;
+    QTest::newRow("new file in a read-only folder") << false << 0 << 0555;
+}
+
+void TestLevelFile::refusedWriteKeepsOldFile()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("levels"));
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("levels")));
+    const QString path = folder + QStringLiteral("/Level1");
+    const QByteArray old = levelFileBytes(fixtureGrid(), FixtureTitle, &FixtureRecord);
+    if (fileExists) {
+        QVERIFY(writeRaw(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+
+    const FileError error = writeFileWhole(path, "new\r\n");
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Let the temporary folder be removed whoever runs the test.
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QCOMPARE(error.number, FileErrorNumber::PermissionDenied);
+    QVERIFY(!error.description.isEmpty());
+    if (fileExists) {
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(entries, QStringList{QStringLiteral("Level1")});
+    } else {
+        QCOMPARE(entries, QStringList());
+    }
+}
+
+void TestLevelFile::writeToDirectoryPath()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("Level1")));
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    QCOMPARE(writeFileWhole(path, "1\r\n").number, FileErrorNumber::PathAccess);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestLevelFile)
+#include "test_levelfile.moc"
