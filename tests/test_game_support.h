@@ -30,7 +30,7 @@ struct Layout
 {
     QPoint start{1, 1};
     QPoint finish{17, 17};
-    QList<std::pair<QPoint, qint16>> cells;
+    QList<std::pair<QPoint, qint16>> cells = {};
 
     Grid grid() const
     {

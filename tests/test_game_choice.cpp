@@ -1,0 +1,181 @@
+// Level choice: the "<" and ">" keys with their wrap-around, and the panel Frame2 with "ok" and "otmena".
+#include "test_game_support.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+using namespace brumlo;
+
+namespace {
+
+void click(GameStand &stand, const char *button)
+{
+    qobject_cast<QAbstractButton *>(stand.child(button))->click();
+}
+
+// Levels whose start cells tell them apart: level n starts at (n + 1, 2).
+void writeLevels(GameStand &stand, int count)
+{
+    for (int number = 1; number <= count; ++number)
+        stand.writeLevel(number, Layout{{number + 1, 2}, {17, 17}}, QStringLiteral("Уровень номер %1").arg(number));
+}
+
+} // namespace
+
+class TestGameChoice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void switchingKeys_data();
+    void switchingKeys();
+    void noLevelCounted();
+    void okWithoutTouchingReloads();
+    void okLoadsThePickedLevel();
+    void otmenaKeepsTheNumber();
+};
+
+void TestGameChoice::switchingKeys_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("< on the first wraps to the last") << 3 << 1 << int(Qt::Key_Comma) << "," << 3;
+    QTest::newRow("> on the last wraps to the first") << 3 << 3 << int(Qt::Key_Period) << "." << 1;
+    QTest::newRow("< steps down") << 3 << 2 << int(Qt::Key_Comma) << "," << 1;
+    QTest::newRow("> steps up") << 3 << 2 << int(Qt::Key_Period) << "." << 3;
+    QTest::newRow("Shift+comma is <") << 3 << 2 << int(Qt::Key_Less) << "<" << 1;
+    QTest::newRow("Shift+period is >") << 3 << 2 << int(Qt::Key_Greater) << ">" << 3;
+    QTest::newRow("Russian layout б is <") << 3 << 1 << 0x0411 << "б" << 3;
+    QTest::newRow("Russian layout ю is >") << 3 << 3 << 0x042E << "ю" << 1;
+    QTest::newRow("one level, <") << 1 << 1 << int(Qt::Key_Comma) << "," << 1;
+    QTest::newRow("one level, >") << 1 << 1 << int(Qt::Key_Period) << "." << 1;
+    // A level numbered past the count: ">" does nothing, "<" goes down by one.
+    QTest::newRow("> past the count") << 2 << 3 << int(Qt::Key_Period) << "." << 3;
+    QTest::newRow("< past the count") << 2 << 3 << int(Qt::Key_Comma) << "," << 2;
+}
+
+void TestGameChoice::switchingKeys()
+{
+    QFETCH(int, count);
+    QFETCH(int, from);
+    QFETCH(int, qtKey);
+    QFETCH(QString, text);
+    QFETCH(int, to);
+
+    GameStand stand;
+    writeLevels(stand, count);
+    GameWindow &window = stand.start();
+    if (from > count)
+        writeLevels(stand, from);
+    window.LevelIndex = qint16(from);
+    window.LoadLevel(qint16(from));
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень %1").arg(from));
+    // An attempt under way, which the switch drops.
+    stand.key(Qt::Key_Down);
+    window.Timer2_Timer();
+
+    QVERIFY(stand.rawKey(qtKey, text));
+
+    QVERIFY(stand.prompts.calls.isEmpty());
+    QCOMPARE(window.LevelIndex, qint16(to));
+    QCOMPARE(window.MoveLock, qint16(1));
+    if (to == from && count > 1) {
+        // Nothing was loaded: the attempt goes on where it was.
+        QCOMPARE(stand.avatar(), QPoint(from + 1, 3));
+        QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:1"));
+        return;
+    }
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень %1").arg(to));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Уровень номер %1").arg(to));
+    QCOMPARE(stand.avatar(), QPoint(to + 1, 2));
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
+    QVERIFY(!stand.timer("Timer2")->isActive());
+}
+
+void TestGameChoice::noLevelCounted()
+{
+    GameStand stand;
+    GameWindow &window = stand.start();
+    const QString label = stand.text("Label2");
+
+    stand.key(Qt::Key_Comma);
+    stand.key(Qt::Key_Period);
+    click(stand, "Command3");
+    click(stand, "Command4");
+
+    QVERIFY(stand.prompts.calls.isEmpty());
+    QCOMPARE(stand.text("Label2"), label);
+    QCOMPARE(window.LevelCount, qint16(0));
+    QCOMPARE(stand.child<QScrollBar>("Scroller")->minimum(), 1);
+    QCOMPARE(stand.child<QScrollBar>("Scroller")->maximum(), 1);
+    QVERIFY(stand.child("Frame2")->isHidden());
+}
+
+void TestGameChoice::okWithoutTouchingReloads()
+{
+    GameStand stand;
+    writeLevels(stand, 3);
+    GameWindow &window = stand.start();
+    stand.key(Qt::Key_Period);
+    stand.key(Qt::Key_Down);
+    window.Timer2_Timer();
+
+    click(stand, "Command3");
+    QVERIFY(!stand.child("Frame2")->isHidden());
+    QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("2"));
+    click(stand, "Command4");
+
+    QVERIFY(stand.child("Frame2")->isHidden());
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
+    QCOMPARE(stand.avatar(), QPoint(3, 2));
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
+    QVERIFY(!stand.timer("Timer2")->isActive());
+}
+
+void TestGameChoice::okLoadsThePickedLevel()
+{
+    GameStand stand;
+    writeLevels(stand, 3);
+    GameWindow &window = stand.start();
+    auto *scroller = stand.child<QScrollBar>("Scroller");
+    QCOMPARE(scroller->maximum(), 3);
+
+    click(stand, "Command3");
+    for (int i = 0; i < 5; ++i)
+        scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("3"));
+    click(stand, "Command4");
+
+    QCOMPARE(window.LevelIndex, qint16(3));
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
+    QCOMPARE(stand.avatar(), QPoint(4, 2));
+}
+
+void TestGameChoice::otmenaKeepsTheNumber()
+{
+    GameStand stand;
+    writeLevels(stand, 3);
+    GameWindow &window = stand.start();
+    auto *scroller = stand.child<QScrollBar>("Scroller");
+
+    click(stand, "Command3");
+    scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    click(stand, "Command5");
+
+    QVERIFY(stand.child("Frame2")->isHidden());
+    QCOMPARE(window.LevelIndex, qint16(1));
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
+    click(stand, "Command3");
+    QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("3"));
+    // The next load sets the panel back to the current level.
+    stand.key(Qt::Key_Period);
+    QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("2"));
+}
+
+QTEST_MAIN(TestGameChoice)
+#include "test_game_choice.moc"
