@@ -97,30 +97,6 @@ private:
     EditorWindow &m_window;
 };
 
-// At most 49 characters can be typed into the title box, yet a longer title read from a file is kept
-// whole and can still be shortened. A length limit on the line edit itself would cut such a title.
-class TitleTypingRule : public QValidator
-{
-public:
-    explicit TitleTypingRule(QLineEdit *edit)
-        : QValidator(edit)
-        , m_length(edit->text().size())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
-    }
-
-    // Announces a text set from code, so that it is not refused as typing.
-    void expectLength(qsizetype length) { m_length = length; }
-
-    State validate(QString &input, int &) const override
-    {
-        return input.size() > TitleTypingLimit && input.size() > m_length ? Invalid : Acceptable;
-    }
-
-private:
-    qsizetype m_length;
-};
-
 // Qt turns "[*]" in a window title into the modified mark; a level title is shown as it is.
 QString literalCaption(const QString &text)
 {
@@ -162,6 +138,30 @@ PixelImage *makeTileHolder(QWidget *parent, const char *name, const QImage &pict
 
 } // namespace
 
+// At most 49 characters can be typed into the title box, yet a longer title read from a file is kept
+// whole and can still be shortened. A length limit on the line edit itself would cut such a title.
+class TitleTypingRule : public QValidator
+{
+public:
+    explicit TitleTypingRule(QLineEdit *edit)
+        : QValidator(edit)
+        , m_length(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+    }
+
+    // Announces a text set from code, so that it is not refused as typing.
+    void expectLength(qsizetype length) { m_length = length; }
+
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > TitleTypingLimit && input.size() > m_length ? Invalid : Acceptable;
+    }
+
+private:
+    qsizetype m_length;
+};
+
 EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
@@ -200,7 +200,8 @@ void EditorWindow::createControls()
     titlePalette.setColor(QPalette::Base, QColor(255, 255, 0));
     titlePalette.setColor(QPalette::Text, QColor(0, 0, 0));
     txtVal->setPalette(titlePalette);
-    txtVal->setValidator(new TitleTypingRule(txtVal));
+    titleRule = new TitleTypingRule(txtVal);
+    txtVal->setValidator(titleRule);
 
     Label2 = new QLabel(DefaultPath, this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -476,7 +477,7 @@ void EditorWindow::Timer1_Timer()
 
 void EditorWindow::setTitle(const QString &title)
 {
-    static_cast<TitleTypingRule *>(const_cast<QValidator *>(txtVal->validator()))->expectLength(title.size());
+    titleRule->expectLength(title.size());
     txtVal->setText(title);
 }
 

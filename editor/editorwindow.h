@@ -23,6 +23,7 @@ class QTimer;
 namespace brumlo {
 
 class PixelImage;
+class TitleTypingRule;
 class UserPrompts;
 struct FileError;
 
@@ -85,6 +86,7 @@ private:
 
     QWidget *Shape1 = nullptr;
     QLineEdit *txtVal = nullptr;
+    TitleTypingRule *titleRule = nullptr;
     QLabel *Label2 = nullptr;
     std::array<QLabel *, 5> Label1{};
     std::array<QRadioButton *, 5> Option1{};
