@@ -14,6 +14,7 @@
 #include "userprompts.h"
 #include "valueholder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -123,6 +124,19 @@ QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, c
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
     return box;
+}
+
+// The palette given, with every colour set explicitly so that none is taken over from the parent.
+QPalette ownPalette(QPalette palette)
+{
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourGroup = QPalette::ColorGroup(group);
+            const auto colourRole = QPalette::ColorRole(role);
+            palette.setColor(colourGroup, colourRole, palette.color(colourGroup, colourRole));
+        }
+    }
+    return palette;
 }
 
 // A title "[*]" would be taken for the window's modified mark and vanish; doubled, it shows as written.
@@ -310,7 +324,8 @@ void GameWindow::buildLevelChoice()
     Text1 = makeTextBox(Frame2, "Text1", QStringLiteral("1"), twipsRect(480, 240, 855, 285));
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setReadOnly(true);
-    Text1->setPalette(QPalette());
+    // Only the caption is yellow; the controls inside keep the usual colours.
+    Text1->setPalette(ownPalette(QApplication::palette()));
 
     Scroller = new QScrollBar(Qt::Horizontal, Frame2);
     Scroller->setObjectName(QStringLiteral("Scroller"));
@@ -319,7 +334,7 @@ void GameWindow::buildLevelChoice()
     Scroller->setSingleStep(1);
     Scroller->setPageStep(1);
     Scroller->setGeometry(twipsRect(480, 480, 855, 135));
-    Scroller->setPalette(QPalette());
+    Scroller->setPalette(ownPalette(QApplication::palette()));
     connect(Scroller, &QScrollBar::valueChanged, this, [this] { Scroller_Change(); });
 
     auto button = [this](const char *name, const QString &text, const QRect &geometry, void (GameWindow::*handler)()) {
@@ -327,7 +342,7 @@ void GameWindow::buildLevelChoice()
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setGeometry(geometry);
         pushButton->setAutoDefault(true);
-        pushButton->setPalette(QPalette());
+        pushButton->setPalette(ownPalette(QApplication::palette()));
         connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return pushButton;
     };
@@ -458,6 +473,8 @@ void GameWindow::showEvent(QShowEvent *event)
         if (const QScreen *where = screen())
             move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         cmdExit->setFocus();
+        // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
+        activateWindow();
     }
     QWidget::showEvent(event);
 }
