@@ -60,6 +60,8 @@ private Q_SLOTS:
     void nameFileWrittenAtClose();
     void unwritableNameFileStillCloses();
     void enterRightAfterOpeningCloses();
+    void gameEndsWithItsLastWindow_data();
+    void gameEndsWithItsLastWindow();
     void textsFromFilesAreNotMarkup_data();
     void textsFromFilesAreNotMarkup();
 };
@@ -291,6 +293,49 @@ void TestGameStartup::enterRightAfterOpeningCloses()
     QTest::keyClick(window.focusWidget(), Qt::Key_Return);
     QVERIFY(!window.isVisible());
     QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Вася"));
+}
+
+void TestGameStartup::gameEndsWithItsLastWindow_data()
+{
+    QTest::addColumn<bool>("aboutOpen");
+
+    QTest::newRow("game window alone") << false;
+    QTest::newRow("about box still open") << true;
+}
+
+void TestGameStartup::gameEndsWithItsLastWindow()
+{
+    QFETCH(bool, aboutOpen);
+
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    GameWindow &window = stand.start();
+    window.show();
+    bool ranAfterClose = false;
+
+    QTimer::singleShot(0, &window, [&] {
+        if (aboutOpen)
+            qobject_cast<QAbstractButton *>(stand.child("About"))->click();
+        window.close();
+        if (!aboutOpen)
+            return;
+        // The game goes on while the about box is open, and ends when it closes.
+        QTimer::singleShot(50, [&] {
+            ranAfterClose = true;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("frmAbout"))
+                    top->close();
+            }
+        });
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(20000);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(ranAfterClose, aboutOpen);
+    QVERIFY(!window.isVisible());
 }
 
 void TestGameStartup::textsFromFilesAreNotMarkup_data()
