@@ -133,7 +133,9 @@ FileError writeFileWhole(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly))
         return errorFromErrno(errno ? errno : EACCES, path);
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes are pushed out here: commit() renames over the old file even when its own final flush
+    // failed (a full disk, the file-size limit), leaving an empty level behind.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const int code = errno;
         file.cancelWriting();
         return errorFromErrno(code ? code : EIO, path);
