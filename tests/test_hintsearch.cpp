@@ -1,5 +1,5 @@
 // test_hintsearch.cpp: the hint's wave search and walk back, on boards a level file can hold.
-#include "../game/hintsearch.h"
+#include "hintsearch.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
