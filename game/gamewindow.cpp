@@ -782,6 +782,7 @@ void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
 
     try {
         Label4->setText(RecordHolder);
+        fitToText(Label4);
         Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
         file.close();
         DrawLevel();

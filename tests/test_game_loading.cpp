@@ -147,8 +147,10 @@ void TestGameLoading::damagedGridLeavesEverything()
 void TestGameLoading::startCellOnTheRing()
 {
     GameStand stand;
-    stand.writeLevel(1, Layout{{3, 3}}, QStringLiteral("Первый"));
-    stand.writeFile(QStringLiteral("Level2"), GAME_FIXTURE("start-on-ring"));
+    stand.writeLevel(1, Layout{{3, 3}}, QStringLiteral("Первый"), "4,12,1,\"Ann\"");
+    const QString holder = QStringLiteral("Константинополец");
+    stand.writeFile(QStringLiteral("Level2"),
+                    GAME_FIXTURE("start-on-ring") + "9,5,0,\"" + toCp1251(holder) + "\"\r\n");
     GameWindow &window = stand.start();
 
     window.LevelIndex = 2;
@@ -157,6 +159,13 @@ void TestGameLoading::startCellOnTheRing()
     QCOMPARE(stand.prompts.messageTexts(), QStringList{LoadErrorMessage});
     // The steps before the refused position stay done, the ones after it are never reached.
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Старт на стене"));
+    QCOMPARE(stand.text("Label5"), QStringLiteral("0:5:9"));
+    // The holder is shown whole, sized to its text in the size the label had, not cut to the old name.
+    QLabel *label = stand.child<QLabel>("Label4");
+    QCOMPARE(label->text(), holder);
+    QCOMPARE(label->font().pointSize(), 15);
+    const QFontMetrics metrics(label->font());
+    QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(holder), metrics.height()));
     QCOMPARE(window.SpawnX, qint16(0));
     QCOMPARE(window.SpawnY, qint16(5));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
