@@ -5,12 +5,10 @@
 
 namespace brumlo {
 
-int Grid::index(int x, int y)
+void Grid::throwOutOfRange(int x, int y)
 {
-    if (!onBoard(x, y))
-        throw std::out_of_range("board index (" + std::to_string(x) + ", " + std::to_string(y)
-                                + ") outside 0..18");
-    return x * BoardSize + y;
+    throw std::out_of_range("board index (" + std::to_string(x) + ", " + std::to_string(y)
+                            + ") outside 0..18");
 }
 
 void initialiseBoard(Board &board)

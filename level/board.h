@@ -47,7 +47,14 @@ public:
     bool operator==(const Grid &other) const = default;
 
 private:
-    static int index(int x, int y);
+    // Inline because the hint search reads the board hundreds of thousands of times per run.
+    static int index(int x, int y)
+    {
+        if (!onBoard(x, y)) [[unlikely]]
+            throwOutOfRange(x, y);
+        return x * BoardSize + y;
+    }
+    [[noreturn]] static void throwOutOfRange(int x, int y);
 
     std::array<qint16, BoardCellCount> m_values;
 };
