@@ -1,11 +1,15 @@
 // The editor's save and load commands: the names they propose, what they write, what they take from a
 // file, and what stays when a dialog is cancelled or a file fails.
+#include "editorrules.h"
 #include "editorwindow.h"
 #include "levelfile.h"
 #include "painter.h"
 #include "scriptedprompts.h"
+#include "widgetprompts.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +118,8 @@ private Q_SLOTS:
     void cancelledLoadKeepsEverything();
     void shortFileShowsTheBoxAndKeepsTheBoard();
     void longTitleIsShownAndWrittenBackWhole();
+    void realDialogShowsProposalAndFilterName_data();
+    void realDialogShowsProposalAndFilterName();
 };
 
 void TestEditorFiles::proposedNames_data()
@@ -353,6 +359,53 @@ void TestEditorFiles::longTitleIsShownAndWrittenBackWhole()
     editor.title()->clear();
     QTest::keyClicks(editor.title(), QString(60, QLatin1Char('a')));
     QCOMPARE(editor.title()->text(), QString(49, QLatin1Char('a')));
+}
+
+void TestEditorFiles::realDialogShowsProposalAndFilterName_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("save dialog") << int(FileDialogKind::Save);
+    QTest::newRow("open dialog") << int(FileDialogKind::Open);
+}
+
+// The dialogs a person sees: the proposed name in the name field, the filter entry by its name alone.
+void TestEditorFiles::realDialogShowsProposalAndFilterName()
+{
+    QFETCH(int, kind);
+
+    WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    QString shownName;
+    QString shownFilter;
+    QStringList listedFilters;
+    QTimer watcher;
+    int looks = 0;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++looks > 500) // never left waiting on a dialog that did not show
+                watcher.stop();
+            return;
+        }
+        watcher.stop();
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            shownName = name->text();
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            shownFilter = types->currentText();
+            for (int i = 0; i < types->count(); ++i)
+                listedFilters << types->itemText(i);
+        }
+        listedFilters << dialog->nameFilters();
+        dialog->reject();
+    });
+    watcher.start(10);
+
+    const FileChoice choice =
+        prompts.chooseFile(FileDialogKind(kind), QStringLiteral("Level4"), LevelFileFilter);
+
+    QVERIFY(choice.cancelled);
+    QCOMPARE(shownName, QStringLiteral("Level4"));
+    QCOMPARE(shownFilter, QStringLiteral("Уровни ZYRT"));
+    QCOMPARE(listedFilters, (QStringList{QStringLiteral("Уровни ZYRT"), QStringLiteral("Уровни ZYRT (Level*)")}));
 }
 
 QTEST_MAIN(TestEditorFiles)

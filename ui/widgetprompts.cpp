@@ -49,6 +49,8 @@ FileChoice WidgetPrompts::chooseFile(FileDialogKind kind, const QString &propose
     QFileDialog dialog(m_parent);
     dialog.setDirectory(QDir::current());
     dialog.setNameFilter(filter);
+    // The filter's entry shows its name only, as native dialogs do, not the pattern behind it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (kind == FileDialogKind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
