@@ -111,6 +111,7 @@ private Q_SLOTS:
     void cancelledSaveWritesNothing();
     void savedFile_data();
     void savedFile();
+    void saveIntoMissingFolderBringsTheDialogBack();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void gameRecordIsIgnoredAndDropped();
@@ -217,6 +218,24 @@ void TestEditorFiles::savedFile()
     QVERIFY(level.record.holder.isEmpty());
     QCOMPARE(level.cells.at(1, 1), CellStart);
     QCOMPARE(level.cells.at(17, 17), CellFinish);
+}
+
+// A file that cannot be found, here a folder that is not there, brings the save dialog back with the same
+// proposal; the second answer is taken.
+void TestEditorFiles::saveIntoMissingFolderBringsTheDialogBack()
+{
+    Editor editor;
+    editor.addLevels({1, 2});
+    editor.answer(editor.path(QStringLiteral("gone/Level3")));
+    const QString path = editor.path(QStringLiteral("Level3"));
+    editor.answer(path);
+    editor.save();
+
+    QCOMPARE(editor.proposals(), (QStringList{"Level3", "Level3"}));
+    QVERIFY(!QFileInfo::exists(editor.path(QStringLiteral("gone"))));
+    QCOMPARE(fileBytes(path), fixture("initial-board.level"));
+    QCOMPARE(editor.pathLine(), path);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
 }
 
 void TestEditorFiles::failedSaveKeepsTheOldFile_data()
