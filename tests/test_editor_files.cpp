@@ -399,12 +399,14 @@ void TestEditorFiles::realDialogShowsProposalAndFilterName()
     QTimer watcher;
     int looks = 0;
     connect(&watcher, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++looks > 500) // never left waiting on a dialog that did not show
-                watcher.stop();
-            return;
+        QFileDialog *dialog = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QFileDialog *>(widget))
+                dialog = found;
         }
+        // A dialog that never shows as a widget (a native one) is closed all the same, so nothing hangs.
+        if (!dialog || (!dialog->isVisible() && ++looks < 500))
+            return;
         watcher.stop();
         if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             shownName = name->text();
