@@ -1,5 +1,6 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "gamewindow.h"
+#include "toolkittexts.h"
 #include "widgetprompts.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    brumlo::installRussianToolkitTexts(app);
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
     brumlo::GameWindow window(prompts, QDir::current());
