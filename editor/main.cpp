@@ -1,6 +1,6 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "editorwindow.h"
-#include "toolkittexts.h"
+#include "toolkit.h"
 #include "widgetprompts.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    brumlo::installRussianToolkitTexts(app);
+    brumlo::prepareToolkit(app);
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
     brumlo::EditorWindow window(prompts, QDir::current());

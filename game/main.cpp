@@ -1,6 +1,6 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "gamewindow.h"
-#include "toolkittexts.h"
+#include "toolkit.h"
 #include "widgetprompts.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    brumlo::installRussianToolkitTexts(app);
+    brumlo::prepareToolkit(app);
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
     brumlo::GameWindow window(prompts, QDir::current());

@@ -1,0 +1,13 @@
+// toolkit.h: how both programs set up the toolkit before their first window.
+#pragma once
+
+class QApplication;
+
+namespace brumlo {
+
+// The toolkit's own words (dialog buttons, the file dialog) in Russian like the programs' texts, when
+// Qt's translation is installed; and dialog buttons without theme icons, which the windows never show
+// and whose look-up through the icon themes costs a noticeable part of the start-up.
+void prepareToolkit(QApplication &app);
+
+} // namespace brumlo
