@@ -831,7 +831,8 @@ void GameWindow::DrawLevel()
         SpawnX = qint16(start->x());
         SpawnY = qint16(start->y());
     }
-    update();
+    // Only the board changed: repaint where paintEvent draws the surface, not the side panel as well.
+    update(QRectF(BoardOrigin, m_surface.deviceIndependentSize()).toAlignedRect());
 }
 
 void GameWindow::cmdClearMatrix_Click()
