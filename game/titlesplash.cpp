@@ -3,12 +3,16 @@
 #include "twips.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brumlo {
@@ -23,6 +27,8 @@ constexpr qreal ShrinkStep = 2;
 constexpr qreal FitStep = 1;
 // The board spans 255 to 4815 twips; titles are centred on its middle, not on the window's.
 constexpr int CentreLineTwips = 2400;
+// The widest label whose left edge, once centred, is not negative.
+constexpr int FittingWidthPixels = 2 * CentreLineTwips / TwipsPerPixel;
 
 constexpr int WaitMs = 500;
 constexpr int ShrinkMs = 40;
@@ -56,13 +62,109 @@ int intTwips(double twips)
     return int(std::floor(twips));
 }
 
+// The first size the fitting tries for a title that sticks out at 50 points, from its width there. The
+// width grows about in step with the size, so the size in proportion is most often the one that fits
+// and one point more the last that sticks out. Whole points, below 50 and not below the smallest size
+// the steps test.
+qreal firstFittingGuess(int widthAtSplashSize)
+{
+    const qreal guess = std::floor(SplashPointSize * FittingWidthPixels / widthAtSplashSize) + FitStep;
+    return std::clamp(guess, SmallestPointSize, SplashPointSize - FitStep);
+}
+
 } // namespace
+
+// Qt keeps rendered glyphs only up to 64 pixels high. The title at 50 points is larger, so a label that
+// drew itself would fill every glyph outline again on each repaint beneath it (a wall hit repaints the
+// board under the waiting title). The label is painted instead from a picture of itself, made by its own
+// painting after each change of text or size. Should anything else about it change (its palette, the
+// screen's pixel ratio), it paints itself as before until the next picture is made.
+class TitleSplash::Picture : public QObject
+{
+public:
+    explicit Picture(QLabel &label)
+        : m_label(label)
+    {
+        m_label.installEventFilter(this);
+    }
+
+    void refresh()
+    {
+        m_look = Look::of(m_label);
+        if (m_look.size.isEmpty()) {
+            m_image = QImage();
+            return;
+        }
+        // Drawn by itself, the label starts where its place in the window falls on the screen's pixels,
+        // which at a fractional pixel ratio can be between two of them. The picture is made with the same
+        // fraction before its first pixel, so that it lands on whole pixels and the edges come out alike.
+        const qreal ratio = m_look.pixelRatio;
+        const QPointF origin = QPointF(m_look.origin) * ratio;
+        const QPointF fraction(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+        m_offset = fraction / ratio;
+        const QSize pixels(int(std::ceil(m_look.size.width() * ratio + fraction.x())),
+                           int(std::ceil(m_look.size.height() * ratio + fraction.y())));
+        if (m_image.size() != pixels)
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::transparent);
+        QPainter painter(&m_image);
+        painter.translate(m_offset);
+        m_rendering = true;
+        m_label.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        m_rendering = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_label || event->type() != QEvent::Paint || m_rendering || !(m_look == Look::of(m_label)))
+            return false;
+        if (!m_image.isNull()) {
+            QPainter painter(&m_label);
+            painter.drawImage(-m_offset, m_image);
+        }
+        return true;
+    }
+
+private:
+    // What the label's own painting depends on.
+    struct Look
+    {
+        QString text;
+        QFont font;
+        QPoint origin; // in the window
+        QSize size;
+        qreal pixelRatio = 0;
+        qint64 palette = 0;
+        bool enabled = false;
+
+        static Look of(const QLabel &label)
+        {
+            return {label.text(),
+                    label.font(),
+                    label.mapTo(label.window(), QPoint(0, 0)),
+                    label.size(),
+                    label.devicePixelRatioF(),
+                    label.palette().cacheKey(),
+                    label.isEnabled()};
+        }
+        bool operator==(const Look &) const = default;
+    };
+
+    QLabel &m_label;
+    QImage m_image;
+    QPointF m_offset; // of the picture's first pixel, up and left of the label's corner
+    Look m_look; // pixel ratio 0: no picture made yet
+    bool m_rendering = false;
+};
 
 TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTimer &Timer4)
     : m_window(window)
     , m_label(LevelName)
     , m_timer3(Timer3)
     , m_timer4(Timer4)
+    , m_picture(std::make_unique<Picture>(LevelName))
 {
     // The title font of the design is not free; Comic Neue (fonts-comic-neue) stands in for it.
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
@@ -92,16 +194,33 @@ TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTi
     QObject::connect(&m_timer3, &QTimer::timeout, &m_label, [this] { Timer3_Timer(); });
 }
 
+TitleSplash::~TitleSplash() = default;
+
 void TitleSplash::setUp(const QString &title)
 {
+    // The label takes its size from the new text once its font is set: the size in between is never
+    // shown, and laying the text out in the old font would load that font for nothing.
     m_label.setText(title);
-    fitToText(m_label);
     setPointSize(m_label, SplashPointSize);
     centre();
 
     // A title wider than the board would start with its left part outside the window. Re-centring
     // after every one-point step lets such a title shrink until its left edge is inside; very long
     // titles give up at the first size below the smallest readable one.
+    //
+    // Each size tried loads a font of its own, which costs one to two milliseconds, so the steps start
+    // from a guess near the size that fits. Widths grow with the size, so the steps from 50 would pass
+    // every size above the first one that fits and end where they end from the guess, as long as the
+    // guess is not below that size: a guess that fits already goes up while one point more fits too.
+    if (leftTwips() < 0) {
+        qreal points = firstFittingGuess(m_label.width());
+        if (!sticksOut(points)) {
+            while (points + FitStep < SplashPointSize && !sticksOut(points + FitStep))
+                points += FitStep;
+            if (pointSize(m_label) != points)
+                sticksOut(points);
+        }
+    }
     while (leftTwips() < 0) {
         setPointSize(m_label, pointSize(m_label) - FitStep);
         centre();
@@ -109,6 +228,7 @@ void TitleSplash::setUp(const QString &title)
             break;
     }
     centre();
+    m_picture->refresh();
 
     // A new level during a running splash starts it over: the wait begins afresh.
     m_timer3.stop();
@@ -131,6 +251,16 @@ void TitleSplash::Timer3_Timer()
         m_label.hide();
     }
     centre();
+    if (!m_label.isHidden())
+        m_picture->refresh();
+}
+
+// Sets the size, centres the label and tells whether its left edge is still outside the window.
+bool TitleSplash::sticksOut(qreal points)
+{
+    setPointSize(m_label, points);
+    centre();
+    return leftTwips() < 0;
 }
 
 int TitleSplash::leftTwips() const

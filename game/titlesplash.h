@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QTimer;
 class QWidget;
@@ -16,6 +18,7 @@ class TitleSplash
 {
 public:
     TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTimer &Timer4);
+    ~TitleSplash();
 
     // The last step of every level load: show the title at 50 points, centred, and start the wait afresh.
     void setUp(const QString &title);
@@ -24,13 +27,17 @@ public:
     void Timer3_Timer();
 
 private:
+    class Picture;
+
     void centre();
     int leftTwips() const;
+    bool sticksOut(qreal points);
 
     QWidget &m_window;
     QLabel &m_label;
     QTimer &m_timer3;
     QTimer &m_timer4;
+    std::unique_ptr<Picture> m_picture;
 };
 
 } // namespace brumlo

@@ -4,11 +4,14 @@
 #include "twips.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -84,6 +87,44 @@ void verifyFitsText(const SplashWindow &w)
     QCOMPARE(w.LevelName->size(), w.LevelName->sizeHint());
 }
 
+// The size at which the fitting ends when it tries every point from 50 down: the test comes before each
+// step, the label is re-centred after it, and the steps stop at the first size below 3.
+qreal fittedByOnePointSteps(const SplashWindow &w)
+{
+    const auto sticksOut = [&](qreal points) {
+        const int width = pixelsToTwips(labelSizeAt(w, points).width());
+        return twipsToPixels(int(std::floor(2400 - width / 2.0))) < 0;
+    };
+    qreal points = 50;
+    while (sticksOut(points)) {
+        points -= 1;
+        if (points < 3)
+            break;
+    }
+    return points;
+}
+
+// The window as it shows on the screen, the title included.
+QImage screenOf(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference in any colour channel between two pictures of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
 void verifyWaiting(const SplashWindow &w, const QString &title)
 {
     QVERIFY(w.shown());
@@ -113,6 +154,10 @@ private Q_SLOTS:
     void newLoadStartsOver();
     void wideTitleShrinksUntilInsideWindow();
     void overlongTitleStopsBelowThreePoints();
+    void fittedSizeIsThatOfOnePointSteps_data();
+    void fittedSizeIsThatOfOnePointSteps();
+    void looksLikeTheLabelDrawingItself_data();
+    void looksLikeTheLabelDrawingItself();
 };
 
 void TestTitleSplash::designLook()
@@ -301,6 +346,106 @@ void TestTitleSplash::overlongTitleStopsBelowThreePoints()
     w.splash->Timer4_Timer();
     QCOMPARE(w.shrinkAway(), 1);
     QVERIFY(!w.shown());
+}
+
+void TestTitleSplash::fittedSizeIsThatOfOnePointSteps_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("before"); // the title of a splash still running when this one is set up
+    QTest::newRow("short") << QStringLiteral("Лол") << QString();
+    QTest::newRow("just too wide") << QStringLiteral("Лесенка") << QString();
+    QTest::newRow("first level") << QStringLiteral("Первые шаги") << QString();
+    QTest::newRow("long russian") << QStringLiteral("Очень длинный коридор") << QString();
+    QTest::newRow("sentence")
+        << QStringLiteral("Длинный-предлинный коридор без конца и края, где нет ни окон, ни дверей") << QString();
+    QTest::newRow("narrow letters") << QString(40, QChar(u'i')) << QString();
+    QTest::newRow("very long") << QString(400, QChar(u'Ш')) << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("after a very long one") << QStringLiteral("Очень длинный коридор") << QString(400, QChar(u'Ш'));
+    QTest::newRow("short after a long one") << QStringLiteral("Лол") << QStringLiteral("Очень длинный коридор");
+}
+
+void TestTitleSplash::fittedSizeIsThatOfOnePointSteps()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, before);
+    SplashWindow w;
+    if (!before.isNull())
+        w.splash->setUp(before);
+    w.LevelName->setText(title);
+    const qreal expected = fittedByOnePointSteps(w);
+
+    w.splash->setUp(title);
+    QCOMPARE(w.points(), expected);
+    QCOMPARE(w.LevelName->text(), title);
+    verifyFitsText(w);
+    verifyCentred(w);
+    QCOMPARE(w.LevelName->x() < 0, expected < 3);
+    QVERIFY(w.shown());
+    QVERIFY(w.Timer4->isActive());
+}
+
+void TestTitleSplash::looksLikeTheLabelDrawingItself_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("shrinkTicks");
+    QTest::newRow("waiting") << QStringLiteral("Лол") << 0;
+    QTest::newRow("fitted") << QStringLiteral("Очень длинный коридор") << 0;
+    QTest::newRow("shrinking") << QStringLiteral("Первые шаги") << 5;
+    QTest::newRow("small") << QStringLiteral("Лол") << 22;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void TestTitleSplash::looksLikeTheLabelDrawingItself()
+{
+    QFETCH(QString, title);
+    QFETCH(int, shrinkTicks);
+    SplashWindow w;
+    // Something under the title, as the board is in the game.
+    w.window.setAutoFillBackground(true);
+    QPalette back = w.window.palette();
+    back.setColor(QPalette::Window, QColor(128, 0, 0));
+    w.window.setPalette(back);
+    w.splash->setUp(title);
+    if (shrinkTicks > 0) {
+        w.splash->Timer4_Timer();
+        for (int i = 0; i < shrinkTicks; ++i)
+            w.splash->Timer3_Timer();
+    }
+    QVERIFY(w.shown());
+
+    // A plain label with the same text, font, colours and place, drawing itself.
+    QWidget plainWindow;
+    plainWindow.setFixedSize(w.window.size());
+    plainWindow.setAutoFillBackground(true);
+    plainWindow.setPalette(back);
+    QLabel plain(&plainWindow);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setAlignment(w.LevelName->alignment());
+    plain.setPalette(w.LevelName->palette());
+    plain.setFont(w.LevelName->font());
+    plain.setText(w.LevelName->text());
+    plain.setGeometry(w.LevelName->geometry());
+
+    const QImage shown = screenOf(w.window);
+    const QImage expected = screenOf(plainWindow);
+    QCOMPARE(shown.size(), expected.size());
+    // Blending a picture of the text can round a channel differently by a step or two.
+    QVERIFY2(largestDifference(shown, expected) <= 2,
+             qPrintable(QStringLiteral("differs by %1").arg(largestDifference(shown, expected))));
+    // The title is there to be seen: without it the window looks clearly different.
+    if (!title.isEmpty()) {
+        w.LevelName->hide();
+        QVERIFY(largestDifference(screenOf(w.window), shown) > 100);
+        w.LevelName->show();
+    }
+
+    // A change the splash did not make (here the colour) is drawn at once, not from an old picture.
+    QPalette red = w.LevelName->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    w.LevelName->setPalette(red);
+    plain.setPalette(red);
+    QVERIFY(largestDifference(screenOf(w.window), screenOf(plainWindow)) <= 2);
 }
 
 QTEST_MAIN(TestTitleSplash)
