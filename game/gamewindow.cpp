@@ -435,6 +435,7 @@ void GameWindow::buildTabOrder()
 
 void GameWindow::Form_Load()
 {
+    m_surfaceStale = false;
     m_surface.fill(BackColour);
     LevelTitle = QStringLiteral("Безымянный уровень");
     initialiseBoard(board);
@@ -485,8 +486,17 @@ void GameWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void GameWindow::renderSurface() const
+{
+    if (!m_surfaceStale)
+        return;
+    paintBoard(m_surface, BackColour, m_paintedBoard, m_tiles);
+    m_surfaceStale = false;
+}
+
 void GameWindow::paintEvent(QPaintEvent *)
 {
+    renderSurface();
     QPainter painter(this);
     painter.fillRect(rect(), QColor(BackColour));
     painter.drawImage(BoardOrigin, m_surface);
@@ -827,10 +837,12 @@ void GameWindow::setCaption(const QString &caption)
 
 void GameWindow::DrawLevel()
 {
-    if (const std::optional<QPoint> start = paintBoard(m_surface, BackColour, board, m_tiles)) {
+    if (const std::optional<QPoint> start = lastStartCell(board.Cells)) {
         SpawnX = qint16(start->x());
         SpawnY = qint16(start->y());
     }
+    m_paintedBoard = board;
+    m_surfaceStale = true;
     // Only the board changed: repaint where paintEvent draws the surface, not the side panel as well.
     update(QRectF(BoardOrigin, m_surface.deviceIndependentSize()).toAlignedRect());
 }

@@ -92,7 +92,11 @@ public:
     void Proverka();
 
     // The persistent drawing surface: the board as last painted.
-    const QImage &boardSurface() const { return m_surface; }
+    const QImage &boardSurface() const
+    {
+        renderSurface();
+        return m_surface;
+    }
 
     // The window's state. Public so that tests can look at it and set up a run.
     Board board;
@@ -137,7 +141,13 @@ private:
     UserPrompts &m_prompts;
     QDir m_dir;
     TileSet m_tiles;
-    QImage m_surface;
+    void renderSurface() const;
+
+    // The persistent drawing surface shows the board as it stood at the last DrawLevel, painted when it
+    // is next looked at: a level load repaints the board three times in a row and only the last counts.
+    mutable QImage m_surface;
+    mutable bool m_surfaceStale = false;
+    Board m_paintedBoard;
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
     bool m_opened = false;

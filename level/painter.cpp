@@ -84,16 +84,25 @@ std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &
     surface.fill(background);
     const Target target{surface.bits(), surface.bytesPerLine(), surface.width(), surface.height()};
 
-    std::optional<QPoint> lastStart;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
             const qint16 code = board.Cells.at(x, y);
             if (const QImage *tile = tileFor(code, tiles))
                 blit(target, *tile, x * TilePixels, y * TilePixels);
-            if (code == CellStart)
-                lastStart = QPoint(x, y);
             if (board.Trail.at(x, y) == TrailMark)
                 blit(target, tiles.yellowPath, x * TilePixels, y * TilePixels);
+        }
+    }
+    return lastStartCell(board.Cells);
+}
+
+std::optional<QPoint> lastStartCell(const Grid &cells)
+{
+    std::optional<QPoint> lastStart;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (cells.at(x, y) == CellStart)
+                lastStart = QPoint(x, y);
         }
     }
     return lastStart;
