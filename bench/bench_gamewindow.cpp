@@ -1,6 +1,7 @@
 // The game window's handlers through their whole chains, each iteration timed against one 60 Hz frame:
 // an arrow key that moves, an arrow key into a wall, and a level load. Each is timed alone and together
 // with the paint it schedules, which the event loop would run right after it.
+#include "benchboards.h"
 #include "benchsummary.h"
 
 #include "board.h"
@@ -26,15 +27,7 @@ using Clock = std::chrono::steady_clock;
 // The long serpentine maze as Level1: the start (1, 1) has open floor below it and a wall to its right.
 QByteArray serpentineLevel()
 {
-    Board board;
-    initialiseBoard(board);
-    for (int x = 2; x <= BoardSize - 3; x += 2) {
-        const int gap = (x / 2) % 2 == 1 ? BoardSize - 2 : 1;
-        for (int y = 1; y <= BoardSize - 2; ++y) {
-            if (y != gap)
-                board.Cells.set(x, y, CellWall);
-        }
-    }
+    const Board board = bench::serpentineBoard();
     const LevelRecord record{4, 12, 1, QStringLiteral("Игрок")};
     return levelFileBytes(board.Cells, QStringLiteral("Змейка"), &record);
 }

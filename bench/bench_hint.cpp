@@ -1,4 +1,5 @@
 // The hint search on the boards that cost it most, against a plain breadth-first search of each.
+#include "benchboards.h"
 #include "benchsummary.h"
 
 #include "board.h"
@@ -12,21 +13,9 @@ namespace {
 
 using namespace brumlo;
 
-// Wall columns at x = 2, 4, ..., 16 with a gap alternately at the bottom and the top: one corridor
-// snakes from the start at (1, 1) through every odd column to the finish at (17, 17). Its 160 steps
-// make the most sweeps a solvable board can ask for.
 Board serpentine()
 {
-    Board board;
-    initialiseBoard(board);
-    for (int x = 2; x <= BoardSize - 3; x += 2) {
-        const int gap = (x / 2) % 2 == 1 ? BoardSize - 2 : 1;
-        for (int y = 1; y <= BoardSize - 2; ++y) {
-            if (y != gap)
-                board.Cells.set(x, y, CellWall);
-        }
-    }
-    return board;
+    return bench::serpentineBoard();
 }
 
 // The same maze with the finish walled in: all 301 sweeps run and the search fails.
