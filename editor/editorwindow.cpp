@@ -3,6 +3,7 @@
 #include "editorrules.h"
 #include "fileerror.h"
 #include "keycodes.h"
+#include "keyfield.h"
 #include "levelfile.h"
 #include "pictures.h"
 #include "pixelimage.h"
@@ -67,43 +68,6 @@ protected:
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
-
-// The key field: hands the keys the editor acts on to the window's key handler and lets every other key,
-// Enter among them, travel on to the window.
-class KeyField : public QFrame
-{
-public:
-    KeyField(QWidget *parent, EditorWindow &window)
-        : QFrame(parent)
-        , m_window(window)
-    {
-        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const int code = virtualKeyCode(*event);
-        if (!isEditorKey(code)) {
-            event->ignore();
-            return;
-        }
-        m_window.Picture1_KeyDown(code);
-        event->accept();
-    }
-
-private:
-    EditorWindow &m_window;
-};
-
-// Qt turns "[*]" in a window title into the modified mark; a level title is shown as it is.
-QString literalCaption(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    return escaped;
-}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect rect)
 {
@@ -258,7 +222,15 @@ void EditorWindow::createControls()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
 
-    Picture1 = new KeyField(Frame1, *this);
+    auto *keyField = new KeyField(Frame1);
+    keyField->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    keyField->onKeyDown = [this](int keyCode) {
+        if (!isEditorKey(keyCode))
+            return false;
+        Picture1_KeyDown(keyCode);
+        return true;
+    };
+    Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
 

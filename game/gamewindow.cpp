@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "hintsearch.h"
 #include "keycodes.h"
+#include "keyfield.h"
 #include "levelfile.h"
 #include "namefile.h"
 #include "panelrules.h"
@@ -139,27 +140,7 @@ QPalette ownPalette(QPalette palette)
     return palette;
 }
 
-// A title "[*]" would be taken for the window's modified mark and vanish; doubled, it shows as written.
-QString literalCaption(QString caption)
-{
-    return caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-}
-
 } // namespace
-
-KeyPictureBox::KeyPictureBox(QWidget *parent)
-    : QWidget(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void KeyPictureBox::keyPressEvent(QKeyEvent *event)
-{
-    if (onKeyDown && onKeyDown(virtualKeyCode(*event)))
-        event->accept();
-    else
-        event->ignore();
-}
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
     : QWidget(parent)
@@ -269,7 +250,7 @@ void GameWindow::buildPanel()
                      &GameWindow::cmdExit_Click);
     Label6 = makeLabel(Frame1, "Label6", QStringLiteral("Твоё время:"), twipsRect(360, 840, 1335, 255));
 
-    Picture1 = new KeyPictureBox(Frame1);
+    Picture1 = new KeyField(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(360, 1080, 1335, 615));
     fillWith(Picture1, Qt::black);

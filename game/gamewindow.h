@@ -26,22 +26,10 @@ class QTimer;
 namespace brumlo {
 
 class AboutBox;
+class KeyField;
 class PixelImage;
 class TitleSplash;
 class UserPrompts;
-
-// The picture box that takes the game's keys. Every key-down, auto-repeat included, goes to onKeyDown
-// once, translated to its virtual key code; a key it does not take goes on to the parent.
-class KeyPictureBox : public QWidget
-{
-public:
-    explicit KeyPictureBox(QWidget *parent = nullptr);
-
-    std::function<bool(int keyCode)> onKeyDown;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-};
 
 class GameWindow : public QWidget
 {
@@ -164,7 +152,7 @@ private:
     QPushButton *cmdMinimize = nullptr;
     QPushButton *cmdExit = nullptr;
     QLabel *Label6 = nullptr;
-    KeyPictureBox *Picture1 = nullptr;
+    KeyField *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label7 = nullptr;
     QWidget *Picture2 = nullptr;
