@@ -1,7 +1,8 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix puts both programs and their launchers in bin, the pack under
-# share/brumlo/levels, a desktop entry for each program that desktop-file-validate accepts, and the
-# game's icon in the hicolor theme; the installed launcher finds the installed pack.
+# share/brumlo/levels, a desktop entry for each program that desktop-file-validate accepts without a hint,
+# the AppStream metadata, and the game's icon at every size of the hicolor theme; the installed launcher
+# finds the installed pack.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -33,30 +34,36 @@ for name in $levels; do
     cmp -s "$pack/$name" "$prefix/share/brumlo/levels/$name" || fail "installed $name differs from the pack"
 done
 
-icon=$prefix/share/icons/hicolor/48x48/apps/brumlo.png
-[ -f "$icon" ] || fail "icon missing"
-[ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "icon is not a PNG"
+# Icons at every size of the hicolor theme: PNGs whose header gives that size.
+for size in 16 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/org.brumlo.Brumlo.png
+    [ -f "$icon" ] || fail "icon ${size}x$size missing"
+    [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "icon ${size}x$size is not a PNG"
+    # Width and height are the two big-endian words after the IHDR tag.
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
+        fail "icon ${size}x$size has another size"
+done
 
-for entry in brumlo brumlo-level-editor; do
+[ -f "$prefix/share/metainfo/org.brumlo.Brumlo.metainfo.xml" ] || fail "AppStream metadata missing"
+
+for entry in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
     file=$prefix/share/applications/$entry.desktop
     [ -f "$file" ] || fail "$entry.desktop missing"
-    exec_name=$(sed -n 's/^Exec=//p' "$file")
-    [ -x "$prefix/bin/$exec_name" ] || fail "$entry.desktop runs $exec_name, which is not installed"
-    [ "$(sed -n 's/^Icon=//p' "$file")" = brumlo ] || fail "$entry.desktop does not use the installed icon"
+    for key in Exec TryExec; do
+        program=$(sed -n "s/^$key=//p" "$file")
+        [ -x "$prefix/bin/$program" ] || fail "$entry.desktop $key names $program, which is not installed"
+    done
+    [ "$(sed -n 's/^Icon=//p' "$file")" = org.brumlo.Brumlo ] || fail "$entry.desktop does not use the installed icon"
     grep -q '^Name\[ru\]=' "$file" && grep -q '^Comment\[ru\]=' "$file" || fail "$entry.desktop has no Russian name or comment"
 done
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
-    for entry in brumlo brumlo-level-editor; do
+    for entry in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
         file=$prefix/share/applications/$entry.desktop
-        desktop-file-validate "$file" >"$work/validate.log" 2>&1 || {
+        # Not even a hint is accepted: the validator prints nothing for an entry it finds no fault in.
+        if ! desktop-file-validate "$file" >"$work/validate.log" 2>&1 || [ -s "$work/validate.log" ]; then
             cat "$work/validate.log" >&2
-            fail "$entry.desktop does not validate"
-        }
-        # Hints are advice; errors and warnings are not accepted.
-        if grep -Eq 'error|warning' "$work/validate.log"; then
-            cat "$work/validate.log" >&2
-            fail "$entry.desktop has validation warnings"
+            fail "$entry.desktop does not validate cleanly"
         fi
     done
     validated=yes

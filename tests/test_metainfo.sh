@@ -1,0 +1,42 @@
+#!/bin/sh
+# The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
+# entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID.
+# Usage: test_metainfo.sh <dist folder>
+set -eu
+
+dist=$1
+id=org.brumlo.Brumlo
+metainfo=$dist/$id.metainfo.xml
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ -f "$metainfo" ] || fail "$metainfo missing"
+grep -q "<id>$id</id>" "$metainfo" || fail "the component ID is not $id"
+launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[ -n "$launchables" ] || fail "no launchable"
+for entry in $launchables; do
+    [ -f "$dist/$entry" ] || fail "launchable $entry is not a desktop entry of dist"
+    [ "$(sed -n 's/^Icon=//p' "$dist/$entry")" = $id ] || fail "$entry does not use the icon $id"
+done
+[ "$(echo "$launchables" | head -n 1)" = $id.desktop ] || fail "the game is not the first launchable"
+
+if ! command -v appstreamcli >/dev/null 2>&1; then
+    echo "metainfo: appstreamcli is not installed; the metadata was not validated"
+    exit 77
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT INT TERM
+appstreamcli validate --no-net --pedantic "$metainfo" >"$log" 2>&1 || {
+    cat "$log" >&2
+    fail "appstreamcli rejects the metadata"
+}
+# Every issue fails the test except one piece of pedantic advice: the reverse-DNS ID keeps the capital
+# of the desktop entry's name, as the ID is shared with it.
+if grep -E '^[EWIP]: ' "$log" | grep -v "^P: $id:[0-9]*: cid-contains-uppercase-letter $id\$" | grep -q .; then
+    cat "$log" >&2
+    fail "appstreamcli reports issues"
+fi
+echo "metainfo: valid"
