@@ -1,8 +1,8 @@
 #!/bin/sh
-# `cmake --install` into a fresh prefix puts both programs and their launchers in bin, the pack under
-# share/brumlo/levels, a desktop entry for each program that desktop-file-validate accepts without a hint,
-# the AppStream metadata, and the game's icon at every size of the hicolor theme; the installed launcher
-# finds the installed pack.
+# `cmake --install` into a fresh prefix puts both programs and their launchers in bin (or the folder the
+# build names for commands), the pack under share/brumlo/levels, a desktop entry for each program that
+# desktop-file-validate accepts without a hint, the AppStream metadata, and the game's icon at every size
+# of the hicolor theme; the installed launcher finds the installed pack.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -12,6 +12,9 @@ pack=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 prefix=$work/prefix
+# The folder of the commands as the build was configured: bin, or games in the Debian package.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -24,7 +27,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 }
 
 for program in brumlo brumlo-level-editor brumlo-play brumlo-level-editor-play; do
-    [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
+    [ -f "$prefix/$bindir/$program" ] && [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program missing or not executable"
 done
 
 levels=$(cd "$pack" && ls -d Level* | sort)
@@ -51,7 +54,7 @@ for entry in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
     [ -f "$file" ] || fail "$entry.desktop missing"
     for key in Exec TryExec; do
         program=$(sed -n "s/^$key=//p" "$file")
-        [ -x "$prefix/bin/$program" ] || fail "$entry.desktop $key names $program, which is not installed"
+        [ -x "$prefix/$bindir/$program" ] || fail "$entry.desktop $key names $program, which is not installed"
     done
     [ "$(sed -n 's/^Icon=//p' "$file")" = org.brumlo.Brumlo ] || fail "$entry.desktop does not use the installed icon"
     grep -q '^Name\[ru\]=' "$file" && grep -q '^Comment\[ru\]=' "$file" || fail "$entry.desktop has no Russian name or comment"
@@ -82,7 +85,7 @@ chmod +x "$work/standin"
 for launcher in brumlo-play brumlo-level-editor-play; do
     data=$work/data-$launcher
     env HOME="$work/nohome" XDG_DATA_HOME="$data" STANDIN_LOG="$work/log" BRUMLO_LAUNCH_PROGRAM="$work/standin" \
-        "$prefix/bin/$launcher"
+        "$prefix/$bindir/$launcher"
     [ "$(cat "$work/log")" = "$data/brumlo" ] || fail "installed $launcher ran in $(cat "$work/log")"
     for name in $levels; do
         cmp -s "$pack/$name" "$data/brumlo/$name" || fail "installed $launcher did not copy $name"
