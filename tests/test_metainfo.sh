@@ -1,10 +1,12 @@
 #!/bin/sh
 # The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
-# entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID.
-# Usage: test_metainfo.sh <dist folder>
+# entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID. Its
+# newest release, like the newest entry of the Debian changelog, is the version the build gives the game.
+# Usage: test_metainfo.sh <source folder> <version>
 set -eu
 
-dist=$1
+dist=$1/dist
+version=$2
 id=org.brumlo.Brumlo
 metainfo=$dist/$id.metainfo.xml
 
@@ -22,6 +24,11 @@ for entry in $launchables; do
     [ "$(sed -n 's/^Icon=//p' "$dist/$entry")" = $id ] || fail "$entry does not use the icon $id"
 done
 [ "$(echo "$launchables" | head -n 1)" = $id.desktop ] || fail "the game is not the first launchable"
+
+newest=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+[ "$newest" = "$version" ] || fail "the newest release in the metadata is $newest, not $version"
+packaged=$(sed -n '1s/^brumlo (\([^-)]*\)-[^)]*).*/\1/p' "$1/debian/changelog")
+[ "$packaged" = "$version" ] || fail "the Debian changelog packages ${packaged:-no version}, not $version"
 
 if ! command -v appstreamcli >/dev/null 2>&1; then
     echo "metainfo: appstreamcli is not installed; the metadata was not validated"
