@@ -18,6 +18,8 @@ int main(int argc, char *argv[])
         return exitCode;
 
     QApplication app(argc, argv);
+    // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));
     brumlo::prepareToolkit(app);
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));

@@ -19,6 +19,8 @@ int main(int argc, char *argv[])
         return exitCode;
 
     QApplication app(argc, argv);
+    // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo"));
     brumlo::prepareToolkit(app);
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
