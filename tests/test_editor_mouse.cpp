@@ -314,7 +314,6 @@ void TestEditorMouse::dragPaintsEveryCellCrossed()
 
     QTemporaryDir dir;
     Editor editor(QDir(dir.path()));
-    QSignalSpy repaints(editor.child<QPushButton>("Zabor"), &QPushButton::pressed); // stays empty: not clicked
     editor.drag(pixels, button);
 
     Board expected = initialBoard();
