@@ -379,7 +379,7 @@ void TestLevelCheck::programChecksTheWorkingFolderAndWritesNothing()
     QCOMPARE(run.out.split(QLatin1Char('\n')),
              (QStringList{
                  "Level1: \"С рекордом\": shortest walk 32 steps, record 1:12:4 by Вася",
-                 "Level2: warning: 2 starts, at (1, 1) and (9, 9); the game uses (9, 9), the last one column by column",
+                 "Level2: warning: 2 starts, at (1, 1) and (9, 9); the game uses (9, 9), the one furthest right and, of those, the lowest",
                  "Level2: \"Уровень\": shortest walk 16 steps, no record",
                  "Level3: error: no finish can be reached from the start (1, 1): walls send the avatar back, and it "
                  "moves one cell up, down, left or right",

@@ -63,7 +63,9 @@ QString gridProblem(const LevelReadResult &read)
             .arg(BoardCellCount)
             .arg(read.error.number);
     }
-    return QStringLiteral("grid value %1, for cell %2: %3").arg(value).arg(cellText(cell), describeFileError(read.error));
+    return QStringLiteral("grid value %1, for cell %2: %3")
+        .arg(value)
+        .arg(cellText(cell), describeFileError(read.error));
 }
 
 QString timeText(const LevelRecord &record)
@@ -92,7 +94,8 @@ void checkBoard(LevelReport &level, const Grid &cells)
             for (const QPoint cell : starts)
                 places.append(cellText(cell));
             addFinding(level, Severity::Warning,
-                       QStringLiteral("%1 starts, at %2; the game uses %3, the last one column by column")
+                       QStringLiteral("%1 starts, at %2; the game uses %3, the one furthest right and, of those, "
+                                      "the lowest")
                            .arg(starts.size())
                            .arg(listed(places), cellText(*start)));
         }
@@ -191,7 +194,8 @@ void checkNumbering(const QDir &dir, FolderReport &report)
     if (missing && hidden.isEmpty() && report.counted > 0)
         return; // the numbering simply ends
 
-    QString text = missing ? QStringLiteral("missing") : QStringLiteral("cannot be opened: ") + describeFileError(openError);
+    QString text =
+        missing ? QStringLiteral("missing") : QStringLiteral("cannot be opened: ") + describeFileError(openError);
     if (report.counted == 0)
         text += QStringLiteral("; the game finds no level in this folder");
     else
@@ -271,8 +275,8 @@ QStringList reportLines(const FolderReport &report)
 {
     QStringList lines;
     const auto findingLine = [](const Finding &finding) {
-        return finding.file + (finding.severity == Severity::Error ? QStringLiteral(": error: ") : QStringLiteral(": warning: "))
-               + finding.text;
+        const bool error = finding.severity == Severity::Error;
+        return finding.file + (error ? QStringLiteral(": error: ") : QStringLiteral(": warning: ")) + finding.text;
     };
     int errors = 0;
     int warnings = 0;

@@ -24,9 +24,9 @@ const char Description[] =
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the\n"
     "                                   game paints it, into the PNG file OUT.png.\n"
     "\n"
-    "Exit status: 0 when every counted level can be played to a finish, 1 when a\n"
-    "finding would spoil play, 2 for a usage error, a folder that cannot be read or a\n"
-    "level that cannot be drawn.";
+    "Exit status: 0 when every counted level can be played to a finish and none is\n"
+    "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
+    "cannot be read or a level that cannot be drawn.";
 
 int usageError(QTextStream &err, const QString &problem)
 {
@@ -114,7 +114,8 @@ int main(int argc, char **argv)
         bool ok = false;
         const int scale = parser.value(scaleOption).toInt(&ok);
         if (!ok || scale < 1 || scale > levelcheck::MaxScale)
-            return usageError(err, QStringLiteral("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
+            return usageError(err,
+                              QStringLiteral("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
     return usageError(err, QStringLiteral("unknown command '%1'; the commands are check and render").arg(command));
