@@ -1,4 +1,5 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
+#include "commandline.h"
 #include "editorwindow.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
@@ -8,6 +9,14 @@
 
 int main(int argc, char *argv[])
 {
+    // Read before the application exists, which needs a display.
+    const int exitCode = brumlo::handleCommandLine(argc, argv, {
+        QStringLiteral("brumlo-level-editor"), QStringLiteral("1.0.55"),
+        QStringLiteral("The level editor of the maze game Brumlo."),
+    });
+    if (exitCode >= 0)
+        return exitCode;
+
     QApplication app(argc, argv);
     brumlo::prepareToolkit(app);
     // No application display name: Qt would append it to the window caption.

@@ -1,6 +1,6 @@
 #!/bin/sh
-# `cmake --install` puts the level checker in bin and its man page in share/man/man1; the installed
-# checker finds the installed pack sound, and man reads the page without a warning.
+# `cmake --install` puts the level checker in bin, without a runpath, and its man page in share/man/man1;
+# the installed checker finds the installed pack sound. (test_manpages has man check the page itself.)
 # Usage: test_levels_install.sh <build folder> <source folder>
 set -eu
 
@@ -23,6 +23,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 
 checker=$prefix/bin/brumlo-levels
 [ -f "$checker" ] && [ -x "$checker" ] || fail "bin/brumlo-levels missing or not executable"
+if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
+    fail "bin/brumlo-levels has a runpath"
+fi
 [ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
 "$checker" check "$prefix/share/brumlo/levels" >"$work/check.log" 2>&1 || {
     cat "$work/check.log" >&2
@@ -33,14 +36,4 @@ page=$prefix/share/man/man1/brumlo-levels.1
 [ -f "$page" ] || fail "share/man/man1/brumlo-levels.1 missing"
 cmp -s "$page" "$source/dist/man/brumlo-levels.1" || fail "the installed man page differs from dist/man"
 
-if ! command -v man >/dev/null 2>&1; then
-    echo "levels install: man is not installed; the man page was not checked"
-    exit 77
-fi
-MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/warnings.txt" || fail "man cannot format the page"
-[ ! -s "$work/warnings.txt" ] || {
-    cat "$work/warnings.txt" >&2
-    fail "man warns about brumlo-levels.1"
-}
-grep -q 'EXIT STATUS' "$work/page.txt" || fail "the formatted page has no EXIT STATUS"
 echo "levels install: all checks passed"
