@@ -203,7 +203,7 @@ void checkNumbering(const QDir &dir, FolderReport &report)
     if (!hidden.isEmpty()) {
         const qsizetype more = hidden.size() - MostHiddenNamed;
         if (more > 0)
-            hidden = hidden.mid(0, MostHiddenNamed) << counted(more, "more", "more");
+            hidden = hidden.mid(0, MostHiddenNamed) << QStringLiteral("%1 more").arg(more);
         text += QStringLiteral(" and never reaches ") + listed(hidden);
     }
     report.folderFindings.append({name, Severity::Error, text});
