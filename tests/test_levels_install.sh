@@ -10,6 +10,9 @@ source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 prefix=$work/prefix
+# The folder of the commands as the build was configured: bin, or games in the Debian package.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -21,10 +24,10 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     fail "cmake --install failed"
 }
 
-checker=$prefix/bin/brumlo-levels
-[ -f "$checker" ] && [ -x "$checker" ] || fail "bin/brumlo-levels missing or not executable"
+checker=$prefix/$bindir/brumlo-levels
+[ -f "$checker" ] && [ -x "$checker" ] || fail "$bindir/brumlo-levels missing or not executable"
 if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
-    fail "bin/brumlo-levels has a runpath"
+    fail "$bindir/brumlo-levels has a runpath"
 fi
 [ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
 "$checker" check "$prefix/share/brumlo/levels" >"$work/check.log" 2>&1 || {
