@@ -40,37 +40,37 @@ public:
     GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
     ~GameWindow() override;
 
-    void Form_Load();
-    void Form_Unload();
+    void Form_Load(); // start-up, before the window is shown
+    void Form_Unload(); // shutdown: writes the name file
 
-    void cmdExit_Click();
-    void cmdMinimize_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void About_Click();
+    void cmdExit_Click(); // «X»: closes the window
+    void cmdMinimize_Click(); // «_»: minimises the window
+    void Command2_Click(); // «Сменить ник»
+    void Command3_Click(); // «Выбор уровня»: opens the level choice
+    void Command4_Click(); // «ok» of the level choice: loads the chosen level
+    void Command5_Click(); // «otmena» of the level choice: closes it
+    void About_Click(); // «О программе»
     // Returns whether the key is one of the game's.
-    bool Picture1_KeyDown(int keyCode);
+    bool Picture1_KeyDown(int keyCode); // the black clock box: every key of the game
 
-    void HScroll1_Change();
-    void VScroll1_Change();
-    void HScroll2_Change();
-    void VScroll2_Change();
-    void txtX_Change();
-    void txtY_Change();
-    void Scroller_Change();
+    void HScroll1_Change(); // avatar x (hidden): the position-change chain
+    void VScroll1_Change(); // avatar y (hidden): the position-change chain
+    void HScroll2_Change(); // mirror of x (hidden)
+    void VScroll2_Change(); // mirror of y (hidden)
+    void txtX_Change(); // x as text (hidden): moves the marker
+    void txtY_Change(); // y as text (hidden): moves the marker
+    void Scroller_Change(); // the number picker of the level choice
 
-    void Timer2_Timer();
-    void Timer1_Timer();
+    void Timer2_Timer(); // run clock, every 100 ms
+    void Timer1_Timer(); // wave readout (never enabled)
 
-    void Save_Click();
-    void Command1_Click();
-    void Zabor_Click();
-    void Way_Click();
-    void cmdClearMatrix_Click();
-    void cmdRestart_Click();
-    void cmdSearch_Click();
+    void Save_Click(); // «Сохранить» (hidden): the level-file rewrite
+    void Command1_Click(); // «Загрузить» (hidden): board from "Save.txt"
+    void Zabor_Click(); // «Стена (Enter)» (hidden): wall under the avatar
+    void Way_Click(); // «Путь» (hidden): open floor under the avatar
+    void cmdClearMatrix_Click(); // «Clear Matrix 2n3» (hidden; also the C key): board clearing
+    void cmdRestart_Click(); // «Сброс» (hidden): the start-up again
+    void cmdSearch_Click(); // «Подсказка (Ы)» (hidden): the hint path
 
     void LoadLevel(qint16 N);
     void TimerToZero();
