@@ -1,5 +1,6 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "editorwindow.h"
+#include "filelock.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
     brumlo::EditorWindow window(prompts, QDir::current());

@@ -1,5 +1,6 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "gamewindow.h"
+#include "filelock.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
     brumlo::GameWindow window(prompts, QDir::current());

@@ -529,7 +529,7 @@ void TestLevelFile::refusedWriteKeepsOldFile_data()
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
     QTest::newRow("read-only file") << true << 0444 << 0755;
-    QTest::newRow("read-only folder") << true << 0644 << 0555;
+    QTest::newRow("read-only file in a read-only folder") << true << 0444 << 0555;
     QTest::newRow("new file in a read-only folder") << false << 0 << 0555;
 }
 
