@@ -158,7 +158,7 @@ FileError writeInPlace(const QString &target, const QByteArray &bytes)
         const int code = errno;
         return errorFromErrno(code ? code : EIO, target);
     }
-    ::fsync(file.handle());
+    ::fdatasync(file.handle());
     return {};
 }
 
@@ -211,7 +211,7 @@ FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay 
         return errorFromErrno(code ? code : EIO, path);
     }
     // On the disk before it takes the target's name, so that no crash leaves a short level behind.
-    ::fsync(temporary.handle());
+    ::fdatasync(temporary.handle());
     const QString temporaryName = temporary.fileName();
     temporary.close();
     errno = 0;
