@@ -21,10 +21,14 @@ namespace {
 constexpr QFileDevice::Permissions AnyWrite =
     QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
-// Only a dead holder's lock is stale, however long a live one has held it.
-void staleByProcessOnly(QLockFile &lock)
+// A lock is stale when its holder is gone, or when it is older than any hold: the programs hold a lock for
+// the few milliseconds of one read and one write, so an old lock file was left by a program killed before
+// it could even write its process number into it, which no process check can tell apart.
+constexpr int StaleLockMs = 10000;
+
+void allowForKilledHolders(QLockFile &lock)
 {
-    lock.setStaleLockTime(0);
+    lock.setStaleLockTime(StaleLockMs);
 }
 
 } // namespace
@@ -32,7 +36,7 @@ void staleByProcessOnly(QLockFile &lock)
 TargetLock::TargetLock(const QString &targetPath, int waitMs)
     : m_lock(lockPathFor(targetPath))
 {
-    staleByProcessOnly(m_lock);
+    allowForKilledHolders(m_lock);
     // The same rule as the write's: a folder without a write bit takes no new file, even from root.
     if (!(QFileInfo(QFileInfo(targetPath).absolutePath()).permissions() & AnyWrite))
         return;
@@ -63,7 +67,7 @@ QStringList removeStaleTemporaries(const QDir &folder)
         const QString lockPath = lockPathFor(folder.filePath(target));
         if (QFileInfo::exists(lockPath)) {
             QLockFile lock(lockPath);
-            staleByProcessOnly(lock);
+            allowForKilledHolders(lock);
             // Taken at once only when its holder is gone; then the lock file goes as well.
             if (!lock.tryLock(0))
                 continue;

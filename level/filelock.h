@@ -38,7 +38,8 @@ private:
 };
 
 // Removes from the folder the regular files named ".brumlo-tmp.*" (never a link, never anything else),
-// except those whose target's lock is held by a live process. Returns the names removed.
+// except those whose target's lock is held by a live process (or is too young to tell). Returns the names
+// removed.
 QStringList removeStaleTemporaries(const QDir &folder);
 
 } // namespace brumlo

@@ -2,7 +2,9 @@
 // nothing but the levels is named Level*. What the kills leave behind is hidden and goes at the next start.
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelrewrite.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,9 +73,28 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
                  (QStringList{QStringLiteral("Level1"), QStringLiteral("Level2"), QStringLiteral("Level3")}));
     }
 
+    // A kill between the lock file's making and its filling leaves a lock without a process number, stale
+    // only by its age: the next start, a while later, is played by ageing the locks.
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-60);
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral(".brumlo-lock.*")}, QDir::Files | QDir::Hidden)) {
+        QFile lock(dir.filePath(name));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
     removeStaleTemporaries(QDir(dir.path()));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".brumlo-tmp.*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList());
+    // No level is left locked for good.
+    for (int n = 1; n <= 3; ++n) {
+        const QString path = dir.filePath(levelFileName(n));
+        LevelContent content;
+        QFile file(path);
+        QVERIFY(!openForReading(file).isError());
+        readLevel(file, content, LevelParts::All);
+        const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
+                                                  content.title, [](const LevelRecord &stored) { return stored; }, 0);
+        QCOMPARE(result.outcome, RewriteOutcome::Written);
+    }
     QFile name(dir.filePath(QStringLiteral("LastPlayerName.txt")));
     QVERIFY(name.open(QIODevice::ReadOnly));
     QVERIFY(name.readAll().endsWith("\"\r\n"));
