@@ -18,6 +18,10 @@ using namespace brumlo;
 
 namespace {
 
+// A kill while the lock file was being made leaves one that stays taken for a while; the driver does not
+// wait for it, so each run begins writing at once.
+constexpr int LockWaitMs = 20;
+
 void say(const char *word)
 {
     std::printf("%s\n", word);
@@ -43,12 +47,14 @@ int rewriteForever(const QDir &folder)
         const QString holder(int(random.bounded(200)), QChar(0x0416));
         if (random.bounded(4) == 0) {
             // The editor's save: the same board and title, no record line.
-            const TargetLock lock(path, DefaultLockWaitMs);
-            writeFileWhole(path, levelFileBytes(content.cells, content.title));
+            const TargetLock lock(path, LockWaitMs);
+            if (lock.state() != TargetLock::State::Busy)
+                writeFileWhole(path, levelFileBytes(content.cells, content.title));
         } else {
             const LoadedLevel loaded{content.cells, true, content.title};
             const LevelRecord run{qint16(random.bounded(10)), qint16(random.bounded(60)), 1, holder};
-            rewriteLevel(path, loaded, content.cells, content.title, [&](const LevelRecord &) { return run; });
+            rewriteLevel(path, loaded, content.cells, content.title, [&](const LevelRecord &) { return run; },
+                         LockWaitMs);
         }
         writeFileWhole(folder.filePath(QStringLiteral("LastPlayerName.txt")), textField(holder) + LineEnd);
         if (round == 0)
