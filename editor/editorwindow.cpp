@@ -5,6 +5,7 @@
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfile.h"
+#include "mousedrawing.h"
 #include "pictures.h"
 #include "pixelimage.h"
 #include "twips.h"
@@ -136,6 +137,9 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_tiles(TileSet::forProgram(Program::Editor))
 {
     setObjectName(QStringLiteral("Form1"));
+    // A press hands the focus to the first widget under the pointer, or up its parents, that takes
+    // click focus; the board is painted on the window itself, so the window must take none.
+    setFocusPolicy(Qt::NoFocus);
     setWindowTitle(Caption);
     setFixedSize(twipsSize(8595, 5715));
     initialiseBoard(m_board);
@@ -267,6 +271,13 @@ void EditorWindow::createControls()
 
     // Above the board and everything else on the window.
     Shape1->raise();
+
+    // The mouse draws through the cursor: the cell takes the cursor, then Enter's or Space's command runs.
+    new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
+        setHolderValue(*HScroll1, cell.x());
+        setHolderValue(*VScroll1, cell.y());
+        action == StrokeAction::Paint ? Zabor_Click() : Way_Click();
+    });
 }
 
 void EditorWindow::arrangeTabOrder()

@@ -39,7 +39,7 @@ namespace brumlo {
 
 namespace {
 
-const QRgb BackColour = qRgb(64, 64, 64);
+const QRgb BackColour = GameBackColour;
 const QColor Yellow(255, 255, 0);
 
 constexpr int HolderMin = 1;
