@@ -5,6 +5,7 @@
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfile.h"
+#include "mousedrawing.h"
 #include "pictures.h"
 #include "pixelimage.h"
 #include "twips.h"
@@ -136,6 +137,9 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_tiles(TileSet::forProgram(Program::Editor))
 {
     setObjectName(QStringLiteral("Form1"));
+    // A press hands the focus to the first widget under the pointer, or up its parents, that takes
+    // click focus; the board is painted on the window itself, so the window must take none.
+    setFocusPolicy(Qt::NoFocus);
     setWindowTitle(Caption);
     setFixedSize(twipsSize(8595, 5715));
     initialiseBoard(m_board);
@@ -267,6 +271,13 @@ void EditorWindow::createControls()
 
     // Above the board and everything else on the window.
     Shape1->raise();
+
+    // The mouse draws through the cursor: the cell takes the cursor, then Enter's or Space's command runs.
+    new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
+        setHolderValue(*HScroll1, cell.x());
+        setHolderValue(*VScroll1, cell.y());
+        action == StrokeAction::Paint ? Zabor_Click() : Way_Click();
+    });
 }
 
 void EditorWindow::arrangeTabOrder()
@@ -477,8 +488,15 @@ void EditorWindow::Save_Click()
             m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), LevelFileFilter);
         if (choice.cancelled)
             return;
-        // The file is replaced only once the whole level is written, so a failure keeps the old one.
-        const FileError error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
+        // The file is replaced only once the whole level is written, so a failure keeps the old one; the
+        // lock keeps a game's rewrite of the same file from reading it half way through the save.
+        FileError error;
+        const TargetLock lock(choice.path, lockWaitMs);
+        if (lock.state() == TargetLock::State::Busy)
+            error = FileError::make(FileErrorNumber::PermissionDenied,
+                                    QStringLiteral("файл занят другой программой: ") + choice.path);
+        else
+            error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
         if (!error.isError()) {
             Label2->setText(choice.path);
             return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board.h"
+#include "filelock.h"
 #include "painter.h"
 
 #include <QDir>
@@ -61,6 +62,9 @@ public:
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+
+    // How long a save waits for the game's lock on the chosen file.
+    int lockWaitMs = DefaultLockWaitMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

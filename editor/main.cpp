@@ -1,5 +1,7 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
+#include "commandline.h"
 #include "editorwindow.h"
+#include "filelock.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -8,8 +10,18 @@
 
 int main(int argc, char *argv[])
 {
+    // Read before the application exists, which needs a display.
+    const int exitCode = brumlo::handleCommandLine(argc, argv, {
+        QStringLiteral("brumlo-level-editor"), QStringLiteral("1.0.55"),
+        QStringLiteral("The level editor of the maze game Brumlo."),
+    });
+    if (exitCode >= 0)
+        return exitCode;
+
     QApplication app(argc, argv);
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
     brumlo::EditorWindow window(prompts, QDir::current());

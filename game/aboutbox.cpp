@@ -17,11 +17,6 @@ namespace brumlo {
 
 namespace {
 
-// The game's version as its about box shows it.
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 0;
-constexpr int VersionRevision = 166;
-
 // The key help, one entry per line; the runs of spaces line the "===" up in the designed font.
 const QStringList &keyHelpLines()
 {
@@ -51,6 +46,15 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 }
 
 } // namespace
+
+QString gameVersion()
+{
+    constexpr int major = 1;
+    constexpr int minor = 0;
+    constexpr int revision = 166;
+    return QString::number(major) + QLatin1Char('.') + QString::number(minor) + QLatin1Char('.')
+        + QString::number(revision);
+}
 
 // A dialog frame with a caption and only the close button. Window managers keep dialogs out of the
 // taskbar: a dialog without a parent is still marked transient for the application.
@@ -149,8 +153,7 @@ void AboutBox::keyPressEvent(QKeyEvent *event)
 
 void AboutBox::Form_Load()
 {
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + QString::number(VersionMajor) + QLatin1Char('.')
-                   + QString::number(VersionMinor) + QLatin1Char('.') + QString::number(VersionRevision));
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + gameVersion());
 }
 
 } // namespace brumlo

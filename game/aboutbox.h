@@ -9,6 +9,9 @@ class QPushButton;
 
 namespace brumlo {
 
+// The game's version, as the about box and --version show it.
+QString gameVersion();
+
 class AboutBox : public QDialog
 {
     Q_OBJECT

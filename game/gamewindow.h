@@ -2,6 +2,8 @@
 #pragma once
 
 #include "board.h"
+#include "filelock.h"
+#include "levelrewrite.h"
 #include "painter.h"
 
 #include <QDir>
@@ -103,6 +105,8 @@ public:
     qint16 MoveLock = 0;
     qint16 SpawnX = 1;
     qint16 SpawnY = 1;
+    // How long the rewrite waits for another program's lock on the level file.
+    int lockWaitMs = DefaultLockWaitMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -116,8 +120,9 @@ private:
     void buildHiddenControls();
     void buildTabOrder();
 
-    // One attempt of LoadLevel; only the first may fall back to the level before.
-    void loadLevelAttempt(qint16 N, bool mayFallBack);
+    // One attempt of LoadLevel; only the first may fall back to the level before. Returns whether the
+    // board on screen is now the one read from the level file.
+    bool loadLevelAttempt(qint16 N, bool mayFallBack);
     void arrowKey(QScrollBar &holder, int step, int facing);
     void switchLevel(std::optional<qint16> target);
     void returnToStart();
@@ -139,6 +144,16 @@ private:
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
     bool m_opened = false;
+    // The level whose board is on screen: its number and what was read from its file. Empty while the
+    // initial board is shown, which is no level and is never written.
+    struct ShownLevel
+    {
+        qint16 number;
+        LoadedLevel loaded;
+    };
+    std::optional<ShownLevel> m_shown;
+    // The level number to go back to when a load takes no board: the one on screen, or 1 at start-up.
+    qint16 m_shownIndex = 1;
 
     // Window
     QLabel *Label2 = nullptr;

@@ -1,4 +1,7 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
+#include "aboutbox.h"
+#include "commandline.h"
+#include "filelock.h"
 #include "gamewindow.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
@@ -8,8 +11,18 @@
 
 int main(int argc, char *argv[])
 {
+    // Read before the application exists, which needs a display.
+    const int exitCode = brumlo::handleCommandLine(argc, argv, {
+        QStringLiteral("brumlo"), brumlo::gameVersion(),
+        QStringLiteral("A maze game against the clock, on the level files of the working folder."),
+    });
+    if (exitCode >= 0)
+        return exitCode;
+
     QApplication app(argc, argv);
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
     brumlo::GameWindow window(prompts, QDir::current());

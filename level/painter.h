@@ -26,6 +26,9 @@ struct TileSet
     static TileSet forProgram(Program program);
 };
 
+// The game window's back colour, which shows where a cell has no picture.
+constexpr QRgb GameBackColour = qRgb(64, 64, 64);
+
 constexpr int TilePixels = 16;
 constexpr int BoardPixels = BoardSize * TilePixels;
 // The surface covers exactly the board: its corner is the tile corner of cell (0, 0).

@@ -1,7 +1,9 @@
 #!/bin/sh
-# `cmake --install` into a fresh prefix puts both programs and their launchers in bin, the pack under
-# share/brumlo/levels, a desktop entry for each program that desktop-file-validate accepts, and the
-# game's icon in the hicolor theme; the installed launcher finds the installed pack.
+# `cmake --install` into a fresh prefix (with a space in it) puts the launchers brumlo and
+# brumlo-level-editor in bin, the programs themselves without a runpath in libexec/brumlo, the pack under
+# share/brumlo/levels, the man pages in share/man/man6, a desktop entry for each program that
+# desktop-file-validate accepts, and the game's icon in the hicolor theme; the installed launchers find
+# the installed programs and pack, also through a symbolic link.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -10,7 +12,7 @@ pack=$2
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-prefix=$work/prefix
+prefix="$work/pre fix"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -22,8 +24,19 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     fail "cmake --install failed"
 }
 
-for program in brumlo brumlo-level-editor brumlo-play brumlo-level-editor-play; do
-    [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
+for program in brumlo brumlo-level-editor; do
+    launcher=$prefix/bin/$program
+    [ -f "$launcher" ] && [ -x "$launcher" ] || fail "bin/$program missing or not executable"
+    [ "$(head -c 2 "$launcher")" = "#!" ] || fail "bin/$program is not the launcher"
+    real=$prefix/libexec/brumlo/$program
+    [ -f "$real" ] && [ -x "$real" ] || fail "libexec/brumlo/$program missing or not executable"
+    if readelf -d "$real" | grep -Eq 'RPATH|RUNPATH'; then
+        fail "libexec/brumlo/$program has a runpath: $(readelf -d "$real" | grep -E 'RPATH|RUNPATH')"
+    fi
+    [ -f "$prefix/share/man/man6/$program.6" ] || fail "man page $program.6 not installed"
+done
+for old in brumlo-play brumlo-level-editor-play; do
+    [ ! -e "$prefix/bin/$old" ] || fail "bin/$old is still installed"
 done
 
 levels=$(cd "$pack" && ls -d Level* | sort)
@@ -72,7 +85,8 @@ cat >"$work/standin" <<'EOF'
 pwd >"$STANDIN_LOG"
 EOF
 chmod +x "$work/standin"
-for launcher in brumlo-play brumlo-level-editor-play; do
+mkdir -p "$work/links"
+for launcher in brumlo brumlo-level-editor; do
     data=$work/data-$launcher
     env HOME="$work/nohome" XDG_DATA_HOME="$data" STANDIN_LOG="$work/log" BRUMLO_LAUNCH_PROGRAM="$work/standin" \
         "$prefix/bin/$launcher"
@@ -81,6 +95,16 @@ for launcher in brumlo-play brumlo-level-editor-play; do
         cmp -s "$pack/$name" "$data/brumlo/$name" || fail "installed $launcher did not copy $name"
         [ -w "$data/brumlo/$name" ] || fail "installed $launcher left $name read-only"
     done
+
+    # The real program in libexec, reached through a link to the launcher as from another bin folder,
+    # answers without a display.
+    ln -s "$prefix/bin/$launcher" "$work/links/$launcher"
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/links/$launcher" --version) ||
+        fail "linked $launcher --version failed"
+    case $version in
+        "$launcher 1."*) ;;
+        *) fail "linked $launcher --version printed '$version'" ;;
+    esac
 done
 
 if [ $validated = no ]; then

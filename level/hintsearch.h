@@ -1,4 +1,5 @@
-// hintsearch.h: the hint command's wave-propagation (Lee) search over the board, without a window.
+// hintsearch.h: the hint command's wave-propagation (Lee) search over the board, without a window; the level
+// checker measures its shortest walks with it as well.
 #pragma once
 
 #include "board.h"

@@ -1,0 +1,71 @@
+// mousedrawing.h: drawing on the editor's board with the mouse: which cell a pointer is over, the cells a
+// drag passes through, and the strokes of the two buttons.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace brumlo {
+
+// The board cell under a pixel of the window, or nothing when the pixel lies off the 19 x 19 board.
+std::optional<QPoint> boardCellAt(QPoint pixel);
+
+// The cells the mouse may draw on: the cursor's range, 1 to 17 on both axes.
+bool insideRing(QPoint cell);
+
+// Every cell the straight line between two pointer positions passes through, from the first position's
+// cell to the second's, each once. Consecutive cells share a side, so a fast pointer skips none and a
+// stroke of floor drawn across the board is one the avatar can walk. Cells off the board are included
+// (a drag may leave it and come back); the caller keeps those it can draw on.
+QList<QPoint> cellsAlong(QPoint fromPixel, QPoint toPixel);
+
+enum class StrokeAction {
+    Paint, // the left button: the selected brush, as Enter does
+    Clear, // the right button: open floor, as Space does
+};
+
+// One press-drag-release of a mouse button over the board. Each call returns the cells to act on, in
+// order, inside the ring only: the pressed cell, then every cell entered since the last position.
+class MouseStroke
+{
+public:
+    // A press begins a stroke when it is on the board and no other button's stroke is under way.
+    QList<QPoint> press(Qt::MouseButton button, QPoint pixel);
+    QList<QPoint> moveTo(QPoint pixel);
+    // Only the button that began the stroke ends it.
+    void release(Qt::MouseButton button);
+
+    std::optional<StrokeAction> action() const;
+    Qt::MouseButton button() const { return m_button; }
+
+private:
+    Qt::MouseButton m_button = Qt::NoButton;
+    QPoint m_last;
+};
+
+// Feeds the mouse events of the board's widget to a stroke and hands each cell to onCell. It takes no
+// events from child widgets, only from the one it watches.
+class BoardMouse : public QObject
+{
+public:
+    using CellHandler = std::function<void(QPoint cell, StrokeAction action)>;
+
+    BoardMouse(QWidget *board, CellHandler onCell);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void act(const QList<QPoint> &cells);
+
+    MouseStroke m_stroke;
+    CellHandler m_onCell;
+};
+
+} // namespace brumlo

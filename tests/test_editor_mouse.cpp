@@ -1,0 +1,439 @@
+// Drawing in the editor with the mouse: the cell under a pixel, the cells a drag passes through, and the
+// window driven by real mouse events; a level drawn so, saved and played, has its cells where they were
+// clicked.
+#include "editorwindow.h"
+#include "mousedrawing.h"
+#include "painter.h"
+#include "scriptedprompts.h"
+#include "test_game_support.h"
+#include "twips.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace brumlo;
+
+namespace {
+
+// The window pixel at the centre of a cell's tile.
+QPoint cellCentre(int x, int y)
+{
+    return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
+}
+
+QList<QPoint> row(int y, int fromX, int toX)
+{
+    QList<QPoint> cells;
+    for (int x = fromX; fromX <= toX ? x <= toX : x >= toX; x += fromX <= toX ? 1 : -1)
+        cells.append(QPoint(x, y));
+    return cells;
+}
+
+struct Editor
+{
+    explicit Editor(const QDir &dir)
+        : window(prompts, dir)
+    {
+        window.Form_Load();
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("editor window did not become active");
+        // As a person starts: a click on the key field, so the keys reach the board.
+        QTest::mouseClick(child<QWidget>("Picture1"), Qt::LeftButton);
+    }
+
+    template <typename T = QWidget> T *child(const char *name)
+    {
+        T *found = window.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    QPoint cursor() { return {child<QScrollBar>("HScroll1")->value(), child<QScrollBar>("VScroll1")->value()}; }
+    void key(Qt::Key key) { QTest::keyClick(child("Picture1"), key); }
+
+    void click(QPoint cell, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(&window, button, Qt::NoModifier, cellCentre(cell.x(), cell.y()));
+    }
+
+    // Press on the first pixel, one move event to each further pixel, release on the last.
+    void drag(const QList<QPoint> &pixels, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(&window, button, Qt::NoModifier, pixels.first());
+        for (qsizetype i = 1; i < pixels.size(); ++i)
+            QTest::mouseMove(&window, pixels[i]);
+        QTest::mouseRelease(&window, button, Qt::NoModifier, pixels.last());
+    }
+
+    QImage paintedFrom(const Board &board)
+    {
+        QImage surface = makeBoardSurface();
+        paintBoard(surface, window.palette().color(QPalette::Window).rgb(), board,
+                   TileSet::forProgram(Program::Editor));
+        return surface;
+    }
+
+    ScriptedPrompts prompts;
+    EditorWindow window;
+};
+
+Board initialBoard()
+{
+    Board board;
+    initialiseBoard(board);
+    return board;
+}
+
+void setCells(Grid &grid, const QList<QPoint> &cells, qint16 code)
+{
+    for (const QPoint cell : cells)
+        grid.set(cell.x(), cell.y(), code);
+}
+
+} // namespace
+
+class TestEditorMouse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cellUnderPixel_data();
+    void cellUnderPixel();
+    void lineWalk_data();
+    void lineWalk();
+    void strokeFollowsItsButton();
+
+    void clickPaintsLikeEnter_data();
+    void clickPaintsLikeEnter();
+    void dragPaintsEveryCellCrossed_data();
+    void dragPaintsEveryCellCrossed();
+    void ringAndOutsideDoNothing_data();
+    void ringAndOutsideDoNothing();
+    void keysWorkStraightAfterAClick();
+    void drawnLevelPlaysWhereItWasClicked();
+};
+
+void TestEditorMouse::cellUnderPixel_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("onBoard");
+    QTest::addColumn<QPoint>("cell");
+
+    // The tile of cell (x, y) begins at pixel x * 16 + 17 (255 twips and 240 a cell).
+    QTest::newRow("board corner") << QPoint(17, 17) << true << QPoint(0, 0);
+    QTest::newRow("one pixel before the corner") << QPoint(16, 17) << false << QPoint();
+    QTest::newRow("last pixel of cell 0") << QPoint(32, 32) << true << QPoint(0, 0);
+    QTest::newRow("first pixel of cell 1") << QPoint(33, 33) << true << QPoint(1, 1);
+    QTest::newRow("centre of 5, 7") << cellCentre(5, 7) << true << QPoint(5, 7);
+    QTest::newRow("last pixel of the board") << QPoint(320, 320) << true << QPoint(18, 18);
+    QTest::newRow("one pixel past the board") << QPoint(321, 100) << false << QPoint();
+    QTest::newRow("far left of the window") << QPoint(-40, 100) << false << QPoint();
+}
+
+void TestEditorMouse::cellUnderPixel()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, onBoard);
+    QFETCH(QPoint, cell);
+
+    const std::optional<QPoint> found = boardCellAt(pixel);
+    QCOMPARE(found.has_value(), onBoard);
+    if (onBoard)
+        QCOMPARE(*found, cell);
+}
+
+void TestEditorMouse::lineWalk_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QList<QPoint>>("expected"); // empty: only the walk's rules are checked
+
+    QTest::newRow("within one cell") << cellCentre(4, 4) << cellCentre(4, 4) + QPoint(5, -6)
+                                     << QList<QPoint>{{4, 4}};
+    QTest::newRow("ten cells right in one jump") << cellCentre(2, 3) << cellCentre(12, 3) << row(3, 2, 12);
+    QTest::newRow("leftwards") << cellCentre(9, 6) << cellCentre(5, 6) << row(6, 9, 5);
+    QTest::newRow("through a corner exactly: the column first")
+        << cellCentre(2, 2) << cellCentre(4, 4)
+        << QList<QPoint>{{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}};
+    QTest::newRow("shallow slope") << cellCentre(1, 1) << cellCentre(9, 3)
+                                   << QList<QPoint>{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 2}, {5, 2},
+                                                    {6, 2}, {7, 2}, {7, 3}, {8, 3}, {9, 3}};
+    QTest::newRow("steep, upwards") << cellCentre(3, 17) << cellCentre(5, 2) << QList<QPoint>{};
+    QTest::newRow("out of the board and back") << cellCentre(1, 9) << QPoint(-60, 150) << QList<QPoint>{};
+    QTest::newRow("corner to corner of the screen") << QPoint(0, 0) << QPoint(1919, 1079) << QList<QPoint>{};
+}
+
+void TestEditorMouse::lineWalk()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QList<QPoint>, expected);
+
+    const QList<QPoint> cells = cellsAlong(from, to);
+    if (!expected.isEmpty())
+        QCOMPARE(cells, expected);
+
+    // From the cell of one end to the cell of the other, through side neighbours, each cell once.
+    const auto cellOf = [](QPoint pixel) {
+        return QPoint(int(std::floor((pixel.x() - 17) / 16.0)), int(std::floor((pixel.y() - 17) / 16.0)));
+    };
+    QCOMPARE(cells.first(), cellOf(from));
+    QCOMPARE(cells.last(), cellOf(to));
+    const QPoint span = cellOf(to) - cellOf(from);
+    QCOMPARE(cells.size(), qAbs(span.x()) + qAbs(span.y()) + 1);
+    QSet<QPoint> seen;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        QVERIFY2(!seen.contains(cells[i]), "a cell visited twice");
+        seen.insert(cells[i]);
+        if (i > 0)
+            QCOMPARE((cells[i] - cells[i - 1]).manhattanLength(), 1);
+    }
+    // Every cell lies on the line: its square comes within half a pixel of the segment. The line's
+    // points, sampled finely, each fall in a listed cell.
+    for (int k = 0; k <= 4000; ++k) {
+        const double t = k / 4000.0;
+        const QPointF p = QPointF(from) + 0.5 * QPointF(1, 1) + t * QPointF(to - from);
+        const QPoint cell(int(std::floor((p.x() - 17) / 16.0)), int(std::floor((p.y() - 17) / 16.0)));
+        QVERIFY2(seen.contains(cell), qPrintable(QStringLiteral("line passes %1, %2 unlisted").arg(cell.x()).arg(cell.y())));
+    }
+}
+
+void TestEditorMouse::strokeFollowsItsButton()
+{
+    MouseStroke stroke;
+    // Off the board: no stroke begins, so a later move paints nothing either.
+    QVERIFY(stroke.press(Qt::LeftButton, QPoint(5, 5)).isEmpty());
+    QVERIFY(!stroke.action());
+    QVERIFY(stroke.moveTo(cellCentre(4, 4)).isEmpty());
+
+    // On the ring: nothing painted there, but the stroke goes on into the ring.
+    QVERIFY(stroke.press(Qt::LeftButton, cellCentre(0, 4)).isEmpty());
+    QCOMPARE(stroke.action(), std::optional(StrokeAction::Paint));
+    QCOMPARE(stroke.moveTo(cellCentre(3, 4)), row(4, 1, 3));
+
+    // The other button neither begins a stroke of its own nor ends this one.
+    QVERIFY(stroke.press(Qt::RightButton, cellCentre(8, 8)).isEmpty());
+    stroke.release(Qt::RightButton);
+    QCOMPARE(stroke.action(), std::optional(StrokeAction::Paint));
+    QVERIFY(stroke.moveTo(cellCentre(3, 4) + QPoint(3, 3)).isEmpty()); // same cell: nothing new
+    stroke.release(Qt::LeftButton);
+    QVERIFY(!stroke.action());
+    QVERIFY(stroke.moveTo(cellCentre(9, 9)).isEmpty());
+
+    QCOMPARE(stroke.press(Qt::RightButton, cellCentre(17, 17)), QList<QPoint>{QPoint(17, 17)});
+    QCOMPARE(stroke.action(), std::optional(StrokeAction::Clear));
+    QVERIFY(stroke.press(Qt::MiddleButton, cellCentre(5, 5)).isEmpty());
+}
+
+void TestEditorMouse::clickPaintsLikeEnter_data()
+{
+    QTest::addColumn<Qt::Key>("brushKey");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<qint16>("code");
+    QTest::addColumn<qint16>("waveMark"); // 0: Wave unchanged
+
+    QTest::newRow("wall") << Qt::Key_1 << QPoint(5, 9) << CellWall << qint16(0);
+    QTest::newRow("concrete at the far corner") << Qt::Key_3 << QPoint(17, 1) << CellConcrete << qint16(0);
+    QTest::newRow("a second finish") << Qt::Key_4 << QPoint(6, 6) << CellFinish << WaveFinishMark;
+    QTest::newRow("a second start") << Qt::Key_5 << QPoint(9, 3) << CellStart << WaveStartMark;
+}
+
+void TestEditorMouse::clickPaintsLikeEnter()
+{
+    QFETCH(Qt::Key, brushKey);
+    QFETCH(QPoint, cell);
+    QFETCH(qint16, code);
+    QFETCH(qint16, waveMark);
+
+    // The same cell painted by the keys and by a click.
+    QTemporaryDir dir;
+    Editor byKeys(QDir(dir.path()));
+    byKeys.key(brushKey);
+    for (int i = 1; i < cell.x(); ++i)
+        byKeys.key(Qt::Key_Right);
+    for (int i = 1; i < cell.y(); ++i)
+        byKeys.key(Qt::Key_Down);
+    byKeys.key(Qt::Key_Return);
+
+    Editor byMouse(QDir(dir.path()));
+    byMouse.key(brushKey);
+    byMouse.click(cell);
+
+    Board expected = initialBoard();
+    expected.Cells.set(cell.x(), cell.y(), code);
+    if (waveMark)
+        expected.Wave.set(cell.x(), cell.y(), waveMark);
+    for (Editor *editor : {&byKeys, &byMouse}) {
+        QCOMPARE(editor->window.board().Cells, expected.Cells);
+        QCOMPARE(editor->window.board().Wave, expected.Wave);
+        QCOMPARE(editor->cursor(), cell);
+        QCOMPARE(editor->child<QLineEdit>("txtX")->text(), QString::number(cell.x()));
+        QCOMPARE(editor->child<QLineEdit>("txtY")->text(), QString::number(cell.y()));
+        QCOMPARE(editor->child("Shape1")->pos(), twipsPoint(markerLeftTwips(cell.x()), markerLeftTwips(cell.y())));
+        QCOMPARE(editor->window.boardSurface(), editor->paintedFrom(expected));
+    }
+}
+
+void TestEditorMouse::dragPaintsEveryCellCrossed_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QList<QPoint>>("pixels");  // the pointer's positions, one event each
+    QTest::addColumn<QList<QPoint>>("changed"); // the cells that take the wall (or open floor)
+    QTest::addColumn<QPoint>("cursor");
+
+    QTest::newRow("a fast pointer: row 3 from 2 to 12 in one move")
+        << Qt::LeftButton << QList<QPoint>{cellCentre(2, 3), cellCentre(12, 3)} << row(3, 2, 12)
+        << QPoint(12, 3);
+    QTest::newRow("slowly, several events in each cell")
+        << Qt::LeftButton
+        << QList<QPoint>{cellCentre(4, 8), cellCentre(4, 8) + QPoint(4, 0), cellCentre(5, 8) - QPoint(7, 0),
+                         cellCentre(5, 8), cellCentre(6, 8) + QPoint(6, 0)}
+        << row(8, 4, 6) << QPoint(6, 8);
+    QTest::newRow("diagonal: a staircase without gaps")
+        << Qt::LeftButton << QList<QPoint>{cellCentre(2, 2), cellCentre(4, 4)}
+        << QList<QPoint>{{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}} << QPoint(4, 4);
+    QTest::newRow("across the ring and off the board, back in")
+        << Qt::LeftButton << QList<QPoint>{cellCentre(2, 5), QPoint(-30, cellCentre(0, 5).y()), cellCentre(3, 5)}
+        << QList<QPoint>{{1, 5}, {2, 5}, {3, 5}} << QPoint(3, 5);
+}
+
+void TestEditorMouse::dragPaintsEveryCellCrossed()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QList<QPoint>, pixels);
+    QFETCH(QList<QPoint>, changed);
+    QFETCH(QPoint, cursor);
+
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    editor.drag(pixels, button);
+
+    Board expected = initialBoard();
+    setCells(expected.Cells, changed, CellWall);
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QCOMPARE(editor.cursor(), cursor);
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(expected));
+
+    // The right button drags open floor through the same cells.
+    editor.drag(pixels, Qt::RightButton);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(initialBoard()));
+    QCOMPARE(editor.cursor(), cursor);
+}
+
+void TestEditorMouse::ringAndOutsideDoNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("pixel");
+
+    QTest::newRow("left on the top ring") << Qt::LeftButton << cellCentre(6, 0);
+    QTest::newRow("left on the right ring") << Qt::LeftButton << cellCentre(18, 9);
+    QTest::newRow("right on a ring corner") << Qt::RightButton << cellCentre(0, 18);
+    QTest::newRow("left below the board") << Qt::LeftButton << QPoint(cellCentre(5, 5).x(), 330);
+    QTest::newRow("right left of the board") << Qt::RightButton << QPoint(8, cellCentre(5, 5).y());
+    QTest::newRow("left between board and panel") << Qt::LeftButton << twipsPoint(5000, 2000);
+}
+
+void TestEditorMouse::ringAndOutsideDoNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, pixel);
+
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    editor.key(Qt::Key_Right);
+    QTest::mouseClick(&editor.window, button, Qt::NoModifier, pixel);
+    // And a drag from there along the outside of the ring.
+    editor.drag({pixel, pixel + QPoint(0, 1), pixel + QPoint(1, 1)}, button);
+
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(editor.cursor(), QPoint(2, 1));
+    QCOMPARE(QApplication::focusWidget(), editor.child("Picture1"));
+}
+
+void TestEditorMouse::keysWorkStraightAfterAClick()
+{
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    QWidget *keyField = editor.child("Picture1");
+    QCOMPARE(QApplication::focusWidget(), keyField);
+
+    editor.click(QPoint(8, 8));
+    QCOMPARE(QApplication::focusWidget(), keyField);
+    editor.drag({cellCentre(3, 12), cellCentre(3, 15)}, Qt::RightButton);
+    QCOMPARE(QApplication::focusWidget(), keyField);
+
+    // "2", an arrow and Enter go on from the clicked cell.
+    editor.click(QPoint(10, 4));
+    editor.key(Qt::Key_2);
+    editor.key(Qt::Key_Down);
+    editor.key(Qt::Key_Return);
+    QCOMPARE(editor.cursor(), QPoint(10, 5));
+    QCOMPARE(editor.window.board().Cells.at(10, 5), CellWhiteWall);
+    QVERIFY(editor.child<QRadioButton>("Option1(1)")->isChecked());
+    editor.key(Qt::Key_Space);
+    QCOMPARE(editor.window.board().Cells.at(10, 5), CellPath);
+
+    // Focus elsewhere stays elsewhere too: typing a title goes on after a click on the board.
+    QLineEdit *title = editor.child<QLineEdit>("txtVal");
+    title->setFocus(Qt::MouseFocusReason);
+    editor.click(QPoint(11, 11));
+    QCOMPARE(QApplication::focusWidget(), title);
+    QCOMPARE(editor.window.board().Cells.at(11, 11), CellWhiteWall);
+}
+
+void TestEditorMouse::drawnLevelPlaysWhereItWasClicked()
+{
+    GameStand stand;
+    Editor editor(QDir(stand.dir.path()));
+    // A wall across row 9 with a gap at x = 17, the start moved to (4, 4), the finish to (12, 14).
+    editor.drag({cellCentre(1, 9), cellCentre(16, 9)});
+    editor.click(QPoint(1, 1), Qt::RightButton);
+    editor.key(Qt::Key_5);
+    editor.click(QPoint(4, 4));
+    editor.click(QPoint(17, 17), Qt::RightButton);
+    editor.key(Qt::Key_4);
+    editor.click(QPoint(12, 14));
+
+    const QString path = stand.path(QStringLiteral("Level1"));
+    editor.prompts.fileAnswers = {FileChoice{false, path}};
+    QTest::mouseClick(editor.child<QPushButton>("Save"), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(path));
+
+    GameWindow &game = stand.start();
+    const Grid &cells = game.board.Cells;
+    for (int x = 1; x <= 16; ++x)
+        QCOMPARE(cells.at(x, 9), CellWall);
+    QCOMPARE(cells.at(17, 9), CellPath);
+    QCOMPARE(cells.at(1, 1), CellPath);
+    QCOMPARE(cells.at(4, 4), CellStart);
+    QCOMPARE(cells.at(17, 17), CellPath);
+    QCOMPARE(cells.at(12, 14), CellFinish);
+    QCOMPARE(cells, editor.window.board().Cells);
+    QCOMPARE(stand.avatar(), QPoint(4, 4));
+
+    // Played: along row 4 to the gap, down through it and to the finish completes the level.
+    stand.window->show();
+    for (int i = 0; i < 13; ++i)
+        stand.key(Qt::Key_Right);
+    for (int i = 0; i < 10; ++i)
+        stand.key(Qt::Key_Down);
+    QCOMPARE(stand.avatar(), QPoint(17, 14));
+    QCOMPARE(stand.prompts.beeps(), 0);
+    for (int i = 0; i < 5; ++i)
+        stand.key(Qt::Key_Left);
+    const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
+    QVERIFY(std::any_of(messages.begin(), messages.end(),
+                        [](const PromptCall &call) { return call.title == QStringLiteral("You Win!"); }));
+}
+
+QTEST_MAIN(TestEditorMouse)
+#include "test_editor_mouse.moc"

@@ -1,0 +1,416 @@
+// The level checker: a table of folders with the findings each gets and its exit status, the walk it
+// measures, render against the painter, and the program itself run as an author runs it.
+#include "cp1251.h"
+#include "levelcheck.h"
+#include "levelfile.h"
+#include "painter.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace brumlo;
+using namespace brumlo::levelcheck;
+
+namespace {
+
+const QString PackDir = QStringLiteral(BRUMLO_PACK_DIR);
+const QString Program = QStringLiteral(BRUMLO_LEVELS_PROGRAM);
+
+// Cell changes against the initial board (start (1, 1), finish (17, 17)): "x,y=code ...".
+Grid boardWith(const QString &changes)
+{
+    Board board;
+    initialiseBoard(board);
+    for (const QString &change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList place = change.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
+        board.Cells.set(place[0].toInt(), place[1].toInt(), qint16(change.section(QLatin1Char('='), 1).toInt()));
+    }
+    return board.Cells;
+}
+
+// The kinds of level file the table's folders are made of.
+QByteArray levelBytes(const QString &kind)
+{
+    const QString title = QStringLiteral("Уровень");
+    if (kind == QLatin1String("sound"))
+        return levelFileBytes(boardWith({}), title);
+    if (kind == QLatin1String("two starts"))
+        return levelFileBytes(boardWith(QStringLiteral("9,9=111")), title);
+    if (kind == QLatin1String("walled-in finish"))
+        return levelFileBytes(boardWith(QStringLiteral("16,17=255 17,16=254")), title);
+    if (kind == QLatin1String("start on the ring"))
+        return levelFileBytes(boardWith(QStringLiteral("1,1=0 0,5=111")), title);
+    if (kind == QLatin1String("finish on the ring"))
+        return levelFileBytes(boardWith(QStringLiteral("17,17=0 18,9=222")), title);
+    if (kind == QLatin1String("no start"))
+        return levelFileBytes(boardWith(QStringLiteral("1,1=0")), title);
+    if (kind == QLatin1String("no finish"))
+        return levelFileBytes(boardWith(QStringLiteral("17,17=253")), title);
+    if (kind == QLatin1String("record")) {
+        return levelFileBytes(boardWith({}), QStringLiteral("С рекордом"))
+               + toCp1251(QStringLiteral("4,12,1,\"Вася\"\r\n"));
+    }
+    const QList<QByteArray> lines = levelFileBytes(boardWith({}), title).split('\n');
+    if (kind == QLatin1String("no title"))
+        return QList<QByteArray>(lines.mid(0, BoardCellCount)).join('\n') + '\n';
+    if (kind == QLatin1String("damaged"))
+        return QList<QByteArray>(lines.mid(0, 200)).join('\n') + '\n';
+    if (kind == QLatin1String("not a number")) {
+        QList<QByteArray> changed = lines;
+        changed[49] = "2x5\r"; // value 50: cell (2, 11)
+        return changed.join('\n');
+    }
+    qFatal("unknown level kind %s", qPrintable(kind));
+}
+
+// "Level1=sound", "Level4/" (a folder), ".brumlo-lock.Level1=" (an empty file).
+void makeFolder(const QString &path, const QStringList &entries)
+{
+    QDir dir(path);
+    for (const QString &entry : entries) {
+        if (entry.endsWith(QLatin1Char('/'))) {
+            QVERIFY(dir.mkdir(entry.chopped(1)));
+            continue;
+        }
+        QFile file(dir.filePath(entry.section(QLatin1Char('='), 0, 0)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString kind = entry.section(QLatin1Char('='), 1);
+        if (!kind.isEmpty())
+            file.write(levelBytes(kind));
+    }
+}
+
+QStringList findingNames(const QList<Finding> &findings)
+{
+    QStringList names;
+    for (const Finding &finding : findings)
+        names.append(finding.file + (finding.severity == Severity::Error ? ": error" : ": warning"));
+    return names;
+}
+
+// Every file below the folder with its size and time of change.
+QStringList snapshot(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.append(info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ')
+                     + QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    files.sort();
+    return files;
+}
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList &arguments, const QString &workingDir = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // titles come out UTF-8 in any locale
+    process.setProcessEnvironment(environment);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(Program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QImage painted(const Grid &cells)
+{
+    Board board;
+    board.Cells = cells;
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, GameBackColour, board, TileSet::forProgram(brumlo::Program::Game));
+    return surface;
+}
+
+// Each pixel made scale x scale, one by one.
+QImage enlarged(const QImage &picture, int scale)
+{
+    QImage big(picture.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y) {
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, picture.pixel(x / scale, y / scale));
+    }
+    return big;
+}
+
+} // namespace
+
+class TestLevelCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folders_data();
+    void folders();
+    void walks_data();
+    void walks();
+    void renderIsThePainters();
+
+    void programExitsAndPrints_data();
+    void programExitsAndPrints();
+    void programChecksTheWorkingFolderAndWritesNothing();
+    void programRendersAPicture();
+};
+
+void TestLevelCheck::folders_data()
+{
+    QTest::addColumn<QStringList>("entries"); // empty: the shipped pack
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("findings"); // file and severity of each, sorted
+    QTest::addColumn<QStringList>("mentions"); // texts the report lines must hold
+
+    QTest::newRow("the shipped pack") << QStringList{} << 0 << QStringList{} << QStringList{"0 errors, 0 warnings"};
+    QTest::newRow("a gap hides two levels")
+        << QStringList{"Level1=sound", "Level2=sound", "Level4=sound", "Level6=sound"} << 1
+        << QStringList{"Level3: error"}
+        << QStringList{"Level3: error: missing; the game counts Level1 to Level2 and never reaches Level4 and Level6",
+                       "2 levels counted"};
+    QTest::newRow("a damaged file") << QStringList{"Level1=sound", "Level2=damaged"} << 1
+                                    << QStringList{"Level2: error"}
+                                    << QStringList{"the file ends after 200 of the 361 grid values (error 62)"};
+    QTest::newRow("a value that is no number") << QStringList{"Level1=not a number"} << 1
+                                               << QStringList{"Level1: error"}
+                                               << QStringList{"grid value 50, for cell (2, 11): not a whole number (error 13)"};
+    QTest::newRow("two starts") << QStringList{"Level1=two starts"} << 0 << QStringList{"Level1: warning"}
+                                << QStringList{"2 starts, at (1, 1) and (9, 9); the game uses (9, 9)",
+                                               "Level1: \"Уровень\": shortest walk 16 steps, no record"};
+    QTest::newRow("a walled-in finish") << QStringList{"Level1=sound", "Level2=walled-in finish"} << 1
+                                        << QStringList{"Level2: error"}
+                                        << QStringList{"Level2: error: no finish can be reached from the start (1, 1)"};
+    QTest::newRow("a start on the ring") << QStringList{"Level1=start on the ring"} << 1
+                                         << QStringList{"Level1: error"}
+                                         << QStringList{"the start (0, 5) is on the outer ring"};
+    QTest::newRow("a finish on the ring only") << QStringList{"Level1=finish on the ring"} << 1
+                                               << QStringList{"Level1: error", "Level1: warning"}
+                                               << QStringList{"a finish at (18, 9) is on the outer ring",
+                                                              "no finish can be reached"};
+    QTest::newRow("no start") << QStringList{"Level1=no start"} << 1 << QStringList{"Level1: error"}
+                              << QStringList{"Level1: error: no start"};
+    QTest::newRow("no finish") << QStringList{"Level1=no finish"} << 1 << QStringList{"Level1: error"}
+                               << QStringList{"Level1: error: no finish; the level can never be completed"};
+    QTest::newRow("stray names, hidden files passed over")
+        << QStringList{"Level1=sound", "level2=sound", "Level02=sound", "Level1.txt=sound", "Level0=sound",
+                       "Level1000=", "Level 7/", "LevelEditor.txt=", "levels/", ".brumlo-tmp.Level2.AbC123=sound",
+                       ".brumlo-lock.Level2=", ".Level3=sound"}
+        << 0
+        << QStringList{"Level 7: warning", "Level02: warning", "Level0: warning", "Level1.txt: warning",
+                       "Level1000: warning", "level2: warning"}
+        << QStringList{"level2: warning: looks like a level file, but the game reads only the names Level1 to "
+                       "Level999, spelled exactly (this one would be Level2)",
+                       "1 level counted, 0 errors, 6 warnings"};
+    QTest::newRow("an empty folder") << QStringList{} << 1 << QStringList{"Level1: error"}
+                                     << QStringList{"Level1: error: missing; the game finds no level in this folder"};
+    QTest::newRow("Level1 is a folder") << QStringList{"Level1/", "Level2=sound"} << 1
+                                        << QStringList{"Level1: error"}
+                                        << QStringList{"cannot be opened: not a plain file (error 75)",
+                                                       "never reaches Level2"};
+    QTest::newRow("a record, and no title")
+        << QStringList{"Level1=record", "Level2=no title"} << 0 << QStringList{"Level2: warning"}
+        << QStringList{"Level1: \"С рекордом\": shortest walk 32 steps, record 1:12:4 by Вася",
+                       "Level2: warning: the title does not read: the file ends early (error 62)"};
+    QTest::newRow("a missing folder") << QStringList{"-"} << 2 << QStringList{} << QStringList{};
+}
+
+void TestLevelCheck::folders()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, status);
+    QFETCH(QStringList, findings);
+    QFETCH(QStringList, mentions);
+
+    QTemporaryDir temp;
+    QString folder = temp.path();
+    if (QByteArray(QTest::currentDataTag()) == "the shipped pack")
+        folder = PackDir;
+    else if (entries == QStringList{"-"})
+        folder = temp.filePath(QStringLiteral("nowhere"));
+    else
+        makeFolder(folder, entries);
+    const QStringList before = snapshot(folder);
+
+    const FolderReport report = checkFolder(folder);
+    QCOMPARE(report.exitStatus(), status);
+    QStringList names = findingNames(report.findings());
+    names.sort();
+    QCOMPARE(names, findings);
+    const QString lines = reportLines(report).join(QLatin1Char('\n'));
+    for (const QString &mention : mentions)
+        QVERIFY2(lines.contains(mention), qPrintable(lines));
+    // One line per finding and per sound level, and the count.
+    int sound = 0;
+    for (const LevelReport &level : report.levels)
+        sound += level.sound;
+    if (status != 2)
+        QCOMPARE(reportLines(report).size(), report.findings().size() + sound + 1);
+    QCOMPARE(snapshot(folder), before);
+}
+
+void TestLevelCheck::walks_data()
+{
+    QTest::addColumn<QString>("changes"); // against the initial board
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<int>("steps");       // -1: no finish can be reached
+
+    QString serpentine; // walls down every even column, their gaps at alternate ends
+    for (int x = 2; x <= 16; x += 2) {
+        for (int y = 1; y <= 17; ++y) {
+            if (y != (x % 4 == 2 ? 17 : 1))
+                serpentine += QStringLiteral("%1,%2=255 ").arg(x).arg(y);
+        }
+    }
+
+    QTest::newRow("open board, corner to corner") << "" << QPoint(1, 1) << 32;
+    QTest::newRow("a finish beside the start") << "2,1=222" << QPoint(1, 1) << 1;
+    QTest::newRow("a finish beside the start, walled in otherwise") << "1,2=255 2,2=222 2,1=0" << QPoint(2, 1) << 1;
+    QTest::newRow("other starts and codes without a picture are floor")
+        << "1,1=0 9,9=111 10,9=7 11,9=111 12,8=255 12,10=255 9,8=255 9,10=255 10,8=255 10,10=255 11,8=255 "
+           "11,10=255 8,9=255 13,9=222 17,17=0"
+        << QPoint(9, 9) << 4;
+    QTest::newRow("walled in") << "16,17=255 17,16=253" << QPoint(1, 1) << -1;
+    QTest::newRow("a finish on the ring only") << "17,17=0 18,5=222 17,5=0" << QPoint(1, 1) << -1;
+    QTest::newRow("the longest serpentine") << serpentine << QPoint(1, 1) << 160;
+}
+
+void TestLevelCheck::walks()
+{
+    QFETCH(QString, changes);
+    QFETCH(QPoint, start);
+    QFETCH(int, steps);
+
+    const std::optional<int> walk = shortestWalk(boardWith(changes), start);
+    QCOMPARE(walk.value_or(-1), steps);
+}
+
+void TestLevelCheck::renderIsThePainters()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    // A code without a picture shows the game's back colour.
+    const Grid cells = boardWith(QStringLiteral("5,5=7 6,6=253 7,7=254 3,3=111 4,4=222"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(levelFileBytes(cells, QStringLiteral("Картинка")));
+    file.close();
+
+    for (int scale : {1, 3}) {
+        const Rendering rendering = renderLevel(path, scale);
+        QVERIFY(rendering.problem.isEmpty());
+        QCOMPARE(rendering.picture.size(), QSize(BoardPixels, BoardPixels) * scale);
+        QCOMPARE(rendering.picture.convertToFormat(QImage::Format_RGB32), enlarged(painted(cells), scale));
+    }
+    QCOMPARE(renderLevel(path, 1).picture.pixel(5 * 16 + 3, 5 * 16 + 3), GameBackColour);
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(levelBytes(QStringLiteral("damaged")));
+    file.close();
+    QCOMPARE(renderLevel(path, 1).problem,
+             QStringLiteral("does not read whole: the file ends after 200 of the 361 grid values (error 62)"));
+    QCOMPARE(renderLevel(temp.filePath(QStringLiteral("Level9")), 1).problem,
+             QStringLiteral("cannot be opened: no such file (error 53)"));
+}
+
+void TestLevelCheck::programExitsAndPrints_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // the beginning of standard output
+    QTest::addColumn<QString>("err"); // the beginning of standard error
+
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels 1.0.166\n" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
+    QTest::newRow("no command") << QStringList{} << 2 << ""
+                                << "brumlo-levels: no command given; the commands are check and render\n";
+    QTest::newRow("unknown command") << QStringList{"fix"} << 2 << "" << "brumlo-levels: unknown command 'fix'";
+    QTest::newRow("unknown option") << QStringList{"check", "--fast"} << 2 << "" << "brumlo-levels: Unknown option";
+    QTest::newRow("two folders") << QStringList{"check", "a", "b"} << 2 << ""
+                                 << "brumlo-levels: check takes at most one folder\n";
+    QTest::newRow("missing folder") << QStringList{"check", "/nonexistent/levels"} << 2 << ""
+                                    << "brumlo-levels: cannot read folder /nonexistent/levels: no such folder\n";
+    QTest::newRow("the shipped pack") << QStringList{"check", PackDir} << 0 << "Level1: \"" << "";
+    QTest::newRow("render without output") << QStringList{"render", "Level1"} << 2 << ""
+                                           << "brumlo-levels: render takes a level file and a PNG file to write\n";
+    QTest::newRow("render at scale 0")
+        << QStringList{"render", PackDir + "/Level1", "/tmp/x.png", "--scale", "0"} << 2 << ""
+        << "brumlo-levels: --scale takes a whole number from 1 to 16\n";
+    QTest::newRow("render a missing level") << QStringList{"render", "/nonexistent/Level1", "/tmp/x.png"} << 2 << ""
+                                            << "brumlo-levels: /nonexistent/Level1: cannot be opened: no such file";
+    QTest::newRow("scale for check") << QStringList{"check", "--scale", "2"} << 2 << ""
+                                     << "brumlo-levels: --scale belongs to render\n";
+}
+
+void TestLevelCheck::programExitsAndPrints()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.status, status);
+    // Nothing at all where nothing is expected.
+    QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err), qPrintable(run.err));
+}
+
+void TestLevelCheck::programChecksTheWorkingFolderAndWritesNothing()
+{
+    QTemporaryDir temp;
+    makeFolder(temp.path(), {"Level1=record", "Level2=two starts", "Level3=walled-in finish", "Level5=sound",
+                             "level4=sound"});
+    const QStringList before = snapshot(temp.path());
+
+    const Run run = runProgram({QStringLiteral("check")}, temp.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(run.out.split(QLatin1Char('\n')),
+             (QStringList{
+                 "Level1: \"С рекордом\": shortest walk 32 steps, record 1:12:4 by Вася",
+                 "Level2: warning: 2 starts, at (1, 1) and (9, 9); the game uses (9, 9), the one furthest right and, of those, the lowest",
+                 "Level2: \"Уровень\": shortest walk 16 steps, no record",
+                 "Level3: error: no finish can be reached from the start (1, 1): walls send the avatar back, and it "
+                 "moves one cell up, down, left or right",
+                 "Level4: error: missing; the game counts Level1 to Level3 and never reaches Level5",
+                 "level4: warning: looks like a level file, but the game reads only the names Level1 to Level999, "
+                 "spelled exactly (this one would be Level4)",
+                 "3 levels counted, 2 errors, 2 warnings",
+                 "",
+             }));
+    QCOMPARE(snapshot(temp.path()), before);
+}
+
+void TestLevelCheck::programRendersAPicture()
+{
+    QTemporaryDir temp;
+    const QString output = temp.filePath(QStringLiteral("level8.png"));
+    const Run run = runProgram({QStringLiteral("render"), PackDir + QStringLiteral("/Level8"), output,
+                                QStringLiteral("--scale"), QStringLiteral("2")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.isEmpty() && run.err.isEmpty());
+
+    QFile level(PackDir + QStringLiteral("/Level8"));
+    QVERIFY(level.open(QIODevice::ReadOnly));
+    LevelContent content;
+    QVERIFY(readLevel(level, content, LevelParts::All).gridComplete());
+    QImage picture(output, "PNG");
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), enlarged(painted(content.cells), 2));
+    // Nothing else was written beside it.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"level8.png"});
+}
+
+QTEST_GUILESS_MAIN(TestLevelCheck)
+#include "test_levelcheck.moc"

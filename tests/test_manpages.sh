@@ -1,0 +1,27 @@
+#!/bin/sh
+# Each man page renders, and man's checks (groff's warnings included) have nothing to say about it.
+# Usage: test_manpages.sh <page>...
+set -eu
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+command -v man >/dev/null 2>&1 || { echo "manpages: man is not installed"; exit 77; }
+[ $# -gt 0 ] || fail "no man pages given"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+for page in "$@"; do
+    MANWIDTH=80 man --warnings -l "$page" >"$work/out" 2>"$work/err" || fail "man failed on $page"
+    if [ -s "$work/err" ]; then
+        cat "$work/err" >&2
+        fail "man --warnings complains about $page"
+    fi
+    name=$(basename "$page")
+    name=${name%.*}
+    grep -q "^NAME" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
+done
+echo "manpages: all checks passed"

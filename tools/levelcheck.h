@@ -1,0 +1,93 @@
+// levelcheck.h: the level checker without its command line: a folder's levels read as the game reads
+// them, the findings that would spoil play or trip an author up, and a level's board drawn as a picture.
+#pragma once
+
+#include "board.h"
+#include "fileerror.h"
+#include "levelfile.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace brumlo::levelcheck {
+
+enum class Severity {
+    Warning, // a trap for the author; every counted level can still be played to a finish
+    Error,   // spoils play: a level the game cannot load, cannot finish, or never reaches
+};
+
+struct Finding
+{
+    QString file; // the name in the folder the finding is about
+    Severity severity;
+    QString text;
+};
+
+// One counted level: its findings and, when none of them is an error, what the player meets.
+struct LevelReport
+{
+    QString file;
+    QList<Finding> findings;
+    bool sound = false;
+    QString title;
+    int shortestWalk = 0; // steps from the start to the nearest finish
+    LevelRecord record;
+};
+
+struct FolderReport
+{
+    QString folder;
+    QString unreadable;          // why the folder could not be read; empty when it could
+    int counted = 0;             // the levels the game counts, Level1 to Level<counted>
+    QList<LevelReport> levels;   // Level1 to Level<counted>, in order
+    QList<Finding> folderFindings; // the numbering and the stray names
+
+    QList<Finding> findings() const;
+    // 0 when every counted level can be played to a finish and nothing is hidden, 1 when a finding
+    // spoils play, 2 when the folder could not be read.
+    int exitStatus() const;
+};
+
+// Reads Level1 to Level999 in the folder with the game's probing and reader. Writes nothing.
+FolderReport checkFolder(const QString &folder);
+
+// What the checker prints: one line per finding and per sound level, in the order of the levels, then
+// the numbering and the stray names, then a count.
+QStringList reportLines(const FolderReport &report);
+
+// The fewest arrow moves from the start to a finish, by the game's rules: the avatar stays inside the
+// ring, a wall sends it back, any other cell can be walked on. Nothing when no finish can be reached.
+std::optional<int> shortestWalk(const Grid &cells, QPoint start);
+
+// A name that looks like a level file but is none the game would read (level1, Level01, Level1.txt).
+bool looksLikeStrayLevel(const QString &name);
+
+// A failure of the file layer in English words, with its number.
+QString describeFileError(const FileError &error);
+
+// A title as one printable line: control characters become "?".
+QString printableTitle(const QString &title);
+
+constexpr int MaxScale = 16;
+
+// The board as the game paints it, each pixel made scale x scale by plain repetition.
+QImage boardPicture(const Grid &cells, int scale);
+
+struct Rendering
+{
+    QImage picture;
+    QString problem; // why the level could not be drawn; empty when it was
+};
+
+// Reads the level file as the game does and draws its board.
+Rendering renderLevel(const QString &path, int scale);
+
+// Writes the picture as a PNG file, whole or not at all.
+FileError writePicture(const QImage &picture, const QString &path);
+
+} // namespace brumlo::levelcheck

@@ -1,0 +1,122 @@
+// brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
+// as a picture. A plain command-line program on the level library: no window.
+#include "levelcheck.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+using namespace brumlo;
+
+namespace {
+
+constexpr int UsageError = 2;
+
+const char Description[] =
+    "Checks a folder of Brumlo levels and draws levels as pictures.\n"
+    "\n"
+    "Commands:\n"
+    "  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working\n"
+    "                                   folder by default) as the game does; print each\n"
+    "                                   finding, and the title, shortest walk and record\n"
+    "                                   of each sound level.\n"
+    "  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the\n"
+    "                                   game paints it, into the PNG file OUT.png.\n"
+    "\n"
+    "Exit status: 0 when every counted level can be played to a finish and none is\n"
+    "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
+    "cannot be read or a level that cannot be drawn.";
+
+int usageError(QTextStream &err, const QString &problem)
+{
+    err << "brumlo-levels: " << problem << "\n"
+        << "Try 'brumlo-levels --help' for more information.\n";
+    return UsageError;
+}
+
+int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
+{
+    if (arguments.size() > 1)
+        return usageError(err, QStringLiteral("check takes at most one folder"));
+    const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
+    const levelcheck::FolderReport report = levelcheck::checkFolder(folder);
+    if (!report.unreadable.isEmpty()) {
+        err << "brumlo-levels: cannot read folder " << folder << ": " << report.unreadable << "\n";
+        return report.exitStatus();
+    }
+    for (const QString &line : levelcheck::reportLines(report))
+        out << line << "\n";
+    return report.exitStatus();
+}
+
+int render(QTextStream &err, const QStringList &arguments, int scale)
+{
+    if (arguments.size() != 2)
+        return usageError(err, QStringLiteral("render takes a level file and a PNG file to write"));
+    const QString &level = arguments.at(0);
+    const QString &output = arguments.at(1);
+    const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
+    if (!rendering.problem.isEmpty()) {
+        err << "brumlo-levels: " << level << ": " << rendering.problem << "\n";
+        return UsageError;
+    }
+    if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
+        err << "brumlo-levels: cannot write " << output << ": " << levelcheck::describeFileError(error) << "\n";
+        return UsageError;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                         QStringLiteral("render: make each pixel N x N pixels (1 to %1, default 1).")
+                                             .arg(levelcheck::MaxScale),
+                                         QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOption(scaleOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render, with its arguments."),
+                                 QStringLiteral("command [arguments]"));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(err, parser.errorText());
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << "\n";
+        return 0;
+    }
+
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        return usageError(err, QStringLiteral("no command given; the commands are check and render"));
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("check")) {
+        if (parser.isSet(scaleOption))
+            return usageError(err, QStringLiteral("--scale belongs to render"));
+        return check(out, err, arguments);
+    }
+    if (command == QLatin1String("render")) {
+        bool ok = false;
+        const int scale = parser.value(scaleOption).toInt(&ok);
+        if (!ok || scale < 1 || scale > levelcheck::MaxScale)
+            return usageError(err,
+                              QStringLiteral("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
+        return render(err, arguments, scale);
+    }
+    return usageError(err, QStringLiteral("unknown command '%1'; the commands are check and render").arg(command));
+}
