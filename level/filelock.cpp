@@ -53,11 +53,11 @@ TargetLock::TargetLock(const QString &targetPath, int waitMs)
 QStringList removeStaleTemporaries(const QDir &folder)
 {
     QStringList removed;
-    const QFileInfoList found =
-        folder.entryInfoList({QLatin1String(TemporaryPrefix) + QLatin1Char('*')},
-                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // Picked by their prefix, not by a name filter: Qt matches a name filter with a regular expression,
+    // whose library and compiled pattern cost every start half a MiB; and a filter would ignore case.
+    const QFileInfoList found = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo &entry : found) {
-        if (entry.isSymLink() || !entry.isFile())
+        if (!entry.fileName().startsWith(QLatin1String(TemporaryPrefix)) || entry.isSymLink() || !entry.isFile())
             continue;
         // ".brumlo-tmp.NAME.XXXXXX" belongs to NAME.
         QString target = entry.fileName().mid(int(qstrlen(TemporaryPrefix)));
