@@ -165,6 +165,7 @@ void TestLevelRewrite::staleTemporariesRemoved()
     QVERIFY(put("Level1"));
     QVERIFY(put("Level1.rIMBIq"));                          // not of this pattern: kept
     QVERIFY(put(".brumlo-tmp-other"));                      // kept
+    QVERIFY(put(".Brumlo-Tmp.Level4.zZ9yY8"));              // not the pattern's case: kept
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-tmp.dir.rS3tU4")));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("Level1")), dir.filePath(QStringLiteral(".brumlo-tmp.link.vW5xY6"))));
 
@@ -184,7 +185,7 @@ void TestLevelRewrite::staleTemporariesRemoved()
     QStringList left = entries(dir.path());
     left.sort();
     QCOMPARE(left,
-             (QStringList{".brumlo-lock.Level2", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
+             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.Level2", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
                           ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", "Level1", "Level1.rIMBIq"}));
     QCOMPARE(readAll(dir.filePath(QStringLiteral("Level1"))), QByteArray("1\r\n"));
 }
