@@ -3,6 +3,7 @@
 
 #include "board.h"
 #include "levelfile.h"
+#include "levelrewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,28 @@ void BM_writeLevel(benchmark::State &state)
     }
 }
 BENCHMARK(BM_writeLevel)->Unit(benchmark::kMicrosecond);
+
+// The whole rewrite of a completed level: the lock taken, the file read again and compared with what was
+// loaded, the merged record written all or nothing, the lock let go.
+void BM_rewriteLevel(benchmark::State &state)
+{
+    const SampleLevel level;
+    const QString path = scratch().filePath(QStringLiteral("Level9"));
+    if (writeFileWhole(path, level.bytes()).isError()) {
+        state.SkipWithError("writeFileWhole failed");
+        return;
+    }
+    const LoadedLevel loaded{level.cells, true, level.title};
+    for (auto _ : state) {
+        const RewriteResult result = rewriteLevel(path, loaded, level.cells, level.title,
+                                                  [](const LevelRecord &stored) { return stored; });
+        if (result.outcome != RewriteOutcome::Written) {
+            state.SkipWithError("rewriteLevel failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_rewriteLevel)->Unit(benchmark::kMicrosecond);
 
 // The formatting alone, to tell it from the file work.
 void BM_writeLevel_formatOnly(benchmark::State &state)

@@ -488,8 +488,15 @@ void EditorWindow::Save_Click()
             m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), LevelFileFilter);
         if (choice.cancelled)
             return;
-        // The file is replaced only once the whole level is written, so a failure keeps the old one.
-        const FileError error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
+        // The file is replaced only once the whole level is written, so a failure keeps the old one; the
+        // lock keeps a game's rewrite of the same file from reading it half way through the save.
+        FileError error;
+        const TargetLock lock(choice.path, lockWaitMs);
+        if (lock.state() == TargetLock::State::Busy)
+            error = FileError::make(FileErrorNumber::PermissionDenied,
+                                    QStringLiteral("файл занят другой программой: ") + choice.path);
+        else
+            error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
         if (!error.isError()) {
             Label2->setText(choice.path);
             return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board.h"
+#include "filelock.h"
 #include "painter.h"
 
 #include <QDir>
@@ -36,31 +37,34 @@ public:
     ~EditorWindow() override;
 
     // Start-up, before the window is shown, and again by the reset.
-    void Form_Load();
+    void Form_Load(); // start-up
     void DrawLevel();
 
-    void Picture1_KeyDown(int keyCode);
-    void Zabor_Click();
-    void Way_Click();
-    void cmdClearMatrix_Click();
-    void cmdRestart_Click();
-    void cmdExit_Click();
-    void cmdSearch_Click();
-    void Command2_Click();
-    void Save_Click();
-    void Command1_Click();
-    void HScroll1_Change();
-    void VScroll1_Change();
-    void HScroll2_Change();
-    void VScroll2_Change();
-    void txtX_Change();
-    void txtY_Change();
-    void Timer1_Timer();
+    void Picture1_KeyDown(int keyCode); // the empty key field: every key of the editor
+    void Zabor_Click(); // «Стена (Enter)»: paints the cell under the cursor
+    void Way_Click(); // «Путь»: open floor under the cursor
+    void cmdClearMatrix_Click(); // «Clear Matrix 2n3»: board clearing
+    void cmdRestart_Click(); // «Сброс»: back to the initial board
+    void cmdExit_Click(); // «X»: ends the program
+    void cmdSearch_Click(); // «Искать»: does nothing
+    void Command2_Click(); // «Справка»: the help box
+    void Save_Click(); // «Сохранить»
+    void Command1_Click(); // «Загрузить»
+    void HScroll1_Change(); // cursor x (never shown)
+    void VScroll1_Change(); // cursor y (never shown)
+    void HScroll2_Change(); // mirror of x (never shown)
+    void VScroll2_Change(); // mirror of y (never shown)
+    void txtX_Change(); // cursor x as text
+    void txtY_Change(); // cursor y as text
+    void Timer1_Timer(); // developer readout (never enabled)
 
     const Board &board() const { return m_board; }
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+
+    // How long a save waits for the game's lock on the chosen file.
+    int lockWaitMs = DefaultLockWaitMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "commandline.h"
 #include "editorwindow.h"
+#include "filelock.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
     brumlo::EditorWindow window(prompts, QDir::current());

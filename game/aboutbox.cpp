@@ -123,14 +123,16 @@ AboutBox::AboutBox(QWidget *parent)
 AboutBox *AboutBox::showAbout(QPointer<AboutBox> &box)
 {
     // A box that has been closed but not yet deleted counts as gone.
-    if (box && box->isVisible()) {
-        box->raise();
-        box->activateWindow();
-        return box;
+    if (!box || !box->isVisible()) {
+        // No parent: the box may stay open after the game window has closed, and keeps the game running.
+        box = new AboutBox;
+        box->show();
     }
-    // No parent: the box may stay open after the game window has closed, and keeps the game running.
-    box = new AboutBox;
-    box->show();
+    // Enter and Esc must reach the box at once. Without a window manager nothing gives a new window the
+    // keyboard, and some window managers hold it back from a window that was not clicked; so the box
+    // takes it itself, when it opens and whenever the About button brings it to the front.
+    box->raise();
+    box->activateWindow();
     return box;
 }
 

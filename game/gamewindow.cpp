@@ -5,6 +5,7 @@
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfile.h"
+#include "levelrewrite.h"
 #include "namefile.h"
 #include "panelrules.h"
 #include "pictures.h"
@@ -423,6 +424,8 @@ void GameWindow::Form_Load()
     SpawnX = 1;
     SpawnY = 1;
 
+    m_shown.reset();
+    m_shownIndex = 1;
     LevelIndex = 1;
     LoadLevel(1);
     TimerToZero();
@@ -708,28 +711,30 @@ void GameWindow::LevelCompleted()
 void GameWindow::Save_Click()
 {
     LevelPath = levelFileName(LevelIndex);
+    // Only the level whose board was read from that very file is rewritten: never a level that failed to
+    // load, never the initial board.
+    if (!m_shown || m_shown->number != LevelIndex)
+        return;
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
-    const LevelRecord chosen =
-        chooseRecord(run, PlayerName, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
-    // All or nothing: a failed rewrite leaves the level exactly as it was.
-    const FileError error =
-        writeFileWhole(m_dir.filePath(LevelPath), levelFileBytes(board.Cells, LevelTitle, &chosen));
-    if (error.isError()) {
-        m_prompts.showMessage(QStringLiteral("Не удалось сохранить результат в файл уровня %1, файл остался "
-                                             "прежним.\n%2")
-                                  .arg(LevelPath, error.description),
-                              MessageStyle::Exclamation);
-    }
+    const RewriteResult result = rewriteLevel(
+        m_dir.filePath(LevelPath), m_shown->loaded, board.Cells, LevelTitle,
+        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs);
+    const QString text = rewriteFailureText(result, LevelPath);
+    if (!text.isEmpty())
+        m_prompts.showMessage(text, MessageStyle::Exclamation);
 }
 
 // ---- Level loading
 
 void GameWindow::LoadLevel(qint16 N)
 {
-    loadLevelAttempt(N, true);
+    // A load that takes no board leaves the level on screen current: the next completion rewrites that
+    // level, with its own board, and the failed one is tried again after it.
+    if (!loadLevelAttempt(N, true))
+        LevelIndex = m_shownIndex;
 }
 
-void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
+bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
 {
     cmdClearMatrix_Click();
     LevelPath = levelFileName(N);
@@ -741,9 +746,9 @@ void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
             m_prompts.showMessage(QString::fromUtf8(LastLevelText), MessageStyle::Exclamation,
                                   QStringLiteral("That's all"));
             LevelIndex = qint16(LevelIndex - 1);
-            loadLevelAttempt(LevelIndex, false);
+            return loadLevelAttempt(LevelIndex, false);
         }
-        return;
+        return false;
     }
 
     const auto loadFailed = [this] {
@@ -758,9 +763,12 @@ void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     if (!result.gridComplete()) {
         file.close();
         loadFailed();
-        return;
+        return false;
     }
     board.Cells = read.cells;
+    // From here on the board is this file's, even if a later step is refused.
+    m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
+    m_shownIndex = LevelIndex;
     // A missing title or record line is no error: what was read stays, the rest is "no record".
     RecordTenths = read.record.tenths;
     RecordSeconds = read.record.seconds;
@@ -797,6 +805,7 @@ void GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         // A start cell on the outer ring, or a level number the choice bar cannot show.
         loadFailed();
     }
+    return true;
 }
 
 void GameWindow::fitHolderLabel()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "board.h"
+#include "filelock.h"
+#include "levelrewrite.h"
 #include "painter.h"
 
 #include <QDir>
@@ -40,37 +42,37 @@ public:
     GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
     ~GameWindow() override;
 
-    void Form_Load();
-    void Form_Unload();
+    void Form_Load(); // start-up, before the window is shown
+    void Form_Unload(); // shutdown: writes the name file
 
-    void cmdExit_Click();
-    void cmdMinimize_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void About_Click();
+    void cmdExit_Click(); // «X»: closes the window
+    void cmdMinimize_Click(); // «_»: minimises the window
+    void Command2_Click(); // «Сменить ник»
+    void Command3_Click(); // «Выбор уровня»: opens the level choice
+    void Command4_Click(); // «ok» of the level choice: loads the chosen level
+    void Command5_Click(); // «otmena» of the level choice: closes it
+    void About_Click(); // «О программе»
     // Returns whether the key is one of the game's.
-    bool Picture1_KeyDown(int keyCode);
+    bool Picture1_KeyDown(int keyCode); // the black clock box: every key of the game
 
-    void HScroll1_Change();
-    void VScroll1_Change();
-    void HScroll2_Change();
-    void VScroll2_Change();
-    void txtX_Change();
-    void txtY_Change();
-    void Scroller_Change();
+    void HScroll1_Change(); // avatar x (hidden): the position-change chain
+    void VScroll1_Change(); // avatar y (hidden): the position-change chain
+    void HScroll2_Change(); // mirror of x (hidden)
+    void VScroll2_Change(); // mirror of y (hidden)
+    void txtX_Change(); // x as text (hidden): moves the marker
+    void txtY_Change(); // y as text (hidden): moves the marker
+    void Scroller_Change(); // the number picker of the level choice
 
-    void Timer2_Timer();
-    void Timer1_Timer();
+    void Timer2_Timer(); // run clock, every 100 ms
+    void Timer1_Timer(); // wave readout (never enabled)
 
-    void Save_Click();
-    void Command1_Click();
-    void Zabor_Click();
-    void Way_Click();
-    void cmdClearMatrix_Click();
-    void cmdRestart_Click();
-    void cmdSearch_Click();
+    void Save_Click(); // «Сохранить» (hidden): the level-file rewrite
+    void Command1_Click(); // «Загрузить» (hidden): board from "Save.txt"
+    void Zabor_Click(); // «Стена (Enter)» (hidden): wall under the avatar
+    void Way_Click(); // «Путь» (hidden): open floor under the avatar
+    void cmdClearMatrix_Click(); // «Clear Matrix 2n3» (hidden; also the C key): board clearing
+    void cmdRestart_Click(); // «Сброс» (hidden): the start-up again
+    void cmdSearch_Click(); // «Подсказка (Ы)» (hidden): the hint path
 
     void LoadLevel(qint16 N);
     void TimerToZero();
@@ -103,6 +105,8 @@ public:
     qint16 MoveLock = 0;
     qint16 SpawnX = 1;
     qint16 SpawnY = 1;
+    // How long the rewrite waits for another program's lock on the level file.
+    int lockWaitMs = DefaultLockWaitMs;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -116,8 +120,9 @@ private:
     void buildHiddenControls();
     void buildTabOrder();
 
-    // One attempt of LoadLevel; only the first may fall back to the level before.
-    void loadLevelAttempt(qint16 N, bool mayFallBack);
+    // One attempt of LoadLevel; only the first may fall back to the level before. Returns whether the
+    // board on screen is now the one read from the level file.
+    bool loadLevelAttempt(qint16 N, bool mayFallBack);
     void arrowKey(QScrollBar &holder, int step, int facing);
     void switchLevel(std::optional<qint16> target);
     void returnToStart();
@@ -139,6 +144,16 @@ private:
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
     bool m_opened = false;
+    // The level whose board is on screen: its number and what was read from its file. Empty while the
+    // initial board is shown, which is no level and is never written.
+    struct ShownLevel
+    {
+        qint16 number;
+        LoadedLevel loaded;
+    };
+    std::optional<ShownLevel> m_shown;
+    // The level number to go back to when a load takes no board: the one on screen, or 1 at start-up.
+    qint16 m_shownIndex = 1;
 
     // Window
     QLabel *Label2 = nullptr;

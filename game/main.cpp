@@ -1,6 +1,7 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "aboutbox.h"
 #include "commandline.h"
+#include "filelock.h"
 #include "gamewindow.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo"));
     brumlo::prepareToolkit(app);
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
     brumlo::GameWindow window(prompts, QDir::current());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "levelfile.h"
+#include "levelrewrite.h"
 
 #include <QString>
 
@@ -31,5 +32,9 @@ bool beatsRecord(RunTime run, const LevelRecord &stored);
 // What the level file keeps after a completed run: the run under the player's name when the level had no
 // record or the run beat it; otherwise the stored record with its holder (a tie keeps the holder).
 LevelRecord chooseRecord(RunTime run, const QString &playerName, const LevelRecord &stored);
+
+// The text of the box that tells the player why the run was not kept in the level file levelName;
+// empty when it was.
+QString rewriteFailureText(const RewriteResult &result, const QString &levelName);
 
 } // namespace brumlo

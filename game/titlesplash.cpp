@@ -166,9 +166,6 @@ TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTi
     , m_timer4(Timer4)
     , m_picture(std::make_unique<Picture>(LevelName))
 {
-    // The title font of the design is not free; Comic Neue (fonts-comic-neue) stands in for it.
-    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-
     m_label.hide();
     m_label.setTextFormat(Qt::PlainText);
     m_label.setAlignment(Qt::AlignCenter);
@@ -176,7 +173,10 @@ TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTi
     QPalette palette = m_label.palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_label.setPalette(palette);
-    QFont font(QStringLiteral("Comic Sans MS"));
+    // The design's face where it is installed; otherwise Comfortaa (fonts-comfortaa), a free rounded
+    // face whose bold has the Cyrillic letters that most titles are written in.
+    QFont font;
+    font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comfortaa")});
     font.setBold(true);
     font.setPointSizeF(DesignPointSize);
     m_label.setFont(font);

@@ -121,7 +121,7 @@ bool FieldReader::readNumber(qint16 &value)
     qint32 magnitude = 0;
     int c = take();
     while (c != EndOfFile && c != ',' && !isBlank(c) && !isLineEnd(c)) {
-        if (length >= MaxFieldBytes)
+        if (length >= MaxNumberBytes)
             return fail(FileErrorNumber::FieldTooLong);
         if (length == 0 && c == '-') {
             negative = true;
@@ -159,19 +159,19 @@ bool FieldReader::readText(QString &text)
         for (c = take(); c != '"'; c = take()) {
             if (c == EndOfFile)
                 return fail(FileErrorNumber::InputPastEnd);
-            if (bytes.size() >= MaxFieldBytes)
+            if (bytes.size() >= MaxTextBytes)
                 return fail(FileErrorNumber::FieldTooLong);
             bytes.append(char(c));
         }
         // Whatever stands between the closing quote and the separator is dropped.
         int skipped = 0;
         for (c = take(); c != EndOfFile && c != ',' && !isLineEnd(c); c = take()) {
-            if (++skipped > MaxFieldBytes)
+            if (++skipped > MaxTextBytes)
                 return fail(FileErrorNumber::FieldTooLong);
         }
     } else {
         while (c != EndOfFile && c != ',' && !isLineEnd(c)) {
-            if (bytes.size() >= MaxFieldBytes)
+            if (bytes.size() >= MaxTextBytes)
                 return fail(FileErrorNumber::FieldTooLong);
             bytes.append(char(c));
             c = take();

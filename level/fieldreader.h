@@ -14,11 +14,15 @@ namespace brumlo {
 // line end (a number also at a space). Blank space and line ends before a field are skipped. A text that
 // starts with a double quote runs to the next double quote; anything between that quote and the next
 // separator is dropped. Reading with no field left, a number that is not a decimal signed 16-bit integer,
-// a quote that never closes and a field longer than MaxFieldBytes are read errors.
+// a quote that never closes and a field longer than its limit are read errors.
 class FieldReader
 {
 public:
-    static constexpr int MaxFieldBytes = 4096;
+    // A number never needs more than six characters. A text may be as long as the longest text either
+    // program can write: a line edit, the name box and the title box alike, holds at most 32767
+    // characters, one byte each in Windows-1251. Memory stays bounded on a damaged file either way.
+    static constexpr int MaxNumberBytes = 4096;
+    static constexpr int MaxTextBytes = 32767;
 
     explicit FieldReader(QIODevice &device);
 

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brumlo {
 
@@ -113,8 +116,58 @@ FileError openForReading(QFile &file)
     return {};
 }
 
-FileError writeFileWhole(const QString &path, const QByteArray &bytes)
+QString temporaryFileTemplate(const QString &targetName)
 {
+    return QLatin1String(TemporaryPrefix) + targetName + QStringLiteral(".XXXXXX");
+}
+
+namespace {
+
+// The file a write lands in: a chain of symbolic links is followed to its end, as QSaveFile does, so
+// that a link keeps pointing at the file it named.
+QString finalTarget(const QString &path)
+{
+    QFileInfo existing(path);
+    int depth = 128;
+    while (--depth && existing.isSymLink())
+        existing.setFile(existing.symLinkTarget());
+    return depth > 0 ? existing.filePath() : path;
+}
+
+// New files get what the umask allows of rw-rw-rw-, a replaced file keeps its mode: as QSaveFile did.
+void takeOverMode(int fd, const QString &target, bool targetExists)
+{
+    struct stat old {};
+    if (targetExists && ::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
+FileError writeInPlace(const QString &target, const QByteArray &bytes)
+{
+    QFile file(target);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return errorFromErrno(errno ? errno : EACCES, target);
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int code = errno;
+        return errorFromErrno(code ? code : EIO, target);
+    }
+    ::fdatasync(file.handle());
+    return {};
+}
+
+} // namespace
+
+FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay *way)
+{
+    if (way)
+        *way = WriteWay::Replaced;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return FileError::make(FileErrorNumber::PathAccess, path);
@@ -122,27 +175,49 @@ FileError writeFileWhole(const QString &path, const QByteArray &bytes)
     // access check; the permission bits say what the owner meant.
     if (info.exists() && !(info.permissions() & AnyWrite))
         return FileError::make(FileErrorNumber::PermissionDenied, path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
+    if (!QFileInfo(info.absolutePath()).isDir())
         return FileError::make(FileErrorNumber::FileNotFound, info.absolutePath());
-    if (!(folder.permissions() & AnyWrite))
-        return FileError::make(FileErrorNumber::PermissionDenied, info.absolutePath());
 
-    QSaveFile file(path);
+    const QString target = finalTarget(path);
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    const bool folderTakesFiles =
+        (QFileInfo(folder).permissions() & AnyWrite) && ::access(folderName.constData(), W_OK | X_OK) == 0;
+    if (!folderTakesFiles) {
+        if (!QFileInfo(folder).isDir())
+            return FileError::make(FileErrorNumber::FileNotFound, folder);
+        // No temporary file can be made beside it, yet the file itself may be written: the plain write
+        // keeps the result, where refusing would lose it.
+        if (targetInfo.exists() && (targetInfo.permissions() & AnyWrite)
+            && ::access(QFile::encodeName(target).constData(), W_OK) == 0) {
+            if (way)
+                *way = WriteWay::InPlace;
+            return writeInPlace(target, bytes);
+        }
+        return FileError::make(FileErrorNumber::PermissionDenied, folder);
+    }
+
+    // QSaveFile cannot be given a name for its temporary file, and its own names (Level1.rIMBIq) match
+    // Level*; so the temporary file is made here and renamed over the target with rename(2).
+    QTemporaryFile temporary(folder + QLatin1Char('/') + temporaryFileTemplate(targetInfo.fileName()));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!temporary.open())
         return errorFromErrno(errno ? errno : EACCES, path);
+    takeOverMode(temporary.handle(), target, targetInfo.exists());
     errno = 0;
-    // The bytes are pushed out here: commit() renames over the old file even when its own final flush
-    // failed (a full disk, the file-size limit), leaving an empty level behind.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush()) {
         const int code = errno;
-        file.cancelWriting();
         return errorFromErrno(code ? code : EIO, path);
     }
+    // On the disk before it takes the target's name, so that no crash leaves a short level behind.
+    ::fdatasync(temporary.handle());
+    const QString temporaryName = temporary.fileName();
+    temporary.close();
     errno = 0;
-    if (!file.commit())
+    if (::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(target).constData()) != 0)
         return errorFromErrno(errno ? errno : EIO, path);
+    temporary.setAutoRemove(false);
     return {};
 }
 

@@ -66,9 +66,22 @@ QByteArray levelFileBytes(const Grid &cells, const QString &title, const LevelRe
 // (so that nothing blocks on a FIFO or reads an endless device), as is a file that cannot be opened.
 FileError openForReading(QFile &file);
 
+// Every write of a file NAME goes through a temporary file ".brumlo-tmp.NAME.XXXXXX" beside it: hidden,
+// never matching Level*, and known to the start-up clean-up.
+inline constexpr char TemporaryPrefix[] = ".brumlo-tmp.";
+QString temporaryFileTemplate(const QString &targetName);
+
+enum class WriteWay {
+    Replaced, // a complete temporary file renamed over the target: all or nothing
+    InPlace,  // the folder takes no new files, the target itself is writable: a failure may leave it short
+};
+
 // Replaces the file with the bytes only once all of them are written, so a failure leaves the old file
-// exactly as it was. A file or folder without any write permission bit is refused even for root.
-FileError writeFileWhole(const QString &path, const QByteArray &bytes);
+// exactly as it was. Where the folder takes no new file but the file itself may be written, it is written
+// in place instead. A file without any write permission bit is refused even for root, and a folder without
+// one takes no temporary file even from root. A symbolic link is followed: the file it names is replaced.
+// way, when given, tells which way was taken.
+FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay *way = nullptr);
 
 // How probing treats a file that exists but cannot be opened.
 enum class ProbeRule {

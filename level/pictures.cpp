@@ -1,7 +1,8 @@
 #include "pictures.h"
 
-#include <QString>
+#include "picturedata.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -9,14 +10,17 @@ namespace brumlo::pictures {
 
 namespace {
 
+// The picture wraps the compiled-in pixels without copying them; drawing into it would copy first.
 QImage load(const char *name)
 {
-    const QString path = QStringLiteral(":/pictures/%1.xpm").arg(QLatin1String(name));
-    QImage image(path);
-    // A missing resource is a build fault, not something a player can cause.
-    if (image.isNull())
-        throw std::runtime_error("picture resource missing: " + path.toStdString());
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < PictureCount; ++i) {
+        const PictureData &data = PictureTable[i];
+        if (std::strcmp(data.name, name) == 0)
+            return QImage(reinterpret_cast<const uchar *>(data.pixels), data.width, data.height,
+                          qsizetype(data.width) * 4, QImage::Format_ARGB32_Premultiplied);
+    }
+    // A missing picture is a build fault, not something a player can cause.
+    throw std::runtime_error(std::string("picture missing: ") + name);
 }
 
 } // namespace

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cleanup();
     void captionOnEveryOpening();
     void secondPressWhileOpenKeepsTheBox();
+    void takesTheKeysWhenShownAndPressedAgain();
     void closesAndIsDiscarded_data();
     void closesAndIsDiscarded();
     void keyHelpHasFiveExactLines();
@@ -111,6 +112,36 @@ void TestAboutBox::secondPressWhileOpenKeepsTheBox()
     QCOMPARE(box.data(), first);
     QCOMPARE(first->windowTitle(), Caption);
     QCOMPARE(aboutBoxesOpen(), 1);
+}
+
+void TestAboutBox::takesTheKeysWhenShownAndPressedAgain()
+{
+    // The game window, with the keyboard, as when its About button is clicked.
+    QWidget game;
+    game.show();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+
+    QPointer<AboutBox> box;
+    AboutBox::showAbout(box);
+    QTRY_COMPARE(QApplication::activeWindow(), box.data());
+
+    // The player goes back to the game window and presses About again: the box comes back with the keys.
+    game.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &game);
+    AboutBox::showAbout(box);
+    QTRY_COMPARE(QApplication::activeWindow(), box.data());
+
+    // Esc typed now reaches the box, not the game window, and closes it.
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(box.isNull());
+    QVERIFY(game.isVisible());
+
+    // Opened again, Enter closes it the same way.
+    AboutBox::showAbout(box);
+    QTRY_COMPARE(QApplication::activeWindow(), box.data());
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Return);
+    QTRY_VERIFY(box.isNull());
 }
 
 void TestAboutBox::closesAndIsDiscarded_data()

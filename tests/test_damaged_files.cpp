@@ -4,11 +4,15 @@
 #include "editorwindow.h"
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "fieldreader.h"
 #include "scriptedprompts.h"
+#include "widgetprompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -286,6 +290,7 @@ private Q_SLOTS:
     void damagedLevel();
     void notPlainFile_data();
     void notPlainFile();
+    void longestTextsReadBackWhole();
 
 private:
     QString damagedFile(const QString &name);
@@ -531,6 +536,61 @@ void TestDamagedFiles::notPlainFile()
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("Level1"), QStringLiteral("Level2"), QStringLiteral("Level3")}));
     }
+}
+
+// The longest text either program lets a person enter (the name box, the title box) is read back whole from
+// the name file and from a level file, by the game and by the editor.
+void TestDamagedFiles::longestTextsReadBackWhole()
+{
+    int nameBoxLimit = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            nameBoxLimit = dialog->findChild<QLineEdit *>()->maxLength();
+            dialog->accept();
+        }
+    });
+    WidgetPrompts real(QStringLiteral("Brumlo"));
+    real.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), QString());
+    QVERIFY(nameBoxLimit > 0);
+    QVERIFY(nameBoxLimit <= FieldReader::MaxTextBytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Board board;
+    initialiseBoard(board);
+    board.Cells.set(17, 17, CellPath);
+    board.Cells.set(2, 1, CellFinish);
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level1")), levelFileBytes(board.Cells, QStringLiteral("Первый"))));
+
+    const QString name(nameBoxLimit, QChar(0x0416));
+    {
+        ScriptedPrompts prompts;
+        prompts.inputAnswers = {name};
+        GameWindow game(prompts, QDir(dir.path()));
+        game.Form_Load();
+        game.ClockSeconds = 4;
+        QTest::keyClick(game.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
+        game.Form_Unload();
+    }
+    {
+        ScriptedPrompts prompts;
+        GameWindow game(prompts, QDir(dir.path()));
+        game.Form_Load();
+        QCOMPARE(prompts.ofKind(PromptCall::Input).value(0).defaultText, name);
+        QCOMPARE(game.RecordHolder, name);
+        QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("0:4:0"));
+    }
+
+    Editor editor(dir.path());
+    QVERIFY(editor.title()->maxLength() <= FieldReader::MaxTextBytes);
+    const QString title(editor.title()->maxLength(), QChar(0x0416));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level2")), levelFileBytes(board.Cells, title)));
+    editor.load(dir.filePath(QStringLiteral("Level2")));
+    QCOMPARE(editor.title()->text(), title);
+    editor.save(dir.filePath(QStringLiteral("Level3")));
+    editor.load(dir.filePath(QStringLiteral("Level3")));
+    QCOMPARE(editor.title()->text(), title);
+    QCOMPARE(editor.prompts.messageTexts(), QStringList());
 }
 
 QTEST_MAIN(TestDamagedFiles)

@@ -240,10 +240,10 @@ void TestEditorFiles::saveIntoMissingFolderBringsTheDialogBack()
 
 void TestEditorFiles::failedSaveKeepsTheOldFile_data()
 {
-    QTest::addColumn<bool>("lockFolder"); // else the file itself is read-only
+    QTest::addColumn<bool>("lockFolder"); // the file is read-only, and the folder as well
 
     QTest::newRow("read-only file") << false;
-    QTest::newRow("read-only folder") << true;
+    QTest::newRow("read-only file in a read-only folder") << true;
 }
 
 void TestEditorFiles::failedSaveKeepsTheOldFile()
@@ -256,12 +256,14 @@ void TestEditorFiles::failedSaveKeepsTheOldFile()
     const QString path = folder + QStringLiteral("/Level7");
     const QByteArray old = fixture("long-title.level");
     QVERIFY(writeBytes(path, old));
-    const QByteArray locked = QFile::encodeName(lockFolder ? folder : path);
-    QCOMPARE(::chmod(locked.constData(), lockFolder ? 0555 : 0444), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    if (lockFolder)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
     editor.answer(path);
     editor.save();
-    ::chmod(locked.constData(), lockFolder ? 0755 : 0644);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
 
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(editor.pathLine(), QStringLiteral("Путь к файлу"));

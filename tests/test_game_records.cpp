@@ -1,5 +1,7 @@
 // The run clock and the records: tick arithmetic, the "РЕКОРД!" box and the rewritten level file.
 #include "runclock.h"
+#include "filelock.h"
+#include <QLockFile>
 #include "test_game_support.h"
 
 using namespace brumlo;
@@ -13,7 +15,21 @@ QByteArray recordLine(const QString &line)
     return toCp1251(line) + "\r\n";
 }
 
+enum class Reach { Completion, NextKey, PreviousKey, Choice, Nothing };
+
+// Every file of the folder with its bytes; a link shows as the path it points to.
+QMap<QString, QByteArray> folderBytes(const GameStand &stand)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &entry :
+         QDir(stand.dir.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        files.insert(entry.fileName(), entry.isSymLink() ? entry.symLinkTarget().toUtf8() : stand.readFile(entry.fileName()));
+    return files;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reach)
 
 class TestGameRecords : public QObject
 {
@@ -27,6 +43,10 @@ private Q_SLOTS:
     void runAgainstRecord();
     void unwritableLevelKeepsItsBytes_data();
     void unwritableLevelKeepsItsBytes();
+    void failedLoadWritesNothing_data();
+    void failedLoadWritesNothing();
+    void fileChangedSinceLoad_data();
+    void fileChangedSinceLoad();
 };
 
 void TestGameRecords::tick_data()
@@ -156,6 +176,194 @@ void TestGameRecords::unwritableLevelKeepsItsBytes()
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Второй"));
     QCOMPARE(stand.avatar(), QPoint(5, 5));
+}
+
+void TestGameRecords::failedLoadWritesNothing_data()
+{
+    QTest::addColumn<Reach>("reach");
+    QTest::addColumn<int>("damaged");      // the level that fails to load
+    QTest::addColumn<QByteArray>("bytes"); // its content; empty: a link to a file that is no level
+
+    const QByteArray good = levelFileBytes(Layout{}.grid(), QStringLiteral("Хороший"));
+    QByteArray fraction = good;
+    fraction.replace(fraction.indexOf("0\r\n", 100), 3, "1.5\r\n");
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF" + good;
+
+    QTest::newRow("a value 1.5, by completing level 1") << Reach::Completion << 2 << fraction;
+    QTest::newRow("a byte-order mark, by completing level 1") << Reach::Completion << 2 << byteOrderMark;
+    QTest::newRow("a value 1.5, by \">\"") << Reach::NextKey << 2 << fraction;
+    QTest::newRow("a value 1.5, by \"<\"") << Reach::PreviousKey << 3 << fraction;
+    QTest::newRow("a byte-order mark, by \"ok\"") << Reach::Choice << 3 << byteOrderMark;
+    QTest::newRow("a link to a text file, by \"<\"") << Reach::PreviousKey << 3 << QByteArray();
+    QTest::newRow("no level at all") << Reach::Nothing << 0 << QByteArray();
+}
+
+// After a level failed to load, level 1 stays on screen and current: finishing it again rewrites level 1
+// with its own board, and nothing else is written, neither the failed level, nor a Level0.
+void TestGameRecords::failedLoadWritesNothing()
+{
+    QFETCH(Reach, reach);
+    QFETCH(int, damaged);
+    QFETCH(QByteArray, bytes);
+
+    GameStand stand;
+    QTemporaryDir elsewhere;
+    const QString unrelated = elsewhere.filePath(QStringLiteral("notes.txt"));
+    const Layout first{{1, 1}, {2, 1}};
+    if (reach != Reach::Nothing) {
+        stand.writeLevel(1, first, QStringLiteral("Первый"));
+        for (int n = 2; n <= 3; ++n) {
+            if (n != damaged)
+                stand.writeLevel(n, Layout{{5, 5}, {9, 9}}, QStringLiteral("Хороший"));
+            else if (!bytes.isEmpty())
+                stand.writeFile(levelFileName(n), bytes);
+        }
+        if (bytes.isEmpty()) {
+            QFile notes(unrelated);
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("shopping: bread, milk\n");
+            notes.close();
+            QVERIFY(QFile::link(unrelated, stand.path(levelFileName(damaged))));
+        }
+    }
+    GameWindow &window = stand.start();
+    QMap<QString, QByteArray> expected = folderBytes(stand);
+
+    switch (reach) {
+    case Reach::Completion:
+        window.ClockSeconds = 5;
+        stand.key(Qt::Key_Right); // onto the finish: level 1 is rewritten, then level 2 fails
+        expected[QStringLiteral("Level1")] = stand.readFile(QStringLiteral("Level1"));
+        break;
+    case Reach::NextKey: stand.key(Qt::Key_Period); break;
+    case Reach::PreviousKey: stand.key(Qt::Key_Comma); break;
+    case Reach::Choice:
+        window.Command3_Click();
+        stand.child<QScrollBar>("Scroller")->setValue(damaged);
+        window.Command4_Click();
+        break;
+    case Reach::Nothing: break;
+    }
+    QStringList boxes;
+    if (reach == Reach::Completion)
+        boxes.append(QStringLiteral("Уровень пройден! Твоё время: 0:5:0"));
+    if (reach != Reach::Nothing)
+        boxes.append(LoadErrorMessage);
+    QCOMPARE(stand.prompts.messageTexts(), boxes);
+    QCOMPARE(folderBytes(stand), expected);
+    QCOMPARE(window.LevelIndex, qint16(1));
+    QCOMPARE(stand.text("Label2"), reach == Reach::Nothing ? QStringLiteral("Level") : QStringLiteral("Уровень 1"));
+    // The panel keeps the number the player picked there, as after "otmena".
+    QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), reach == Reach::Choice ? damaged : 1);
+
+    // Off the finish (or into the wall beside the start) and onto it again, in 0:3:0.
+    stand.prompts.calls.clear();
+    stand.key(Qt::Key_Left);
+    if (reach == Reach::Nothing) {
+        for (int step = 0; step < 16; ++step)
+            stand.key(Qt::Key_Down);
+        for (int step = 0; step < 15; ++step)
+            stand.key(Qt::Key_Right);
+    }
+    window.ClockSeconds = 3;
+    window.ClockTenths = 0;
+    stand.key(Qt::Key_Right);
+
+    // Then the level after level 1 is loaded: the damaged level 2 fails again, a good one is taken.
+    boxes = QStringList{QStringLiteral("Уровень пройден! Твоё время: 0:3:0")};
+    if (reach == Reach::Nothing)
+        boxes.append(LastLevelMessage);
+    else if (damaged == 2)
+        boxes.append(LoadErrorMessage);
+    QCOMPARE(stand.prompts.messageTexts(), boxes);
+    if (reach != Reach::Nothing) {
+        const LevelRecord record{0, 3, 0, QStringLiteral("Вася")};
+        expected[QStringLiteral("Level1")] = levelFileBytes(first.grid(), QStringLiteral("Первый"), &record);
+    }
+    QCOMPARE(folderBytes(stand), expected);
+    QCOMPARE(window.LevelIndex, qint16(damaged == 3 ? 2 : 1));
+    if (bytes.isEmpty() && reach != Reach::Nothing) {
+        QFile notes(unrelated);
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("shopping: bread, milk\n"));
+    }
+}
+
+void TestGameRecords::fileChangedSinceLoad_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message"); // the box after "РЕКОРД!"; empty: none
+
+    const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
+    QTest::newRow("a better record from another game") << "better" << "";
+    QTest::newRow("a new board from the editor") << "board"
+        << QStringLiteral("Уровень Level1 изменён другой программой, пока ты его проходил. ") + untouched;
+    QTest::newRow("cut short") << "short"
+        << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched;
+    QTest::newRow("locked past the wait") << "locked"
+        << QStringLiteral("Файл уровня Level1 занят другой программой. ") + untouched;
+    QTest::newRow("removed") << "removed"
+        << QStringLiteral("Файл уровня Level1 больше не найден. Результат не сохранён.");
+    QTest::newRow("folder removed") << "folder"
+        << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level1 не сохранён.");
+}
+
+// The level file changes while the game has it loaded; finishing it then keeps what is on disk.
+void TestGameRecords::fileChangedSinceLoad()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+
+    GameStand stand;
+    const QString folder = stand.path(QStringLiteral("levels"));
+    QVERIFY(QDir().mkdir(folder));
+    const Layout first{{1, 1}, {2, 1}};
+    const QByteArray loaded = levelFileBytes(first.grid(), QStringLiteral("Первый")) + recordLine("0,9,0,\"Аня\"");
+    QByteArray onDisk = loaded;
+    if (change == QLatin1String("better"))
+        onDisk = levelFileBytes(first.grid(), QStringLiteral("Первый")) + recordLine("0,1,0,\"Боря\"");
+    else if (change == QLatin1String("board"))
+        onDisk = levelFileBytes(Layout{{1, 1}, {3, 1}}.grid(), QStringLiteral("Первый"));
+    else if (change == QLatin1String("short"))
+        onDisk = loaded.left(700);
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    const QString level1 = folder + QStringLiteral("/Level1");
+    QVERIFY(write(level1, loaded));
+    stand.prompts.inputAnswers = {QStringLiteral("Вася")};
+    GameWindow window(stand.prompts, QDir(folder));
+    window.Form_Load();
+    window.lockWaitMs = 100;
+    stand.prompts.calls.clear();
+
+    QVERIFY(write(level1, onDisk));
+    QLockFile lock(lockPathFor(level1));
+    if (change == QLatin1String("locked")) {
+        lock.setStaleLockTime(0);
+        QVERIFY(lock.tryLock(0)); // a live holder, as another program would be
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(level1));
+    } else if (change == QLatin1String("folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    window.ClockSeconds = 5;
+    QTest::keyClick(window.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
+    lock.unlock();
+
+    const QList<PromptCall> boxes = stand.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(boxes[0].text, QStringLiteral("РЕКОРД!")); // against the record as it was loaded
+    if (message.isEmpty()) {
+        QVERIFY(boxes[1].text.startsWith(QStringLiteral("Уровень пройден!")));
+    } else {
+        QVERIFY2(boxes[1].text.startsWith(message), qPrintable(boxes[1].text));
+        QCOMPARE(boxes[1].style, int(MessageStyle::Exclamation));
+    }
+    if (change == QLatin1String("removed") || change == QLatin1String("folder"))
+        QVERIFY(!QFileInfo::exists(level1));
+    else
+        QCOMPARE(stand.readFile(QStringLiteral("levels/Level1")), onDisk);
 }
 
 QTEST_MAIN(TestGameRecords)

@@ -159,6 +159,8 @@ private Q_SLOTS:
     void refusedWriteKeepsOldFile_data();
     void refusedWriteKeepsOldFile();
     void writeToDirectoryPath();
+    void writeThroughLink_data();
+    void writeThroughLink();
 };
 
 void TestLevelFile::levelNames()
@@ -529,7 +531,7 @@ void TestLevelFile::refusedWriteKeepsOldFile_data()
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
     QTest::newRow("read-only file") << true << 0444 << 0755;
-    QTest::newRow("read-only folder") << true << 0644 << 0555;
+    QTest::newRow("read-only file in a read-only folder") << true << 0444 << 0555;
     QTest::newRow("new file in a read-only folder") << false << 0 << 0555;
 }
 
@@ -574,6 +576,41 @@ void TestLevelFile::writeToDirectoryPath()
     const QString path = temp.filePath(QStringLiteral("Level1"));
     QCOMPARE(writeFileWhole(path, "1\r\n").number, FileErrorNumber::PathAccess);
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestLevelFile::writeThroughLink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("a link to a level elsewhere") << true;
+    QTest::newRow("a link to a name not yet taken") << false;
+}
+
+// A level that is a link stays a link: the file it names gets the bytes, as with QSaveFile before.
+void TestLevelFile::writeThroughLink()
+{
+    QFETCH(bool, targetExists);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QDir root(temp.path());
+    QVERIFY(root.mkdir(QStringLiteral("levels")) && root.mkdir(QStringLiteral("elsewhere")));
+    const QString target = temp.filePath(QStringLiteral("elsewhere/mine"));
+    if (targetExists)
+        QVERIFY(writeRaw(target, "old\r\n"));
+    const QString link = temp.filePath(QStringLiteral("levels/Level3"));
+    QVERIFY(QFile::link(QStringLiteral("../elsewhere/mine"), link));
+
+    QCOMPARE(writeFileWhole(link, "new\r\n").number, FileErrorNumber::None);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QCOMPARE(readAll(target), QByteArray("new\r\n"));
+    const auto names = [&](const char *folder) {
+        return QDir(temp.filePath(QLatin1String(folder))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QCOMPARE(names("levels"), QStringList{QStringLiteral("Level3")});
+    QCOMPARE(names("elsewhere"), QStringList{QStringLiteral("mine")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)

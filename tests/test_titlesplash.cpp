@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QFontInfo>
+#include <QRawFont>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -173,9 +174,14 @@ void TestTitleSplash::designLook()
     QCOMPARE(font.family(), QStringLiteral("Comic Sans MS"));
     QVERIFY(font.bold());
     QCOMPARE(font.pointSizeF(), 48.75);
-    // The free stand-in is what gets drawn where the design font is missing.
+    // The free stand-in is what gets drawn where the design font is missing, and it has the Cyrillic
+    // letters itself: a title is not patched together from a fallback face.
     const QString drawn = QFontInfo(font).family();
-    QVERIFY2(drawn == QStringLiteral("Comic Sans MS") || drawn == QStringLiteral("Comic Neue"), qPrintable(drawn));
+    QVERIFY2(drawn == QStringLiteral("Comic Sans MS") || drawn == QStringLiteral("Comfortaa"), qPrintable(drawn));
+    QVERIFY(QFontInfo(font).bold());
+    const QRawFont face = QRawFont::fromFont(font);
+    for (const QChar letter : QStringLiteral("ЛолЖЩЯёй"))
+        QVERIFY2(face.supportsCharacter(letter), qPrintable(QString(letter)));
     QCOMPARE(w.LevelName->geometry(), twipsRect(1320, 1560, 1935, 1335));
     QVERIFY(!w.Timer3->isActive());
     QVERIFY(!w.Timer4->isActive());

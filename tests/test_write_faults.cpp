@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +32,7 @@ using namespace brumlo;
 namespace {
 
 enum class Writer { LevelRewrite, NameFile, EditorSave };
+// A read-only folder: with the file in it read-only too, since a writable file there is written in place.
 enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, FileSizeLimit };
 
 QByteArray readAll(const QString &path)
@@ -99,7 +101,9 @@ public:
         m_applied = true;
         switch (m_fault) {
         case Fault::ReadOnlyFile: return ::chmod(QFile::encodeName(m_target).constData(), 0444) == 0;
-        case Fault::ReadOnlyFolder: return ::chmod(QFile::encodeName(m_place).constData(), 0555) == 0;
+        case Fault::ReadOnlyFolder:
+            return ::chmod(QFile::encodeName(m_target).constData(), 0444) == 0
+                   && ::chmod(QFile::encodeName(m_place).constData(), 0555) == 0;
         case Fault::FullDisk: return fillUp();
         case Fault::FileSizeLimit: {
             // Every write past 0 bytes fails with EFBIG; the signal that would end the process is ignored.
@@ -120,7 +124,10 @@ public:
         m_applied = false;
         switch (m_fault) {
         case Fault::ReadOnlyFile: ::chmod(QFile::encodeName(m_target).constData(), 0644); break;
-        case Fault::ReadOnlyFolder: ::chmod(QFile::encodeName(m_place).constData(), 0755); break;
+        case Fault::ReadOnlyFolder:
+            ::chmod(QFile::encodeName(m_place).constData(), 0755);
+            ::chmod(QFile::encodeName(m_target).constData(), 0644);
+            break;
         case Fault::FullDisk: QFile::remove(fillerPath()); break;
         case Fault::FileSizeLimit:
             ::setrlimit(RLIMIT_FSIZE, &m_oldLimit);
@@ -177,6 +184,8 @@ class TestWriteFaults : public QObject
 private Q_SLOTS:
     void failedWriteKeepsTheFile_data();
     void failedWriteKeepsTheFile();
+    void readOnlyFolderTakesTheWrite_data();
+    void readOnlyFolderTakesTheWrite();
 };
 
 void TestWriteFaults::failedWriteKeepsTheFile_data()
@@ -192,7 +201,7 @@ void TestWriteFaults::failedWriteKeepsTheFile_data()
     };
     const std::tuple<const char *, Fault, int> faults[] = {
         {"read-only file", Fault::ReadOnlyFile, FileErrorNumber::PermissionDenied},
-        {"read-only folder", Fault::ReadOnlyFolder, FileErrorNumber::PermissionDenied},
+        {"read-only file in a read-only folder", Fault::ReadOnlyFolder, FileErrorNumber::PermissionDenied},
         {"full disk", Fault::FullDisk, FileErrorNumber::DiskFull},
         {"file-size limit", Fault::FileSizeLimit, FileErrorNumber::DeviceIo},
     };
@@ -308,6 +317,78 @@ void TestWriteFaults::failedWriteKeepsTheFile()
 
     QCOMPARE(readAll(target), old);
     QCOMPARE(faultOn.placeEntries(), before);
+}
+
+void TestWriteFaults::readOnlyFolderTakesTheWrite_data()
+{
+    QTest::addColumn<Writer>("writer");
+
+    QTest::newRow("level rewrite") << Writer::LevelRewrite;
+    QTest::newRow("name file at close") << Writer::NameFile;
+    QTest::newRow("editor save") << Writer::EditorSave;
+}
+
+// The folder takes no new file (for root too: its write bits are off), but the file in it may be written:
+// the write goes into the file itself, and nothing else appears in the folder.
+void TestWriteFaults::readOnlyFolderTakesTheWrite()
+{
+    QFETCH(Writer, writer);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString place = root.filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(place));
+    const Grid first = corridor({1, 1}, {3, 1});
+    QVERIFY(writeAll(place + QStringLiteral("/Level1"), levelFileBytes(first, QStringLiteral("Первый"))
+                                                            + toCp1251(QStringLiteral("9,59,9,\"Старый\"\r\n"))));
+    QVERIFY(writeAll(place + QStringLiteral("/Level2"), levelFileBytes(corridor({5, 5}, {9, 9}), QStringLiteral("Второй"))));
+    QVERIFY(writeAll(place + QStringLiteral("/LastPlayerName.txt"), toCp1251(QStringLiteral("\"Старый\"\r\n"))));
+    const QString target = place + (writer == Writer::LevelRewrite ? QStringLiteral("/Level1")
+                                    : writer == Writer::NameFile   ? QStringLiteral("/LastPlayerName.txt")
+                                                                   : QStringLiteral("/Level2"));
+    const QStringList before = entries(place);
+    const QByteArray placeName = QFile::encodeName(place);
+    QVERIFY(::chmod(placeName.constData(), 0555) == 0);
+    auto writable = qScopeGuard([&] { ::chmod(placeName.constData(), 0755); });
+
+    ScriptedPrompts prompts;
+    QByteArray expected;
+    if (writer == Writer::EditorSave) {
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("work")));
+        EditorWindow editor(prompts, QDir(root.filePath(QStringLiteral("work"))));
+        editor.Form_Load();
+        prompts.fileAnswers = {FileChoice{false, target}};
+        editor.findChild<QPushButton *>(QStringLiteral("Save"))->click();
+        expected = levelFileBytes(editor.board().Cells, editor.findChild<QLineEdit *>(QStringLiteral("txtVal"))->text());
+        QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("Label2"))->text(), target);
+        QCOMPARE(prompts.messageTexts(), QStringList());
+    } else {
+        prompts.inputAnswers = {QStringLiteral("Новый")};
+        GameWindow game(prompts, QDir(place));
+        game.Form_Load();
+        prompts.calls.clear();
+        if (writer == Writer::LevelRewrite) {
+            QWidget *keys = game.findChild<QWidget *>(QStringLiteral("Picture1"));
+            QTest::keyClick(keys, Qt::Key_Right);
+            for (int tick = 0; tick < 7; ++tick)
+                game.Timer2_Timer();
+            QTest::keyClick(keys, Qt::Key_Right);
+            const LevelRecord record{7, 0, 0, QStringLiteral("Новый")};
+            expected = levelFileBytes(first, QStringLiteral("Первый"), &record);
+            QCOMPARE(prompts.messageTexts(),
+                     QStringList({QStringLiteral("РЕКОРД!"), QStringLiteral("Уровень пройден! Твоё время: 0:0:7")}));
+        } else {
+            game.show();
+            QVERIFY(game.close());
+            expected = toCp1251(QStringLiteral("\"Новый\"\r\n"));
+            QCOMPARE(prompts.messageTexts(), QStringList());
+        }
+    }
+    writable.dismiss();
+    ::chmod(placeName.constData(), 0755);
+
+    QCOMPARE(readAll(target), expected);
+    QCOMPARE(entries(place), before);
 }
 
 QTEST_MAIN(TestWriteFaults)

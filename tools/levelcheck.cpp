@@ -1,5 +1,6 @@
 #include "levelcheck.h"
 
+#include "fieldreader.h"
 #include "hintsearch.h"
 #include "painter.h"
 
@@ -356,7 +357,11 @@ QString describeFileError(const FileError &error)
     switch (error.number) {
     case FileErrorNumber::Overflow: words = QStringLiteral("a number outside -32768 to 32767"); break;
     case FileErrorNumber::TypeMismatch: words = QStringLiteral("not a whole number"); break;
-    case FileErrorNumber::FieldTooLong: words = QStringLiteral("a field without a separator in 4096 bytes"); break;
+    case FileErrorNumber::FieldTooLong:
+        words = QStringLiteral("a field without a separator in %1 bytes (a number) or %2 (a text)")
+                    .arg(FieldReader::MaxNumberBytes)
+                    .arg(FieldReader::MaxTextBytes);
+        break;
     case FileErrorNumber::FileNotFound: words = QStringLiteral("no such file"); break;
     case FileErrorNumber::DeviceIo: words = QStringLiteral("input or output failed"); break;
     case FileErrorNumber::DiskFull: words = QStringLiteral("the disk is full"); break;

@@ -1,15 +1,20 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QGroupBox>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTranslator>
 
 namespace brumlo {
 
 namespace {
 
-class PlainButtonsStyle : public QProxyStyle
+// Fusion, with two things it would otherwise read from files at the first paint left out.
+class PlainStyle : public QProxyStyle
 {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -19,13 +24,49 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+
+    // Fusion draws a group frame from a small PNG picture, and reading it by name loads every image
+    // format plug-in with its libraries (a third of a MiB). The same rounded outline, inner line and
+    // faint fill, drawn instead.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // Like Fusion's: below the title, or 3 pixels down when there is none.
+        int topMargin = 3;
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        if (!box || box->isCheckable() || !box->title().isEmpty())
+            topMargin += qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height());
+        const QRect r = option->rect.adjusted(0, topMargin, 0, 0);
+        if (r.width() < 6 || r.height() < 6)
+            return;
+        const int left = r.left() + 1;
+        const int top = r.top() + 1;
+        const int right = r.right();
+        const int bottom = r.bottom();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(QRect(QPoint(left + 2, top + 2), QPoint(right - 2, bottom - 2)), QColor(0, 0, 0, 3));
+        painter->setPen(QColor(0, 0, 0, 7));
+        // A stroked rectangle reaches one pixel past its right and bottom edge.
+        painter->drawRect(QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2)));
+        painter->setPen(QColor(117, 117, 117, 50));
+        painter->drawLine(left + 1, top, right - 1, top);
+        painter->drawLine(left + 1, bottom, right - 1, bottom);
+        painter->drawLine(left, top + 1, left, bottom - 1);
+        painter->drawLine(right, top + 1, right, bottom - 1);
+        painter->restore();
+    }
 };
 
 } // namespace
 
 void prepareToolkit(QApplication &app)
 {
-    QApplication::setStyle(new PlainButtonsStyle);
+    QApplication::setStyle(new PlainStyle);
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
