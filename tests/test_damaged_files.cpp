@@ -7,6 +7,7 @@
 #include "fieldreader.h"
 #include "scriptedprompts.h"
 #include "widgetprompts.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,12 +81,6 @@ Grid initialGrid()
     Board board;
     initialiseBoard(board);
     return board.Cells;
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The big files are written a block at a time so that the test itself never holds them.

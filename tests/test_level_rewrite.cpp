@@ -5,6 +5,7 @@
 #include "levelfile.h"
 #include "levelrewrite.h"
 #include "runclock.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,23 +20,6 @@ using namespace brumlo;
 Q_DECLARE_METATYPE(brumlo::RewriteOutcome)
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 Grid level(QPoint finish)
 {

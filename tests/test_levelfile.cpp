@@ -1,6 +1,7 @@
 // Level files: the writer byte for byte, the reading rules, Windows-1251, probing and the file layer.
 #include "cp1251.h"
 #include "levelfile.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -115,12 +116,6 @@ LevelContent readBytes(const QByteArray &bytes, LevelParts parts, LevelReadResul
     if (result)
         *result = r;
     return content;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 bool writeRaw(const QString &path, const QByteArray &bytes)

@@ -6,6 +6,7 @@
 #include "gamewindow.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,23 +35,6 @@ namespace {
 enum class Writer { LevelRewrite, NameFile, EditorSave };
 // A read-only folder: with the file in it read-only too, since a writable file there is written in place.
 enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, FileSizeLimit };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 // An open floor with the start and the finish where asked.
 Grid corridor(QPoint start, QPoint finish)
