@@ -4,7 +4,9 @@
 # the programs themselves without a runpath in libexec/brumlo, the pack under share/brumlo/levels, the man
 # pages in share/man/man6, a desktop entry for each program that desktop-file-validate accepts without a
 # hint, the AppStream metadata, and the game's icon at every size of the hicolor theme; the installed
-# launchers find the installed programs and pack, also through a symbolic link.
+# launchers find the installed programs and pack, also through a symbolic link. The level checker goes
+# beside the launchers, also without a runpath, with its page in share/man/man1, and finds the installed
+# pack sound.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -39,6 +41,18 @@ for program in brumlo brumlo-level-editor; do
     fi
     [ -f "$prefix/share/man/man6/$program.6" ] || fail "man page $program.6 not installed"
 done
+checker=$prefix/$bindir/brumlo-levels
+[ -f "$checker" ] && [ -x "$checker" ] || fail "$bindir/brumlo-levels missing or not executable"
+if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
+    fail "$bindir/brumlo-levels has a runpath"
+fi
+[ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
+"$checker" check "$prefix/share/brumlo/levels" >"$work/check.log" 2>&1 || {
+    cat "$work/check.log" >&2
+    fail "the installed pack does not check sound"
+}
+cmp -s "$prefix/share/man/man1/brumlo-levels.1" "$pack/../dist/man/brumlo-levels.1" ||
+    fail "share/man/man1/brumlo-levels.1 missing or not the page in dist/man"
 for old in brumlo-play brumlo-level-editor-play; do
     [ ! -e "$prefix/$bindir/$old" ] || fail "$bindir/$old is still installed"
 done
