@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game window's handlers through their whole chains, each iteration timed against one 60 Hz frame:
 // an arrow key that moves, an arrow key into a wall, and a level load. Each is timed alone and together
 // with the paint it schedules, which the event loop would run right after it.

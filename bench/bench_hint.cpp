@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hint search on the boards that cost it most, against a plain breadth-first search of each.
 #include "benchboards.h"
 #include "benchsummary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading, writing and probing level files, each against the same bytes or files handled raw.
 #include "benchsummary.h"
 

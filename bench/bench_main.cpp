@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every benchmark, then prints each subject beside its floor with the ratio.
 #include "benchsummary.h"
 

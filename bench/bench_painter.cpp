@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter on its heaviest board, against copying the same pixels with one memcpy.
 #include "benchsummary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // benchboards.h: the boards the benchmarks share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // benchsummary.h: pairs each measured subject with its floor and prints the ratios after the run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least Qt Widgets program: one window with a label and a button. The start-up script measures the
 // game and the editor against it.
 #include <QApplication>

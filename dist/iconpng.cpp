@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brumlo-iconpng: writes the game's window icon as PNGs for the desktop's hicolor icon theme, one per size,
 // so the menu shows the same picture the game carries.
 // Usage: brumlo-iconpng <theme folder> <name> <size>...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editorrules.h"
 
 #include "keycodes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // editorrules.h: the editor's rules that need no window: brushes, typed frame coordinates, file names
 // proposed by the file commands and the texts of their failure boxes.
 #pragma once

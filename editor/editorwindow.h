@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // editorwindow.h: the level editor's one window, Form1: the board, the cursor frame, the brush column,
 // the title box, the path line and the command panel with the save and load commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "commandline.h"
 #include "editorwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mousedrawing.h"
 
 #include "board.h"

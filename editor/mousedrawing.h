@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mousedrawing.h: drawing on the editor's board with the mouse: which cell a pointer is over, the cells a
 // drag passes through, and the strokes of the two buttons.
 #pragma once

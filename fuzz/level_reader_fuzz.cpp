@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // level_reader_fuzz.cpp: any bytes fed to the level reader; a level that reads is written back, read
 // again, and must read the same.
 #include "levelfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // aboutbox.h: the game's about box, frmAbout, shown without blocking the game window.
 #pragma once
 

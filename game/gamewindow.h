@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gamewindow.h: the game window Form1: board, side panel, level choice and every handler of the game.
 #pragma once
 

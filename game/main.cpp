@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "aboutbox.h"
 #include "commandline.h"

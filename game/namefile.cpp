@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "namefile.h"
 
 #include "fieldreader.h"

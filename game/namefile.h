@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // namefile.h: the nickname remembered between runs in "LastPlayerName.txt".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // panelrules.h: small rules of the side panel and of level switching that need no window.
 #pragma once
 

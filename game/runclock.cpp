@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runclock.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // runclock.h: the run clock's tick, its time text, and the record rules of a completed level.
 #pragma once
 

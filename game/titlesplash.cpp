@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "titlesplash.h"
 
 #include "twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // titlesplash.h: the level title shown large over the board after each load, then shrunk away.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // board.h: the 19 x 19 board shared by the game and the editor, its cell codes and its clearings.
 #pragma once
 

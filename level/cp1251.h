@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cp1251.h: the 8-bit Cyrillic code page of level files, titles, names and the name file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fieldreader.h: reads the comma- and line-separated numbers and texts of level and name files.
 #pragma once
 

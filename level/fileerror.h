@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fileerror.h: a failure of the file layer, with a number and a description a person can read.
 #pragma once
 

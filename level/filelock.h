@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // filelock.h: the lock the game's rewrite and the editor's save hold on a file, and the start-up
 // clean-up of temporary files that a killed write left behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hintsearch.h: the hint command's wave-propagation (Lee) search over the board, without a window; the level
 // checker measures its shortest walks with it as well.
 #pragma once

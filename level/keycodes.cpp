@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "keycodes.h"
 
 #include <QGuiApplication>

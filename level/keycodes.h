@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keycodes.h: one translation from a key press to the virtual key codes both programs act on.
 #pragma once
 

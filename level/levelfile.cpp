@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "levelfile.h"
 
 #include "fieldreader.h"

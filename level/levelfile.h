@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // levelfile.h: level files Level1..Level999: reading, writing, naming and probing.
 #pragma once
 

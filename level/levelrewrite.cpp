@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "levelrewrite.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // levelrewrite.h: the game's rewrite of a completed level: under the file's lock, the file is read again
 // and merged with the run, so that a newer board or a better record on disk is never written over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "painter.h"
 
 #include <cstring>

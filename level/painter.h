@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // painter.h: paints a board from its tile pictures onto a persistent off-screen surface.
 #pragma once
 

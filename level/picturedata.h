@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // picturedata.h: the pixel tables that brumlo-picturegen makes from the XPM pictures at build time.
 #pragma once
 

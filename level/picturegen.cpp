@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // picturegen.cpp: turns the XPM pictures into pixel tables compiled into the library, so that the
 // programs take their pictures straight from memory instead of parsing the XPM text at every start.
 // Usage: brumlo-picturegen OUTPUT.cpp NAME=FILE.xpm...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pictures.h: the tile, sprite and window pictures both programs draw with, built into the library.
 #pragma once
 

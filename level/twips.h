@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // twips.h: window positions are designed in twips; 15 twips are one pixel at 96 dots per inch.
 #pragma once
 

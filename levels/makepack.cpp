@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brumlo-makepack: turns the pack's ASCII pictures (src/01.txt, 02.txt, ...) into the level files Level1,
 // Level2, ... that ship with the game, in the layout the editor writes: grid block and title, no record.
 // Usage: brumlo-makepack <source folder> <output folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packsource.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // packsource.h: the level pack's sources, one ASCII picture per level, turned into boards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crashdriver.cpp: a writer for the crash test, killed at random moments. "rewrite FOLDER" rewrites
 // Level1..Level3 there without end, as the game and the editor do, and says "ready" once it has begun;
 // "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptedprompts.h: a stand-in for the person: records every question and answers from a script.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box: caption with the version, the key help, and the ways it is closed and reopened.
 #include "aboutbox.h"
 #include "pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board grids, the initial board and the two board clearings.
 #include "board.h"
 

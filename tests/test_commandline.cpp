@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options both programs read before any window: what each prints, where, and with which exit code.
 #include "commandline.h"
 

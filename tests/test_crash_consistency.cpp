@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer killed at random moments, a few hundred times: every level still reads whole afterwards, and
 // nothing but the levels is named Level*. What the kills leave behind is hidden and goes at the next start.
 #include "filelock.h"

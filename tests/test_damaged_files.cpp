@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged level files and names that are no plain files, fed to the game's level loading and the editor's
 // load: the box each program shows, the board each leaves, and that neither hangs nor eats memory.
 #include "cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's save and load commands: the names they propose, what they write, what they take from a
 // file, and what stays when a dialog is cancelled or a file fails.
 #include "editorrules.h"

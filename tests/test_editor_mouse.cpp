@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing in the editor with the mouse: the cell under a pixel, the cells a drag passes through, and the
 // window driven by real mouse events; a level drawn so, saved and played, has its cells where they were
 // clicked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor window driven by real key presses: the cursor, the brushes, Enter as the default button,
 // the board clearing and the reset.
 #include "editorwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level choice: the "<" and ">" keys with their wrap-around, and the panel Frame2 with "ok" and "otmena".
 #include "test_game_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden developer controls of the game window and their handlers.
 #include "test_game_support.h"
 

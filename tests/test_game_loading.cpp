@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level loading: the record display, the holder label, damaged files and the fall-back past the last level.
 #include "test_game_support.h"
 #include "twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Movement by real key presses into Picture1: edges, walls, the finish, and keys that do nothing.
 #include "test_game_support.h"
 #include "twips.h"

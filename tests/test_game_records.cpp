@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run clock and the records: tick arithmetic, the "РЕКОРД!" box and the rewritten level file.
 #include "runclock.h"
 #include "filelock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game window's layout, its start-up sequence, the nickname and the name file at close.
 #include "test_game_support.h"
 #include "twips.h"

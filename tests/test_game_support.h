@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_game_support.h: a game window over a scratch working folder, with a scripted person.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_hintsearch.cpp: the hint's wave search and walk back, on boards a level file can hold.
 #include "hintsearch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hicolor icons made at build time: one PNG at each size the desktop asks for, each a nearest-neighbour
 // scaling of the game's icon picture, so the pixel art stays sharp.
 #include "pictures.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a fresh prefix (with a space in it) puts the launchers brumlo and
 # brumlo-level-editor in bin (or the folder the build names for commands, games in the Debian package),
 # the programs themselves without a runpath in libexec/brumlo, the pack under share/brumlo/levels, the man

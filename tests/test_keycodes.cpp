@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key translation both programs act on. On the offscreen platform no scan codes are used, so these
 // rows check the translation by Qt key, the one platforms without place codes rely on.
 #include "keycodes.h"

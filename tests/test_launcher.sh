@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The launchers run their program in the player's folder: the first run creates the folder and copies
 # the pack in, later runs add only the levels that are missing or were cut short and never replace any
 # other (it may hold a record, or be the player's own), a copy that fails leaves no damaged level and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rewrite of a completed level read again under its lock and merged with what is on disk, and the
 // start-up clean-up of temporary files left by cut-short writes.
 #include "cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level files: the writer byte for byte, the reading rules, Windows-1251, probing and the file layer.
 #include "cp1251.h"
 #include "levelfile.h"

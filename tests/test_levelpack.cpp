@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped level pack: every level file reads whole in the editor's layout, matches its picture in
 // levels/src, is walled in, has one start and a walk to a finish by the game's rules; the pack as a whole
 // varies from level to level and grows harder.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Each man page renders, and man's checks (groff's warnings included) have nothing to say about it.
 # Usage: test_manpages.sh <page>...
 set -eu

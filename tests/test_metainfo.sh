@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
 # entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID. Its
 # newest release, like the newest entry of the Debian changelog, is the version the build gives the game.

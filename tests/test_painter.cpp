@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter: which tile lands where on the board surface, the trail overlay and the spawn cell.
 #include "painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in pictures, checked pixel by pixel against their design.
 #include "pictures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long random sessions over a copy of the shipped level pack: key presses, ticks, completions and level
 // switching in the game; edits, saves and loads in the editor. After every step the position and the clock
 // must be sane, and the level files must always read whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level title splash: shown large and centred on the board, held for the wait, shrunk away.
 // Ticks are delivered by calling the timer handlers; nothing here waits for real time.
 #include "titlesplash.h"

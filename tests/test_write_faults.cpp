@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults on writing: the game's level rewrite, its name file at close and the editor's save, each into a
 // read-only file, a read-only folder, a full disk and past the file-size limit. The file that was there
 // keeps every byte, nothing is left behind, the person is told, and the program goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // testfiles.h: reading, writing and listing files in a test's scratch folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "levelcheck.h"
 
 #include "fieldreader.h"

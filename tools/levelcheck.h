@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // levelcheck.h: the level checker without its command line: a folder's levels read as the game reads
 // them, the findings that would spoil play or trip an author up, and a level's board drawn as a picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // commandline.h: the options both programs take, read before the toolkit starts so that --help and
 // --version need no display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "keyfield.h"
 
 #include "keycodes.h"

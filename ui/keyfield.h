@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keyfield.h: the small picture box through which a program takes its keys.
 #pragma once
 

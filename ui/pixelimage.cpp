@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pixelimage.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pixelimage.h: an image control that stretches its picture to its size without smoothing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // toolkit.h: how both programs set up the toolkit before their first window.
 #pragma once
 

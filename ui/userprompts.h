@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // userprompts.h: everything a window asks of the person, behind one interface that tests replace.
 #pragma once
 

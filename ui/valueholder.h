@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // valueholder.h: position holders refuse a value outside their range instead of clamping it.
 #pragma once
 

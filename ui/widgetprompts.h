@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // widgetprompts.h: the real message boxes, input box, beep and file dialogs.
 #pragma once
 
