@@ -180,6 +180,10 @@ void TestLevelCheck::folders_data()
         << QStringList{"Level3: error"}
         << QStringList{"Level3: error: missing; the game counts Level1 to Level2 and never reaches Level4 and Level6",
                        "2 levels counted"};
+    // Only plain files are levels the game could reach; a lone counted level is named alone.
+    QTest::newRow("a gap after the first level, a folder past it")
+        << QStringList{"Level1=sound", "Level3/", "Level4=sound"} << 1 << QStringList{"Level2: error"}
+        << QStringList{"Level2: error: missing; the game counts only Level1 and never reaches Level4\n"};
     QTest::newRow("a damaged file") << QStringList{"Level1=sound", "Level2=damaged"} << 1
                                     << QStringList{"Level2: error"}
                                     << QStringList{"the file ends after 200 of the 361 grid values (error 62)"};

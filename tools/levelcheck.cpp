@@ -187,7 +187,8 @@ void checkNumbering(const QDir &dir, FolderReport &report)
     const QString name = levelFileName(next);
     QStringList hidden;
     for (int number = next + 1; number <= MaxLevelNumber; ++number) {
-        if (QFileInfo(dir.filePath(levelFileName(number))).exists())
+        // Only a plain file is a level, as the game's count sees it: a folder or a pipe of that name is not.
+        if (QFileInfo(dir.filePath(levelFileName(number))).isFile())
             hidden.append(levelFileName(number));
     }
     QFile file(dir.filePath(name));
@@ -200,6 +201,8 @@ void checkNumbering(const QDir &dir, FolderReport &report)
         missing ? QStringLiteral("missing") : QStringLiteral("cannot be opened: ") + describeFileError(openError);
     if (report.counted == 0)
         text += QStringLiteral("; the game finds no level in this folder");
+    else if (report.counted == 1)
+        text += QStringLiteral("; the game counts only %1").arg(levelFileName(1));
     else
         text += QStringLiteral("; the game counts %1 to %2").arg(levelFileName(1), levelFileName(report.counted));
     if (!hidden.isEmpty()) {
