@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # `cmake --install` into a fresh prefix (with a space in it) puts the launchers brumlo and
 # brumlo-level-editor in bin (or the folder the build names for commands, games in the Debian package),
-# the programs themselves without a runpath in libexec/brumlo, the pack under share/brumlo/levels, the man
-# pages in share/man/man6, a desktop entry for each program that desktop-file-validate accepts without a
-# hint, the AppStream metadata, and the game's and the editor's icons at every size of the hicolor theme;
-# the installed launchers find the installed programs and pack, also through a symbolic link. The level
-# checker goes beside the launchers, also without a runpath, with its page in share/man/man6, and finds
-# the installed pack sound.
+# the programs themselves without a runpath in libexec/brumlo, the pack under share/games/brumlo/levels
+# (not under share/brumlo, where a player's folder could be), the man pages in share/man/man6, a desktop
+# entry for each program that desktop-file-validate accepts without a hint, the AppStream metadata, and
+# the game's and the editor's icons at every size of the hicolor theme; the installed launchers find the
+# installed programs and pack, also through a symbolic link. The level checker goes beside the
+# launchers, also without a runpath, with its page in share/man/man6, and finds the installed pack sound.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -48,7 +48,7 @@ if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
     fail "$bindir/brumlo-levels has a runpath"
 fi
 [ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
-"$checker" check "$prefix/share/brumlo/levels" >"$work/check.log" 2>&1 || {
+"$checker" check "$prefix/share/games/brumlo/levels" >"$work/check.log" 2>&1 || {
     cat "$work/check.log" >&2
     fail "the installed pack does not check sound"
 }
@@ -58,11 +58,15 @@ for old in brumlo-play brumlo-level-editor-play; do
     [ ! -e "$prefix/$bindir/$old" ] || fail "$bindir/$old is still installed"
 done
 
+# Nothing goes where a player's folder would be for this prefix's share folder (share/brumlo, the
+# player's folder of an install with the prefix ~/.local), so deleting that folder leaves the pack.
+[ ! -e "$prefix/share/brumlo" ] || fail "share/brumlo is installed, the player's folder under the prefix ~/.local"
+
 levels=$(cd "$pack" && ls -d Level* | sort)
-installed=$(cd "$prefix/share/brumlo/levels" && ls -d Level* | sort)
+installed=$(cd "$prefix/share/games/brumlo/levels" && ls -d Level* | sort)
 [ "$levels" = "$installed" ] || fail "installed levels differ from the pack: $installed"
 for name in $levels; do
-    cmp -s "$pack/$name" "$prefix/share/brumlo/levels/$name" || fail "installed $name differs from the pack"
+    cmp -s "$pack/$name" "$prefix/share/games/brumlo/levels/$name" || fail "installed $name differs from the pack"
 done
 
 # The game's and the editor's icons at every size of the hicolor theme: PNGs whose header gives that size.
@@ -106,7 +110,7 @@ fi
 
 # The installed launcher finds the installed pack. A read-only pack (as installed by root) still gives
 # the player level files the game can rewrite with a record.
-chmod a-w "$prefix/share/brumlo/levels"/Level*
+chmod a-w "$prefix/share/games/brumlo/levels"/Level*
 cat >"$work/standin" <<'EOF'
 #!/bin/sh
 pwd >"$STANDIN_LOG"
