@@ -2,6 +2,7 @@
 #include "language.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -30,18 +31,33 @@ bool install(const QString &fileName, const QString &directory)
     return true;
 }
 
+// The languages of the catalogues built in for the name: a catalogue added to translations/ is
+// taken without any other change.
+QStringList builtInLanguages(const QString &name)
+{
+    QStringList languages;
+    const QString prefix = name + QLatin1Char('_');
+    const QString suffix = QStringLiteral(".qm");
+    for (const QString &file : QDir(QStringLiteral(":/i18n")).entryList(QDir::Files)) {
+        if (file.startsWith(prefix) && file.endsWith(suffix))
+            languages.append(file.mid(prefix.size(), file.size() - prefix.size() - suffix.size()));
+    }
+    return languages;
+}
+
 } // namespace
 
 const TextCatalogue &windowTexts()
 {
-    static const TextCatalogue catalogue{QStringLiteral("brumlo"), QStringLiteral("ru"), {QStringLiteral("en")}};
+    static const TextCatalogue catalogue{QStringLiteral("brumlo"), QStringLiteral("ru"),
+                                         builtInLanguages(QStringLiteral("brumlo"))};
     return catalogue;
 }
 
 const TextCatalogue &commandTexts()
 {
     static const TextCatalogue catalogue{QStringLiteral("brumlo-commands"), QStringLiteral("en"),
-                                         {QStringLiteral("ru")}};
+                                         builtInLanguages(QStringLiteral("brumlo-commands"))};
     return catalogue;
 }
 

@@ -9,7 +9,7 @@
 namespace brumlo {
 
 // The texts of one part of the programs: the language their sources are written in, and the languages
-// of the catalogues compiled in as :/i18n/<name>_<language>.qm.
+// of the catalogues compiled in as :/i18n/<name>_<language>.qm (from translations/<name>_<language>.ts).
 struct TextCatalogue
 {
     QString name;
