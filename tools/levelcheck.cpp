@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "levelcheck.h"
 
+#include "boardcheck.h"
 #include "fieldreader.h"
-#include "hintsearch.h"
 #include "painter.h"
 
 #include <QBuffer>
@@ -22,13 +22,7 @@ struct LevelCheck
     Q_DECLARE_TR_FUNCTIONS(LevelCheck)
 };
 
-constexpr int Ring = BoardSize - 1;
 constexpr int MostHiddenNamed = 10;
-
-bool onRing(QPoint cell)
-{
-    return cell.x() == 0 || cell.y() == 0 || cell.x() == Ring || cell.y() == Ring;
-}
 
 QString cellText(QPoint cell)
 {
@@ -48,19 +42,6 @@ QString listed(const QStringList &items)
 QString counted(qsizetype count, const char *one, const char *many)
 {
     return LevelCheck::tr(count == 1 ? one : many, nullptr, int(count));
-}
-
-QList<QPoint> cellsHolding(const Grid &cells, qint16 code)
-{
-    // Column by column, each top to bottom: the painter's order, in which the last start wins.
-    QList<QPoint> found;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (cells.at(x, y) == code)
-                found.append(QPoint(x, y));
-        }
-    }
-    return found;
 }
 
 // Why the grid block stopped, in the reader's terms: the value that failed and the cell it was for.
@@ -91,62 +72,54 @@ void addFinding(LevelReport &level, Severity severity, const QString &text)
 
 void checkBoard(LevelReport &level, const Grid &cells)
 {
-    const QList<QPoint> starts = cellsHolding(cells, CellStart);
-    const QList<QPoint> finishes = cellsHolding(cells, CellFinish);
-
-    std::optional<QPoint> start;
-    if (starts.isEmpty()) {
-        addFinding(level, Severity::Error,
-                   LevelCheck::tr("no start; the game would put the avatar on the start of the level played before"));
-    } else {
-        start = starts.last();
-        if (starts.size() > 1) {
+    const BoardCheck check = brumlo::checkBoard(cells);
+    for (const BoardFinding &finding : check.findings) {
+        const Severity severity = finding.isError() ? Severity::Error : Severity::Warning;
+        switch (finding.kind) {
+        case BoardFindingKind::NoStart:
+            addFinding(level, severity,
+                       LevelCheck::tr("no start; the game would put the avatar on the start of the level played before"));
+            break;
+        case BoardFindingKind::SeveralStarts: {
             QStringList places;
-            for (const QPoint cell : starts)
+            for (const QPoint cell : check.starts)
                 places.append(cellText(cell));
-            addFinding(level, Severity::Warning,
+            addFinding(level, severity,
                        LevelCheck::tr("%1 starts, at %2; the game uses %3, the one furthest right and, of those, "
                                       "the lowest")
-                           .arg(starts.size())
-                           .arg(listed(places), cellText(*start)));
+                           .arg(check.starts.size())
+                           .arg(listed(places), cellText(finding.cell)));
+            break;
         }
-        for (const QPoint cell : starts) {
-            if (!onRing(cell))
-                continue;
-            if (cell == *start) {
-                addFinding(level, Severity::Error,
-                           LevelCheck::tr("the start %1 is on the outer ring; the game cannot put the avatar there "
-                                          "and stops loading the level with its error box")
-                               .arg(cellText(cell)));
-            } else {
-                addFinding(level, Severity::Warning,
-                           LevelCheck::tr("a start at %1 is on the outer ring; the game does not use it")
-                               .arg(cellText(cell)));
-            }
-        }
-    }
-
-    if (finishes.isEmpty()) {
-        addFinding(level, Severity::Error, LevelCheck::tr("no finish; the level can never be completed"));
-        return;
-    }
-    for (const QPoint cell : finishes) {
-        if (onRing(cell)) {
-            addFinding(level, Severity::Warning,
+        case BoardFindingKind::StartOnRing:
+            addFinding(level, severity,
+                       LevelCheck::tr("the start %1 is on the outer ring; the game cannot put the avatar there "
+                                      "and stops loading the level with its error box")
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::UnusedStartOnRing:
+            addFinding(level, severity,
+                       LevelCheck::tr("a start at %1 is on the outer ring; the game does not use it")
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::NoFinish:
+            addFinding(level, severity, LevelCheck::tr("no finish; the level can never be completed"));
+            break;
+        case BoardFindingKind::FinishOnRing:
+            addFinding(level, severity,
                        LevelCheck::tr("a finish at %1 is on the outer ring, where the avatar never stands")
-                           .arg(cellText(cell)));
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::FinishUnreachable:
+            addFinding(level, severity,
+                       LevelCheck::tr("no finish can be reached from the start %1: walls send the avatar back, and it "
+                                      "moves one cell up, down, left or right")
+                           .arg(cellText(finding.cell)));
+            break;
         }
     }
-    if (!start || onRing(*start))
-        return;
-    if (const std::optional<int> walk = shortestWalk(cells, *start)) {
-        level.shortestWalk = *walk;
-    } else {
-        addFinding(level, Severity::Error,
-                   LevelCheck::tr("no finish can be reached from the start %1: walls send the avatar back, and it "
-                                  "moves one cell up, down, left or right")
-                       .arg(cellText(*start)));
-    }
+    if (check.shortestWalk)
+        level.shortestWalk = *check.shortestWalk;
 }
 
 LevelReport checkLevel(const QDir &dir, int number)
@@ -318,45 +291,9 @@ QStringList reportLines(const FolderReport &report)
         count(finding);
     }
     lines.append(LevelCheck::tr("%1 counted, %2, %3")
-                     .arg(counted(report.counted, QT_TRANSLATE_N_NOOP("LevelCheck", "%n level"),
-                                  QT_TRANSLATE_N_NOOP("LevelCheck", "%n levels")),
-                          counted(errors, QT_TRANSLATE_N_NOOP("LevelCheck", "%n error"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n errors")),
-                          counted(warnings, QT_TRANSLATE_N_NOOP("LevelCheck", "%n warning"),
-                                  QT_TRANSLATE_N_NOOP("LevelCheck", "%n warnings"))));
+                     .arg(counted(report.counted, QT_TRANSLATE_N_NOOP("LevelCheck", "%n level"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n levels")), counted(errors, QT_TRANSLATE_N_NOOP("LevelCheck", "%n error"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n errors")),
+                          counted(warnings, QT_TRANSLATE_N_NOOP("LevelCheck", "%n warning"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n warnings"))));
     return lines;
-}
-
-std::optional<int> shortestWalk(const Grid &cells, QPoint start)
-{
-    // The game's moves put to the hint search: inside the ring every cell but a wall or a finish is
-    // floor (other starts and codes without a picture too), the ring is wall since the avatar never
-    // stands there, and the search spreads from the start mark, put on the avatar's cell.
-    Board board;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            const qint16 code = cells.at(x, y);
-            qint16 searched = CellPath;
-            if (onRing(QPoint(x, y)) || isWall(code))
-                searched = CellWall;
-            else if (code == CellFinish)
-                searched = CellFinish;
-            board.Cells.set(x, y, searched);
-        }
-    }
-    board.Cells.set(start.x(), start.y(), CellStart);
-    board.Wave.set(start.x(), start.y(), WaveStartMark);
-
-    // The search seeds the start's neighbours without looking for a finish among them.
-    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-        const QPoint next = start + step;
-        if (board.Cells.at(next.x(), next.y()) == CellFinish)
-            return 1;
-    }
-    const HintResult hint = runHintSearch(board);
-    if (!hint.found)
-        return std::nullopt;
-    // The finish was met from a front cell HitValue / 2 steps from the start: one more step onto it.
-    return hint.HitValue / 2 + 1;
 }
 
 bool looksLikeStrayLevel(const QString &name)

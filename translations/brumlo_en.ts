@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>TrialCheck</name>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>На поле нет старта: игроку неоткуда начать.</source>
+        <translation>The board has no start: there is nowhere for the player to begin.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.</source>
+        <translation>The start %1 is on the outer wall: the game cannot put the player there and will not load the level.</translation>
+    </message>
+    <message>
+        <source>На поле нет финиша: уровень нельзя пройти.</source>
+        <translation>The board has no finish: the level cannot be completed.</translation>
+    </message>
+    <message>
+        <source>От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на одну клетку вверх, вниз, влево или вправо.</source>
+        <translation>No finish can be reached from the start %1: a wall sends the player back to the start, and each step goes one cell up, down, left or right.</translation>
+    </message>
+    <message>
+        <source>Стартов на поле: %1, это %2. Игра начнёт со старта %3: самого правого, а из самых правых самого нижнего.</source>
+        <translation>The board has %1 starts, at %2. The game will begin at the start %3: the one furthest right and, of those, the lowest.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене; игра его не использует.</source>
+        <translation>The start %1 is on the outer wall; the game does not use it.</translation>
+    </message>
+    <message>
+        <source>Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.</source>
+        <translation>The finish %1 is on the outer wall, where the player never steps.</translation>
+    </message>
+    <message>
+        <source>Этот уровень не сыграть:</source>
+        <translation>This level cannot be played:</translation>
+    </message>
+    <message>
+        <source>И ещё:</source>
+        <translation>Also:</translation>
+    </message>
+    <message>
+        <source>Играть нельзя</source>
+        <translation>Cannot play</translation>
+    </message>
+    <message>
+        <source>Уровень можно пройти, но учти:</source>
+        <translation>The level can be played, but note:</translation>
+    </message>
+    <message>
+        <source>Проверка уровня</source>
+        <translation>Level check</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::AboutBox</name>
     <message>
         <source>Клавиши управления:</source>
