@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>        Стрелки   ===   Движение Брумло</source>
-        <translation>        Arrows    ===   Move Brumlo</translation>
+        <translation>        Arrows      ===   Move Brumlo</translation>
     </message>
     <message>
         <source>        &lt;               ===   Предыдущий уровень</source>
