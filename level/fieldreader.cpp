@@ -3,6 +3,7 @@
 
 #include "cp1251.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace brumlo {
@@ -14,6 +15,9 @@ FileError FileError::make(int number, const QString &detail)
     case FileErrorNumber::Overflow: text = QStringLiteral("Переполнение"); break;
     case FileErrorNumber::TypeMismatch: text = QStringLiteral("Несоответствие типа"); break;
     case FileErrorNumber::FieldTooLong: text = QStringLiteral("Слишком длинное поле"); break;
+    case FileErrorNumber::BadFileName:
+        text = QCoreApplication::translate("brumlo::FileError", "Слишком длинное имя файла");
+        break;
     case FileErrorNumber::FileNotFound: text = QStringLiteral("Файл не найден"); break;
     case FileErrorNumber::DeviceIo: text = QStringLiteral("Ошибка ввода-вывода"); break;
     case FileErrorNumber::DiskFull: text = QStringLiteral("Диск заполнен"); break;
