@@ -533,19 +533,17 @@ void EditorWindow::Command1_Click()
             showLoadFailure(openError);
             return;
         }
-        // Read into a copy and take it over only when grid and title are whole: a damaged file must not
-        // spoil the board being drawn.
-        LevelContent read;
-        read.cells = m_board.Cells;
-        const LevelReadResult result = readLevel(file, read, LevelParts::GridAndTitle);
+        // Taken over only when grid and title are whole: a damaged file must not spoil the board being drawn.
+        LevelReadResult result;
+        const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::GridAndTitle, &result);
         file.close();
-        if (result.error.isError()) {
+        if (!whole) {
             showLoadFailure(result.error);
             return;
         }
-        m_board.Cells = read.cells;
-        setTitle(read.title);
-        setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + read.title));
+        m_board.Cells = whole->cells;
+        setTitle(whole->title);
+        setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
         Label2->setText(choice.path);
         DrawLevel();
         return;

@@ -7,6 +7,7 @@
 #include "keyfield.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
+#include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
 #include "pictures.h"
@@ -43,8 +44,9 @@ namespace {
 const QRgb BackColour = GameBackColour;
 const QColor Yellow(255, 255, 0);
 
-constexpr int HolderMin = 1;
-constexpr int HolderMax = 17;
+// The position holders' range is where the avatar can stand.
+constexpr int HolderMin = AvatarMin;
+constexpr int HolderMax = AvatarMax;
 constexpr int ClockIntervalMs = 100;
 
 // Facings of the avatar, the indices of its sprites.
@@ -654,15 +656,19 @@ void GameWindow::Proverka()
 {
     if (MoveLock == 1)
         return;
-    const qint16 code = board.Cells.at(HScroll1->value(), VScroll1->value());
-    if (isWall(code)) {
+    switch (stepOnto(board.Cells.at(HScroll1->value(), VScroll1->value()))) {
+    case Step::BackToStart:
         m_prompts.beep();
         MoveLock = 1;
         returnToStart();
         MoveLock = 0;
         TimerToZero();
-    } else if (code == CellFinish) {
+        break;
+    case Step::Finish:
         LevelCompleted();
+        break;
+    case Step::Walk:
+        break;
     }
 }
 
@@ -756,15 +762,15 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
     };
 
-    // The grid is read aside and taken over only whole: a damaged file leaves the board as shown.
-    LevelContent read;
-    read.cells = board.Cells;
-    const LevelReadResult result = readLevel(file, read, LevelParts::All);
-    if (!result.gridComplete()) {
+    // Taken over only whole: a damaged file leaves the board as shown.
+    LevelReadResult result;
+    const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::All, &result);
+    if (!whole) {
         file.close();
         loadFailed();
         return false;
     }
+    const LevelContent &read = *whole;
     board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
     m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
@@ -859,10 +865,8 @@ void GameWindow::Command1_Click()
     if (openForReading(file).isError())
         return;
     // Taken over only whole: a short or damaged file leaves the board as it was.
-    LevelContent read;
-    read.cells = board.Cells;
-    if (readLevel(file, read, LevelParts::Grid).gridComplete())
-        board.Cells = read.cells;
+    if (const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::Grid))
+        board.Cells = whole->cells;
 }
 
 void GameWindow::Zabor_Click()
