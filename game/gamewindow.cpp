@@ -145,9 +145,17 @@ QPalette ownPalette(QPalette palette)
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
+    : GameWindow(prompts, workingDir, LevelSource::folder(workingDir), GameMode::Play, parent)
+{
+}
+
+GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
+                       QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_dir(workingDir)
+    , m_levels(std::move(levels))
+    , m_mode(mode)
     , m_tiles(TileSet::forProgram(Program::Game))
     , m_surface(makeBoardSurface())
 {
@@ -431,11 +439,16 @@ void GameWindow::Form_Load()
     LoadLevel(1);
     TimerToZero();
 
-    PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
-    PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    if (isTrial()) {
+        PlayerName.clear();
+    } else {
+        PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
+        PlayerName =
+            m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    }
     showPlayerName();
 
-    LevelCount = qint16(probeLevels(m_dir, ProbeRule::StopAtUnopenable, LevelCount).count);
+    LevelCount = qint16(m_levels.count(LevelCount));
     // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
     Scroller->setMaximum(qMax<int>(1, LevelCount));
     Label10->setText(QStringLiteral("Всего уровней: ") + QString::number(LevelCount));
@@ -444,6 +457,11 @@ void GameWindow::Form_Load()
 
 void GameWindow::Form_Unload()
 {
+    if (isTrial()) {
+        // Nothing is kept from a trial; the clock of an unfinished run stops with it.
+        Timer2->stop();
+        return;
+    }
     const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
     if (error.isError()) {
         m_prompts.showMessage(QStringLiteral("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
@@ -460,6 +478,11 @@ void GameWindow::showEvent(QShowEvent *event)
             move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         cmdExit->setFocus();
         // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
+        activateWindow();
+    }
+    if (isTrial()) {
+        // Every trial is played at once: the arrows reach the avatar from the first press.
+        Picture1->setFocus();
         activateWindow();
     }
     QWidget::showEvent(event);
@@ -501,6 +524,8 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
+    if (isTrial())
+        return;
     PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
     showPlayerName();
 }
@@ -520,11 +545,15 @@ void GameWindow::About_Click()
 
 void GameWindow::Command3_Click()
 {
+    if (isTrial())
+        return;
     Frame2->show();
 }
 
 void GameWindow::Command4_Click()
 {
+    if (isTrial())
+        return;
     Frame2->hide();
     if (LevelCount < 1)
         return;
@@ -575,12 +604,16 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         close();
         return true;
     case VirtualKey::Comma:
-        MoveLock = 1;
-        switchLevel(previousLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(previousLevel(LevelIndex, LevelCount));
+        }
         return true;
     case VirtualKey::Period:
-        MoveLock = 1;
-        switchLevel(nextLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(nextLevel(LevelIndex, LevelCount));
+        }
         return true;
     default:
         return false;
@@ -706,12 +739,19 @@ void GameWindow::LevelCompleted()
     LevelIndex = qint16(LevelIndex + 1);
     m_prompts.showMessage(QStringLiteral("Уровень пройден! Твоё время: ") + timeText(run),
                           MessageStyle::Exclamation, QStringLiteral("You Win!"));
+    if (isTrial()) {
+        // The one board is done: back to the editor.
+        close();
+        return;
+    }
     LoadLevel(LevelIndex);
 }
 
 void GameWindow::Save_Click()
 {
     LevelPath = levelFileName(LevelIndex);
+    if (isTrial())
+        return;
     // Only the level whose board was read from that very file is rewritten: never a level that failed to
     // load, never the initial board.
     if (!m_shown || m_shown->number != LevelIndex)
@@ -739,8 +779,11 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
 {
     cmdClearMatrix_Click();
     LevelPath = levelFileName(N);
-    QFile file(m_dir.filePath(LevelPath));
-    if (openForReading(file).isError()) {
+    // The grid is read aside and taken over only whole: a damaged file leaves the board as shown.
+    LevelContent read;
+    read.cells = board.Cells;
+    const LevelReading reading = m_levels.read(N, read);
+    if (!reading.found) {
         // No file for this level: the one before was the last. The second attempt never falls back
         // again, so a missing level cannot start a chain of lower and lower numbers.
         if (mayFallBack) {
@@ -757,12 +800,8 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
                               QStringLiteral("Крит :("));
     };
 
-    // The grid is read aside and taken over only whole: a damaged file leaves the board as shown.
-    LevelContent read;
-    read.cells = board.Cells;
-    const LevelReadResult result = readLevel(file, read, LevelParts::All);
+    const LevelReadResult &result = reading.result;
     if (!result.gridComplete()) {
-        file.close();
         loadFailed();
         return false;
     }
@@ -784,7 +823,6 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         Label4->setText(RecordHolder);
         fitToText(Label4);
         Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
-        file.close();
         DrawLevel();
         MoveLock = 1;
         setHolderValue(*VScroll1, SpawnY);
