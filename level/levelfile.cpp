@@ -3,6 +3,7 @@
 
 #include "fieldreader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts p
             qint16 value = 0;
             if (!reader.readNumber(value)) {
                 result.error = reader.error();
-                result.error.description += QStringLiteral(", клетка %1, %2").arg(x).arg(y);
+                result.error.description += QCoreApplication::translate("brumlo::FileError", ", клетка %1, %2").arg(x).arg(y);
                 return result;
             }
             content.cells.set(x, y, value);

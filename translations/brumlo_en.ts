@@ -1,0 +1,198 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>TrialCheck</name>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>На поле нет старта: игроку неоткуда начать.</source>
+        <translation>The board has no start: there is nowhere for the player to begin.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.</source>
+        <translation>The start %1 is on the outer wall: the game cannot put the player there and will not load the level.</translation>
+    </message>
+    <message>
+        <source>На поле нет финиша: уровень нельзя пройти.</source>
+        <translation>The board has no finish: the level cannot be completed.</translation>
+    </message>
+    <message>
+        <source>От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на одну клетку вверх, вниз, влево или вправо.</source>
+        <translation>No finish can be reached from the start %1: a wall sends the player back to the start, and each step goes one cell up, down, left or right.</translation>
+    </message>
+    <message>
+        <source>Стартов на поле: %1, это %2. Игра начнёт со старта %3: самого правого, а из самых правых самого нижнего.</source>
+        <translation>The board has %1 starts, at %2. The game will begin at the start %3: the one furthest right and, of those, the lowest.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене; игра его не использует.</source>
+        <translation>The start %1 is on the outer wall; the game does not use it.</translation>
+    </message>
+    <message>
+        <source>Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.</source>
+        <translation>The finish %1 is on the outer wall, where the player never steps.</translation>
+    </message>
+    <message>
+        <source>Этот уровень не сыграть:</source>
+        <translation>This level cannot be played:</translation>
+    </message>
+    <message>
+        <source>И ещё:</source>
+        <translation>Also:</translation>
+    </message>
+    <message>
+        <source>Играть нельзя</source>
+        <translation>Cannot play</translation>
+    </message>
+    <message>
+        <source>Уровень можно пройти, но учти:</source>
+        <translation>The level can be played, but note:</translation>
+    </message>
+    <message>
+        <source>Проверка уровня</source>
+        <translation>Level check</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::AboutBox</name>
+    <message>
+        <source>Клавиши управления:</source>
+        <translation>Control keys:</translation>
+    </message>
+    <message>
+        <source>        Стрелки   ===   Движение Брумло</source>
+        <translation>        Arrows    ===   Move Brumlo</translation>
+    </message>
+    <message>
+        <source>        &lt;               ===   Предыдущий уровень</source>
+        <translation>        &lt;               ===   Previous level</translation>
+    </message>
+    <message>
+        <source>        &gt;               ===   Следующий уровень</source>
+        <translation>        &gt;               ===   Next level</translation>
+    </message>
+    <message>
+        <source>        Esc           ===   Выход</source>
+        <translation>        Esc           ===   Quit</translation>
+    </message>
+    <message>
+        <source>About Brumlo</source>
+        <translation>About Brumlo</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::EditorWindow</name>
+    <message>
+        <source>Ашипко номер %1 :(((( Ругаецо так: %2</source>
+        <translation>Oops, error number %1 :(((( It grumbles: %2</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:</source>
+        <translation>An error occurred; perhaps the file is for a later version, not supported here. Description:</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::FileError</name>
+    <message>
+        <source>Переполнение</source>
+        <translation>Overflow</translation>
+    </message>
+    <message>
+        <source>Несоответствие типа</source>
+        <translation>Type mismatch</translation>
+    </message>
+    <message>
+        <source>Слишком длинное поле</source>
+        <translation>Field too long</translation>
+    </message>
+    <message>
+        <source>Файл не найден</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Диск заполнен</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>Чтение после конца файла</source>
+        <translation>Input past end of file</translation>
+    </message>
+    <message>
+        <source>Нет доступа</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Ошибка доступа к пути или файлу</source>
+        <translation>Path/file access error</translation>
+    </message>
+    <message>
+        <source>Отменено</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Ошибка файла</source>
+        <translation>File error</translation>
+    </message>
+    <message>
+        <source>поле %1</source>
+        <translation>field %1</translation>
+    </message>
+    <message>
+        <source>, клетка %1, %2</source>
+        <translation>, cell %1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::LevelRewrite</name>
+    <message>
+        <source>Результат не сохранён, файл уровня оставлен как есть.</source>
+        <translation>The result was not saved; the level file was left as it was.</translation>
+    </message>
+    <message>
+        <source>Уровень %1 изменён другой программой, пока ты его проходил. </source>
+        <translation>Level %1 was changed by another program while you were playing it. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 больше не читается целиком. </source>
+        <translation>The level file %1 no longer reads whole. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 занят другой программой. </source>
+        <translation>The level file %1 is in use by another program. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 больше не найден. Результат не сохранён.</source>
+        <translation>The level file %1 can no longer be found. The result was not saved.</translation>
+    </message>
+    <message>
+        <source>Папка с уровнями больше не найдена. Результат уровня %1 не сохранён.</source>
+        <translation>The level folder can no longer be found. The result of level %1 was not saved.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить результат в файл уровня %1; файл записывался на месте и мог остаться неполным.
+%2</source>
+        <translation>Could not save the result in the level file %1; the file was being written in place and may be incomplete.
+%2</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить результат в файл уровня %1, файл остался прежним.
+%2</source>
+        <translation>Could not save the result in the level file %1; the file is unchanged.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::TitleSplash</name>
+    <message>
+        <source>Лол</source>
+        <translation>Lol</translation>
+    </message>
+</context>
+</TS>
