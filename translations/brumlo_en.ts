@@ -93,6 +93,10 @@
         <source>Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:</source>
         <translation>An error occurred; perhaps the file is for a later version, not supported here. Description:</translation>
     </message>
+    <message>
+        <source>Играть (F5)</source>
+        <translation>Play (F5)</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
