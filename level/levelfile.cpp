@@ -21,6 +21,17 @@ QString levelFileName(int number)
     return QStringLiteral("Level") + QString::number(number);
 }
 
+std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result)
+{
+    LevelContent content;
+    const LevelReadResult read = readLevel(device, content, parts);
+    if (result)
+        *result = read;
+    if (!read.gridComplete() || (parts == LevelParts::GridAndTitle && !read.titleRead))
+        return std::nullopt;
+    return content;
+}
+
 LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts parts)
 {
     LevelReadResult result;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QDir;
 class QFile;
 class QIODevice;
@@ -58,6 +60,12 @@ enum class LevelParts {
 
 // Reads the wanted parts in file order and stops; whatever follows is not read.
 LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts parts);
+
+// Reads into a copy that the caller takes over only when it is whole, so that a damaged file never leaves
+// the board being played or drawn half overwritten. Whole is the grid complete and, for GridAndTitle, the
+// title read as well: to the game a missing title or record line is no damage. result, when given, tells
+// what was read either way, and the error of a read that was not whole.
+std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result = nullptr);
 
 // The file bytes: 361 grid lines in column order, the title line and, for the game, the record line.
 // Every line ends with CR LF.

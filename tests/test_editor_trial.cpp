@@ -317,24 +317,20 @@ void TestEditorTrial::inMemoryLevel()
     QCOMPARE(source.count(0), 1);
     QCOMPARE(source.count(5), 1);
 
-    LevelContent content;
-    content.title = QStringLiteral("before");
-    const LevelReading reading = source.read(1, content);
+    const LevelReading reading = source.read(1);
     QVERIFY(reading.found);
-    QVERIFY(reading.result.gridComplete());
+    QVERIFY(reading.whole);
     QVERIFY(reading.result.titleRead);
     QCOMPARE(reading.result.recordFieldsRead, 0);
-    QCOMPARE(content.cells, cells);
-    QCOMPARE(content.title, shown);
-    QVERIFY(content.record.isEmpty());
-    QVERIFY(content.record.holder.isEmpty());
+    QCOMPARE(reading.whole->cells, cells);
+    QCOMPARE(reading.whole->title, shown);
+    QVERIFY(reading.whole->record.isEmpty());
+    QVERIFY(reading.whole->record.holder.isEmpty());
 
     for (const int other : {0, 2, -1, 999}) {
-        LevelContent untouched;
-        untouched.title = QStringLiteral("before");
-        QVERIFY(!source.read(other, untouched).found);
-        QCOMPARE(untouched.title, QStringLiteral("before"));
-        QCOMPARE(untouched.cells, Grid());
+        const LevelReading none = source.read(other);
+        QVERIFY(!none.found);
+        QVERIFY(!none.whole);
     }
 }
 
@@ -353,19 +349,28 @@ void TestEditorTrial::folderLevel()
     QVERIFY(!source.inMemory());
     QCOMPARE(source.count(0), 2);
 
-    LevelContent content;
-    const LevelReading first = source.read(1, content);
+    const LevelReading first = source.read(1);
     QVERIFY(first.found);
-    QCOMPARE(content.cells, cells);
-    QCOMPARE(content.title, QStringLiteral("Один"));
-    QCOMPARE(content.record, record);
-    QVERIFY(!source.read(3, content).found);
-    QVERIFY(source.read(4, content).found);
-    QCOMPARE(content.title, QStringLiteral("Четыре"));
+    QVERIFY(first.whole);
+    QCOMPARE(first.whole->cells, cells);
+    QCOMPARE(first.whole->title, QStringLiteral("Один"));
+    QCOMPARE(first.whole->record, record);
+    QVERIFY(!source.read(3).found);
+    const LevelReading fourth = source.read(4);
+    QVERIFY(fourth.found);
+    QCOMPARE(fourth.whole->title, QStringLiteral("Четыре"));
+
+    // A damaged level is found but does not read whole.
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level5")), levelFileBytes(cells, {}).left(600)));
+    const LevelReading damaged = source.read(5);
+    QVERIFY(damaged.found);
+    QVERIFY(!damaged.whole);
+    QVERIFY(damaged.result.cellsRead > 0);
+    QVERIFY(!damaged.result.gridComplete());
 
     QTemporaryDir empty;
     QCOMPARE(LevelSource::folder(QDir(empty.path())).count(7), 7);
-    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.path()), QStringList(before) << QStringLiteral("Level5"));
 }
 
 // The button lies in the strip under the command panel, beside the title box, and comes last in the

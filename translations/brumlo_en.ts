@@ -94,6 +94,78 @@
         <translation>An error occurred; perhaps the file is for a later version, not supported here. Description:</translation>
     </message>
     <message>
+        <source>Уровни ZYRT (Level*)</source>
+        <translation>ZYRT levels (Level*)</translation>
+    </message>
+    <message>
+        <source>Чорт падери</source>
+        <translation>Dang it</translation>
+    </message>
+    <message>
+        <source>Brumlo - Редактор уровней</source>
+        <translation>Brumlo - Level Editor</translation>
+    </message>
+    <message>
+        <source>Brumlo - Редактор уровней: </source>
+        <translation>Brumlo - Level Editor: </translation>
+    </message>
+    <message>
+        <source>Безымянный левел</source>
+        <translation>Untitled level</translation>
+    </message>
+    <message>
+        <source>Путь к файлу</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в Brumlo Level Editor! Эта програма служит для создания файлов-уровней игры Brumlo. Чтобы нарисовать уровень, надо двигая курсор клавишами со стрелками, нажимать Enter и Пробел в нужных местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю рядом с кнопкой [X]</source>
+        <translation>Welcome to Brumlo Level Editor! This program makes level files for the game Brumlo. To draw a level, move the cursor with the arrow keys and press Enter and Space in the right places. Give it a try - it&apos;s easy ;) ps. If the cursor refuses to move, click once on the field next to the [X] button</translation>
+    </message>
+    <message>
+        <source>Название уровня (максимум 49 символов)</source>
+        <translation>Level title (49 characters at most)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Искать</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Путь</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Стена (Enter)</source>
+        <translation>Wall (Enter)</translation>
+    </message>
+    <message>
+        <source>Clear Matrix 2n3</source>
+        <translation>Clear Matrix 2n3</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>файл занят другой программой: </source>
+        <translation>the file is in use by another program: </translation>
+    </message>
+    <message>
         <source>Играть (F5)</source>
         <translation>Play (F5)</translation>
     </message>
@@ -151,6 +223,155 @@
     <message>
         <source>, клетка %1, %2</source>
         <translation>, cell %1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::GameWindow</name>
+    <message>
+        <source>Это был последний. Для смены уровня можно использовать клавиши &apos;&lt;&apos; и &apos;&gt;&apos;, а также кнопку &apos;Выбор уровня&apos;. Свои уровни можно нарисовать в прилагающейся утилите &apos;Brumlo Level Editor&apos;.</source>
+        <translation>That was the last one. To change levels, use the &apos;&lt;&apos; and &apos;&gt;&apos; keys or the &apos;Choose level&apos; button. You can draw levels of your own in the companion program &apos;Brumlo Level Editor&apos;.</translation>
+    </message>
+    <message>
+        <source>Брумло</source>
+        <translation>Brumlo</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Всего уровней:</source>
+        <translation>Total levels:</translation>
+    </message>
+    <message>
+        <source>_</source>
+        <translation>_</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Твоё время:</source>
+        <translation>Your time:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Рекорд:</source>
+        <translation>Record:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Выбор уровня</source>
+        <translation>Choose level</translation>
+    </message>
+    <message>
+        <source>Сменить ник</source>
+        <translation>Change nickname</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Подсказка (Ы)</source>
+        <translation>Hint (S)</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>otmena</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Стена (Enter)</source>
+        <translation>Wall (Enter)</translation>
+    </message>
+    <message>
+        <source>Путь</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Clear Matrix 2n3</source>
+        <translation>Clear Matrix 2n3</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Безымянный уровень</source>
+        <translation>Untitled level</translation>
+    </message>
+    <message>
+        <source>Введи своё имя</source>
+        <translation>Enter your name</translation>
+    </message>
+    <message>
+        <source>Без имени никак</source>
+        <translation>No name, no game</translation>
+    </message>
+    <message>
+        <source>Всего уровней: </source>
+        <translation>Total levels: </translation>
+    </message>
+    <message>
+        <source>Не удалось запомнить имя игрока: файл %1 не записан.
+%2</source>
+        <translation>Could not remember the player&apos;s name: the file %1 was not written.
+%2</translation>
+    </message>
+    <message>
+        <source>РЕКОРД!</source>
+        <translation>NEW RECORD!</translation>
+    </message>
+    <message>
+        <source>Уровень пройден! Твоё время: </source>
+        <translation>Level complete! Your time: </translation>
+    </message>
+    <message>
+        <source>You Win!</source>
+        <translation>You Win!</translation>
+    </message>
+    <message>
+        <source>That&apos;s all</source>
+        <translation>That&apos;s all</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла уровня</source>
+        <translation>Error opening the level file</translation>
+    </message>
+    <message>
+        <source>Крит :(</source>
+        <translation>Critical :(</translation>
+    </message>
+    <message>
+        <source>Brumlo - </source>
+        <translation>Brumlo - </translation>
+    </message>
+    <message>
+        <source>Уровень </source>
+        <translation>Level </translation>
     </message>
 </context>
 <context>
