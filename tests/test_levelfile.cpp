@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace brumlo;
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void fieldsOneByOne();
     void modeOfWrittenFiles_data();
     void modeOfWrittenFiles();
+    void failedRenameIsAFailure();
 };
 
 void TestLevelFile::levelNames()
@@ -711,6 +713,30 @@ void TestLevelFile::modeOfWrittenFiles()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
     QCOMPARE(int(written.st_mode & 07777), mode);
     QCOMPARE(readAll(path), QByteArray("new\r\n"));
+}
+
+// The last step of a write, the rename over the target, can fail (here the target is a mount point): the
+// write is then a failure, the target keeps its bytes and no temporary file stays behind.
+void TestLevelFile::failedRenameIsAFailure()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    const QString other = temp.filePath(QStringLiteral("other"));
+    QVERIFY(writeRaw(path, "old\r\n"));
+    QVERIFY(writeRaw(other, "mounted\r\n"));
+    if (::mount(QFile::encodeName(other).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("a bind mount was refused here; the rename cannot be made to fail");
+    const FileError error = writeFileWhole(path, "new\r\n");
+    const QByteArray seen = readAll(path);
+    const QStringList names = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+
+    QVERIFY(error.isError());
+    QVERIFY(!error.description.isEmpty());
+    QCOMPARE(seen, QByteArray("mounted\r\n"));
+    QCOMPARE(names, QStringList({QStringLiteral("Level1"), QStringLiteral("other")}));
+    QCOMPARE(readAll(path), QByteArray("old\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)
