@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
@@ -19,6 +21,9 @@ int main(int argc, char *argv[])
     if (exitCode >= 0)
         return exitCode;
 
+    // Past a file-size limit a write must fail with its error, told in the usual box, instead of ending the
+    // program with a lock left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runclock.h"
 
+#include "filelock.h"
+
 #include <QCoreApplication>
 
 #include <limits>
@@ -61,6 +63,13 @@ QString rewriteFailureText(const RewriteResult &result, const QString &levelName
         return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched
                + QLatin1Char('\n') + result.error.description;
     case RewriteOutcome::Busy:
+        if (!result.obstacle.isEmpty()) {
+            return QCoreApplication::translate("brumlo::LevelRewrite",
+                                               "Файл уровня %1 занят: на месте его файла блокировки "
+                                               "лежит %2.")
+                       .arg(levelName, describeObstacle(result.obstacle))
+                   + QLatin1Char(' ') + untouched;
+        }
         return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 занят другой программой. ").arg(levelName) + untouched;
     case RewriteOutcome::Missing:
         return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не найден. Результат не сохранён.").arg(levelName);

@@ -15,6 +15,7 @@ FileError FileError::make(int number, const QString &detail)
     case FileErrorNumber::Overflow: text = QCoreApplication::translate("brumlo::FileError", "Переполнение"); break;
     case FileErrorNumber::TypeMismatch: text = QCoreApplication::translate("brumlo::FileError", "Несоответствие типа"); break;
     case FileErrorNumber::FieldTooLong: text = QCoreApplication::translate("brumlo::FileError", "Слишком длинное поле"); break;
+    case FileErrorNumber::BadFileName: text = QCoreApplication::translate("brumlo::FileError", "Слишком длинное имя файла"); break;
     case FileErrorNumber::FileNotFound: text = QCoreApplication::translate("brumlo::FileError", "Файл не найден"); break;
     case FileErrorNumber::DeviceIo: text = QCoreApplication::translate("brumlo::FileError", "Ошибка ввода-вывода"); break;
     case FileErrorNumber::DiskFull: text = QCoreApplication::translate("brumlo::FileError", "Диск заполнен"); break;

@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace brumlo::levelcheck {
 
 namespace {
@@ -241,7 +245,12 @@ FolderReport checkFolder(const QString &folder)
     report.folder = folder;
     const QFileInfo info(folder);
     const QDir dir(folder);
-    if (!info.exists())
+    // A folder that cannot even be looked at (".", the working folder, without permission) is no missing one.
+    struct stat status {};
+    const bool looked = ::stat(QFile::encodeName(folder).constData(), &status) == 0;
+    if (!looked && errno == EACCES)
+        report.unreadable = LevelCheck::tr("permission denied");
+    else if (!info.exists())
         report.unreadable = LevelCheck::tr("no such folder");
     else if (!info.isDir())
         report.unreadable = LevelCheck::tr("not a folder");

@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>        Стрелки   ===   Движение Брумло</source>
-        <translation>        Arrows    ===   Move Brumlo</translation>
+        <translation>        Arrows      ===   Move Brumlo</translation>
     </message>
     <message>
         <source>        &lt;               ===   Предыдущий уровень</source>
@@ -219,6 +219,14 @@
     <message>
         <source>, клетка %1, %2</source>
         <translation>, cell %1, %2</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя файла</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>файл больше разрешённого размера</source>
+        <translation>the file is larger than allowed</translation>
     </message>
 </context>
 <context>
@@ -407,6 +415,33 @@
 %2</source>
         <translation>Could not save the result in the level file %1; the file is unchanged.
 %2</translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 занят: на месте его файла блокировки лежит %2.</source>
+        <translation>The level file %1 is blocked: %2 lies where its lock file belongs.</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::TargetLock</name>
+    <message>
+        <source>особый файл</source>
+        <translation>the special file</translation>
+    </message>
+    <message>
+        <source>папка</source>
+        <translation>the folder</translation>
+    </message>
+    <message>
+        <source>ссылка</source>
+        <translation>the link</translation>
+    </message>
+    <message>
+        <source>канал</source>
+        <translation>the pipe</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>the device</translation>
     </message>
 </context>
 <context>
