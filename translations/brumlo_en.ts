@@ -165,6 +165,10 @@
         <source>файл занят другой программой: </source>
         <translation>the file is in use by another program: </translation>
     </message>
+    <message>
+        <source>Играть (F5)</source>
+        <translation>Play (F5)</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
