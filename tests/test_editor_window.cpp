@@ -413,7 +413,7 @@ void TestEditorWindow::tabOrder()
         widget = widget->nextInFocusChain();
     } while (widget != first);
     QCOMPARE(order, QStringList({"cmdExit", "cmdRestart", "cmdSearch", "txtX", "txtY", "Way", "Zabor", "Save",
-                                 "Command1", "cmdClearMatrix", "Picture1", "Command2", "txtVal"}));
+                                 "Command1", "cmdClearMatrix", "Picture1", "Command2", "txtVal", "cmdPlay"}));
 }
 
 QTEST_MAIN(TestEditorWindow)
