@@ -25,7 +25,8 @@ for page in "$@"; do
     fi
     name=$(basename "$page")
     name=${name%.*}
-    grep -q "^NAME" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
+    # A translated page names its NAME section in its own language.
+    grep -Eq "^(NAME|НАЗВАНИЕ)" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
     if command -v mandoc >/dev/null 2>&1; then
         mandoc -T lint -W style "$page" >"$work/lint" 2>&1 || true
         if [ -s "$work/lint" ]; then
