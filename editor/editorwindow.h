@@ -50,6 +50,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QGroupBox;
@@ -62,6 +63,7 @@ class QTimer;
 
 namespace brumlo {
 
+class GameWindow;
 class PixelImage;
 class TitleTypingRule;
 class UserPrompts;
@@ -89,6 +91,9 @@ public:
     void Command2_Click(); // «Справка»: the help box
     void Save_Click(); // «Сохранить»
     void Command1_Click(); // «Загрузить»
+    // «Играть (F5)», and F5 wherever the focus is: checks the board and plays it in the game's own
+    // window, modal over the editor; nothing of the editor changes and no file is written.
+    void cmdPlay_Click();
     void HScroll1_Change(); // cursor x (never shown)
     void VScroll1_Change(); // cursor y (never shown)
     void HScroll2_Change(); // mirror of x (never shown)
@@ -101,6 +106,8 @@ public:
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+    // The trial window of the last F5, kept for the next one; null before the first.
+    GameWindow *trialWindow() const { return m_trial.get(); }
 
     // How long a save waits for the game's lock on the chosen file.
     int lockWaitMs = DefaultLockWaitMs;
@@ -109,6 +116,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -161,6 +169,11 @@ private:
     QPushButton *Zabor = nullptr;
     QPushButton *cmdClearMatrix = nullptr;
     QPushButton *Command2 = nullptr;
+    QPushButton *cmdPlay = nullptr;
+
+    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
+    // that its controls never mix with the editor's.
+    std::unique_ptr<GameWindow> m_trial;
 };
 
 } // namespace brumlo

@@ -147,9 +147,17 @@ QPalette ownPalette(QPalette palette)
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
+    : GameWindow(prompts, workingDir, LevelSource::folder(workingDir), GameMode::Play, parent)
+{
+}
+
+GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
+                       QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_dir(workingDir)
+    , m_levels(std::move(levels))
+    , m_mode(mode)
     , m_tiles(TileSet::forProgram(Program::Game))
     , m_surface(makeBoardSurface())
 {
@@ -432,11 +440,15 @@ void GameWindow::Form_Load()
     LoadLevel(1);
     TimerToZero();
 
-    PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
-    PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    if (isTrial()) {
+        PlayerName.clear();
+    } else {
+        PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
+        PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    }
     showPlayerName();
 
-    LevelCount = qint16(probeLevels(m_dir, ProbeRule::StopAtUnopenable, LevelCount).count);
+    LevelCount = qint16(m_levels.count(LevelCount));
     // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
     Scroller->setMaximum(qMax<int>(1, LevelCount));
     Label10->setText(tr("Всего уровней: ") + QString::number(LevelCount));
@@ -445,6 +457,11 @@ void GameWindow::Form_Load()
 
 void GameWindow::Form_Unload()
 {
+    if (isTrial()) {
+        // Nothing is kept from a trial; the clock of an unfinished run stops with it.
+        Timer2->stop();
+        return;
+    }
     const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
@@ -461,6 +478,11 @@ void GameWindow::showEvent(QShowEvent *event)
             move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         cmdExit->setFocus();
         // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
+        activateWindow();
+    }
+    if (isTrial()) {
+        // Every trial is played at once: the arrows reach the avatar from the first press.
+        Picture1->setFocus();
         activateWindow();
     }
     QWidget::showEvent(event);
@@ -502,6 +524,8 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
+    if (isTrial())
+        return;
     PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
     showPlayerName();
 }
@@ -521,11 +545,15 @@ void GameWindow::About_Click()
 
 void GameWindow::Command3_Click()
 {
+    if (isTrial())
+        return;
     Frame2->show();
 }
 
 void GameWindow::Command4_Click()
 {
+    if (isTrial())
+        return;
     Frame2->hide();
     if (LevelCount < 1)
         return;
@@ -576,12 +604,16 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         close();
         return true;
     case VirtualKey::Comma:
-        MoveLock = 1;
-        switchLevel(previousLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(previousLevel(LevelIndex, LevelCount));
+        }
         return true;
     case VirtualKey::Period:
-        MoveLock = 1;
-        switchLevel(nextLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(nextLevel(LevelIndex, LevelCount));
+        }
         return true;
     default:
         return false;
@@ -711,6 +743,11 @@ void GameWindow::LevelCompleted()
     LevelIndex = qint16(LevelIndex + 1);
     m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
                           tr("You Win!"));
+    if (isTrial()) {
+        // The one board is done: back to the editor.
+        close();
+        return;
+    }
     LoadLevel(LevelIndex);
 }
 
@@ -730,8 +767,8 @@ void GameWindow::rewriteLevelFile(bool announceRecord)
             m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
     };
     // Only the level whose board was read from that very file is rewritten: never a level that failed to
-    // load, never the initial board.
-    if (!m_shown || m_shown->number != LevelIndex) {
+    // load, never the initial board, never the editor's board on trial.
+    if (isTrial() || !m_shown || m_shown->number != LevelIndex) {
         tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
         return;
     }
@@ -761,8 +798,8 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
 {
     cmdClearMatrix_Click();
     LevelPath = levelFileName(N);
-    QFile file(m_dir.filePath(LevelPath));
-    if (openForReading(file).isError()) {
+    const LevelReading reading = m_levels.read(N);
+    if (!reading.found) {
         // No file for this level: the one before was the last. The second attempt never falls back
         // again, so a missing level cannot start a chain of lower and lower numbers.
         if (mayFallBack) {
@@ -779,14 +816,12 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     };
 
     // Taken over only whole: a damaged file leaves the board as shown.
-    LevelReadResult result;
-    const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::All, &result);
-    if (!whole) {
-        file.close();
+    if (!reading.whole) {
         loadFailed();
         return false;
     }
-    const LevelContent &read = *whole;
+    const LevelReadResult &result = reading.result;
+    const LevelContent &read = *reading.whole;
     board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
     m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
@@ -804,7 +839,6 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         Label4->setText(RecordHolder);
         fitToText(Label4);
         Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
-        file.close();
         DrawLevel();
         MoveLock = 1;
         setHolderValue(*VScroll1, SpawnY);

@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>        Стрелки   ===   Движение Брумло</source>
-        <translation>        Arrows    ===   Move Brumlo</translation>
+        <translation>        Arrows      ===   Move Brumlo</translation>
     </message>
     <message>
         <source>        &lt;               ===   Предыдущий уровень</source>
@@ -164,6 +164,10 @@
     <message>
         <source>файл занят другой программой: </source>
         <translation>the file is in use by another program: </translation>
+    </message>
+    <message>
+        <source>Играть (F5)</source>
+        <translation>Play (F5)</translation>
     </message>
 </context>
 <context>
