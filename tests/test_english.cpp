@@ -280,11 +280,22 @@ void TestEnglish::textsOfFailures()
     for (RewriteOutcome outcome : {RewriteOutcome::Changed, RewriteOutcome::Unreadable, RewriteOutcome::Missing,
                                    RewriteOutcome::FolderGone, RewriteOutcome::Busy, RewriteOutcome::WriteFailed}) {
         for (WriteWay way : {WriteWay::Replaced, WriteWay::InPlace}) {
-            const QString text = rewriteFailureText(RewriteResult{outcome, error, way}, QStringLiteral("Level3"));
+            RewriteResult result;
+            result.outcome = outcome;
+            result.error = error;
+            result.way = way;
+            const QString text = rewriteFailureText(result, QStringLiteral("Level3"));
             QVERIFY(!text.isEmpty());
             texts << text;
         }
     }
+    // A folder where the lock file belongs.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    RewriteResult busy;
+    busy.outcome = RewriteOutcome::Busy;
+    busy.obstacle = dir.path();
+    texts << rewriteFailureText(busy, QStringLiteral("Level3"));
     for (int number : {int(FileErrorNumber::Overflow), int(FileErrorNumber::TypeMismatch),
                        int(FileErrorNumber::FieldTooLong), int(FileErrorNumber::FileNotFound),
                        int(FileErrorNumber::DeviceIo), int(FileErrorNumber::InputPastEnd),
