@@ -166,6 +166,7 @@ private Q_SLOTS:
     void modeOfWrittenFiles_data();
     void modeOfWrittenFiles();
     void failedRenameIsAFailure();
+    void linkIntoAMissingFolder();
     void permissionOfAPlainWrite_data();
     void permissionOfAPlainWrite();
     void inPlaceWriteKeepsTheSameBytes_data();
@@ -919,6 +920,24 @@ void TestLevelFile::temporaryNamePattern()
     QFETCH(QString, name);
     QFETCH(QString, key);
     QCOMPARE(temporaryFileKey(name), key);
+}
+
+// A link whose file lies in a folder that is gone: the save fails as a file not found, nothing is made,
+// and the link stays as it was.
+void TestLevelFile::linkIntoAMissingFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString link = temp.filePath(QStringLiteral("Level2"));
+    QVERIFY(QFile::link(temp.filePath(QStringLiteral("gone/Level2")), link));
+
+    const FileError error = writeFileWhole(link, "new\r\n");
+
+    QCOMPARE(error.number, FileErrorNumber::FileNotFound);
+    QVERIFY(!error.description.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Level2")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)
