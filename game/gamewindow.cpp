@@ -436,7 +436,6 @@ void GameWindow::Form_Load()
     SpawnY = 1;
 
     m_shown.reset();
-    m_shownIndex = 1;
     LevelIndex = 1;
     LoadLevel(1);
     TimerToZero();
@@ -738,9 +737,9 @@ void GameWindow::LevelCompleted()
     m_prompts.beep();
     Timer2->stop();
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
-    if (beatsRecord(run, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder}))
-        m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
-    Save_Click();
+    // The record box is shown by the rewrite, once it has read the record the file holds now (another game
+    // may have beaten the one read at the load), and before the file is written.
+    rewriteLevelFile(true);
     LevelIndex = qint16(LevelIndex + 1);
     m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
                           tr("You Win!"));
@@ -754,17 +753,32 @@ void GameWindow::LevelCompleted()
 
 void GameWindow::Save_Click()
 {
+    rewriteLevelFile(false);
+}
+
+void GameWindow::rewriteLevelFile(bool announceRecord)
+{
     LevelPath = levelFileName(LevelIndex);
-    if (isTrial())
-        return;
-    // Only the level whose board was read from that very file is rewritten: never a level that failed to
-    // load, never the initial board.
-    if (!m_shown || m_shown->number != LevelIndex)
-        return;
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    bool told = !announceRecord;
+    const auto tellRecord = [&](const LevelRecord &stored) {
+        told = true;
+        if (announceRecord && beatsRecord(run, stored))
+            m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
+    };
+    // Only the level whose board was read from that very file is rewritten: never a level that failed to
+    // load, never the initial board, never the editor's board on trial.
+    if (isTrial() || !m_shown || m_shown->number != LevelIndex) {
+        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
+        return;
+    }
     const RewriteResult result = rewriteLevel(
         m_dir.filePath(LevelPath), m_shown->loaded, board.Cells, LevelTitle,
-        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs);
+        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
+        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr);
+    // The file could not be read again: the box goes by the record read at the load.
+    if (!told)
+        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         m_prompts.showMessage(text, MessageStyle::Exclamation);
@@ -774,10 +788,10 @@ void GameWindow::Save_Click()
 
 void GameWindow::LoadLevel(qint16 N)
 {
-    // A load that takes no board leaves the level on screen current: the next completion rewrites that
-    // level, with its own board, and the failed one is tried again after it.
-    if (!loadLevelAttempt(N, true))
-        LevelIndex = m_shownIndex;
+    // A load that takes no board leaves LevelIndex at the level asked for, so that ">" and the next
+    // finish move on past a damaged level. The board on screen then is not that level's: finishing it
+    // writes no file (rewriteLevelFile).
+    loadLevelAttempt(N, true);
 }
 
 bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
@@ -811,7 +825,6 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
     m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
-    m_shownIndex = LevelIndex;
     // A missing title or record line is no error: what was read stays, the rest is "no record".
     RecordTenths = read.record.tenths;
     RecordSeconds = read.record.seconds;

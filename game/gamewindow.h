@@ -194,6 +194,9 @@ private:
     void returnToStart();
     void placeSprites(int facing);
     void setCaption(const QString &caption);
+    // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
+    // record the file holds at that moment (the completion does, the hidden button does not).
+    void rewriteLevelFile(bool announceRecord);
     void showPlayerName();
     void fitHolderLabel();
 
@@ -220,8 +223,6 @@ private:
         LoadedLevel loaded;
     };
     std::optional<ShownLevel> m_shown;
-    // The level number to go back to when a load takes no board: the one on screen, or 1 at start-up.
-    qint16 m_shownIndex = 1;
 
     // Window
     QLabel *Label2 = nullptr;
