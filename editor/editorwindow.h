@@ -1,6 +1,45 @@
 // SPDX-License-Identifier: MIT
 // editorwindow.h: the level editor's one window, Form1: the board, the cursor frame, the brush column,
 // the title box, the path line and the command panel with the save and load commands.
+//
+// Its controls:
+//   Form1                the window
+//   Shape1               the cursor frame
+//   txtVal               the level's title
+//   Label2               the path line
+//   Label1(0..4)         the brush keys "(1)" to "(5)"
+//   Option1(0..4)        which brush is on (disabled: only the keys change it)
+//   Image1(0..4)         the brushes' pictures
+//   HScroll1, VScroll1   the cursor's x and y (never shown)
+//   HScroll2, VScroll2   their mirrors (never shown)
+//   Frame1               the command panel
+//   Picture1             the empty key field; takes every key but Enter
+//   cmdExit              «X»: ends the program
+//   cmdSearch            «Искать»: does nothing
+//   txtX, txtY           the cursor's x and y; a typed number moves only the frame
+//   cmdRestart           «Сброс»: the initial board
+//   Save                 «Сохранить»: the save dialog
+//   Command1             «Загрузить»: the open dialog
+//   Way                  «Путь»: floor under the cursor
+//   Zabor                «Стена (Enter)», the default button: the brush under the cursor
+//   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
+//   Command2             «Справка»: the help box
+//   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
+//   Timer1               the wave readout, never enabled
+//   Wall ... YellowPath  tile holders (never shown)
+//
+// Names that mean different things in the two programs:
+//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
+//   Command2    game: «Сменить ник»; editor: «Справка», the help box
+//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
+//   txtVal      game: the wave readout (hidden); editor: the level's title
+//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
+//   Image1      game: the four avatar sprites; editor: the five brush pictures
+//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
+//   Label1      game: the run clock; editor: the brush keys
+//   Label2      game: the level number; editor: the path line
+//   Frame1      game: the side panel; editor: the command panel
+//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
 #pragma once
 
 #include "board.h"
@@ -12,6 +51,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QGroupBox;
@@ -24,6 +64,7 @@ class QTimer;
 
 namespace brumlo {
 
+class GameWindow;
 class PixelImage;
 class TitleTypingRule;
 class UserPrompts;
@@ -51,6 +92,9 @@ public:
     void Command2_Click(); // «Справка»: the help box
     void Save_Click(); // «Сохранить»
     void Command1_Click(); // «Загрузить»
+    // «Играть (F5)», and F5 wherever the focus is: checks the board and plays it in the game's own
+    // window, modal over the editor; nothing of the editor changes and no file is written.
+    void cmdPlay_Click();
     void HScroll1_Change(); // cursor x (never shown)
     void VScroll1_Change(); // cursor y (never shown)
     void HScroll2_Change(); // mirror of x (never shown)
@@ -63,6 +107,8 @@ public:
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+    // The trial window of the last F5, kept for the next one; null before the first.
+    GameWindow *trialWindow() const { return m_trial.get(); }
 
     // How long a save waits for the game's lock on the chosen file.
     int lockWaitMs = DefaultLockWaitMs;
@@ -71,6 +117,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -123,6 +170,11 @@ private:
     QPushButton *Zabor = nullptr;
     QPushButton *cmdClearMatrix = nullptr;
     QPushButton *Command2 = nullptr;
+    QPushButton *cmdPlay = nullptr;
+
+    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
+    // that its controls never mix with the editor's.
+    std::unique_ptr<GameWindow> m_trial;
 };
 
 } // namespace brumlo

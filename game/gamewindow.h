@@ -1,10 +1,60 @@
 // SPDX-License-Identifier: MIT
 // gamewindow.h: the game window Form1: board, side panel, level choice and every handler of the game.
+//
+// Its controls:
+//   Form1                 the window
+//   Label2                "Уровень N", the current level's number
+//   Label3                the player's nickname
+//   Label10               "Всего уровней: N", the levels counted at start-up
+//   Image1(0..3)          the avatar's sprites facing up, down, right, left
+//   Shape1                hidden marker of the avatar's place; the sprites are put where it is
+//   LevelName             the level title splash; Timer4 waits 500 ms, Timer3 shrinks it every 40 ms
+//   Frame1                the side panel, no caption
+//   cmdMinimize, cmdExit  «_» minimises, «X» closes
+//   Label6, Label7        the headings «Твоё время:» and «Рекорд:»
+//   Picture1              the black clock box; takes every key of the game
+//   Label1                the run clock, in Picture1
+//   Timer2                ticks the run clock every 100 ms
+//   Picture2, Label4      black box and the record holder
+//   Picture3, Label5      black box and the record time
+//   Label8(0), Label8(1)  black fillers behind Label4 and Label5
+//   Command3              «Выбор уровня», opens Frame2
+//   Command2              «Сменить ник»
+//   About                 «О программе»
+//   Frame2                the level choice: Text1 the number, Scroller picks it, Command4 «ok», Command5 «otmena»
+//   HScroll1, VScroll1    the avatar's x and y (hidden); a change runs the move chain
+//   HScroll2, VScroll2    their mirrors (hidden)
+//   txtX, txtY            x and y as text (hidden); they move Shape1
+//   cmdSearch             «Подсказка (Ы)» (hidden): the hint path finder
+//   Save                  (hidden) the level-file rewrite of a completion
+//   Command1              «Загрузить» (hidden): the board from "Save.txt"
+//   Zabor, Way            (hidden) a wall, or floor, under the avatar
+//   cmdClearMatrix        (hidden) the board clearing; the C key
+//   cmdRestart            (hidden) the start-up again
+//   Timer1, txtVal        the wave readout (hidden, never enabled)
+//   Wall ... Weap         picture holders of the design (hidden)
+//
+// In the editor's trial (GameMode::Trial) the same window plays one board held in memory; see the
+// constructor.
+//
+// Names that mean different things in the two programs:
+//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
+//   Command2    game: «Сменить ник»; editor: «Справка», the help box
+//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
+//   txtVal      game: the wave readout (hidden); editor: the level's title
+//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
+//   Image1      game: the four avatar sprites; editor: the five brush pictures
+//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
+//   Label1      game: the run clock; editor: the brush keys
+//   Label2      game: the level number; editor: the path line
+//   Frame1      game: the side panel; editor: the command panel
+//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
 #pragma once
 
 #include "board.h"
 #include "filelock.h"
 #include "levelrewrite.h"
+#include "levelsource.h"
 #include "painter.h"
 
 #include <QDir>
@@ -34,6 +84,12 @@ class PixelImage;
 class TitleSplash;
 class UserPrompts;
 
+enum class GameMode {
+    Play,
+    // The editor's try-out of one board: no nickname, no file written, nothing but that board to play.
+    Trial,
+};
+
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -41,7 +97,16 @@ public:
     // Builds every control; the start-up itself is Form_Load. Level files, the name file and "Save.txt"
     // are looked up in workingDir.
     GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
+    // The levels come from levels instead of the working folder's level files. A trial asks no nickname
+    // and writes no file; the level choice, the nickname command and the keys "<" and ">" do nothing;
+    // finishing the level shows the time and closes the window.
+    GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
+               QWidget *parent = nullptr);
     ~GameWindow() override;
+
+    // Takes effect at the next start-up (Form_Load).
+    void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
+    bool isTrial() const { return m_mode == GameMode::Trial; }
 
     void Form_Load(); // start-up, before the window is shown
     void Form_Unload(); // shutdown: writes the name file
@@ -135,11 +200,16 @@ private:
     enum class SpritePaint { Later, Now };
     void spritesChanged(SpritePaint when = SpritePaint::Later);
     void setCaption(const QString &caption);
+    // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
+    // record the file holds at that moment (the completion does, the hidden button does not).
+    void rewriteLevelFile(bool announceRecord);
     void showPlayerName();
     void fitHolderLabel();
 
     UserPrompts &m_prompts;
     QDir m_dir;
+    LevelSource m_levels;
+    GameMode m_mode;
     TileSet m_tiles;
     void renderSurface() const;
 
@@ -159,8 +229,6 @@ private:
         LoadedLevel loaded;
     };
     std::optional<ShownLevel> m_shown;
-    // The level number to go back to when a load takes no board: the one on screen, or 1 at start-up.
-    qint16 m_shownIndex = 1;
 
     // Window
     QLabel *Label2 = nullptr;

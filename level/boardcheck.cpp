@@ -2,14 +2,13 @@
 #include "boardcheck.h"
 
 #include "hintsearch.h"
+#include "moverules.h"
 
 #include <algorithm>
 
 namespace brumlo {
 
 namespace {
-
-constexpr int Ring = BoardSize - 1;
 
 QList<QPoint> cellsHolding(const Grid &cells, qint16 code)
 {
@@ -49,7 +48,7 @@ bool BoardCheck::playable() const
 
 bool onOuterRing(QPoint cell)
 {
-    return cell.x() == 0 || cell.y() == 0 || cell.x() == Ring || cell.y() == Ring;
+    return onBoard(cell.x(), cell.y()) && !avatarCanStand(cell.x(), cell.y());
 }
 
 BoardCheck checkBoard(const Grid &cells)
@@ -90,17 +89,17 @@ BoardCheck checkBoard(const Grid &cells)
 
 std::optional<int> shortestWalk(const Grid &cells, QPoint start)
 {
-    // The game's moves put to the hint search: inside the ring every cell but a wall or a finish is
-    // floor (other starts and codes without a picture too), the ring is wall since the avatar never
-    // stands there, and the search spreads from the start mark, put on the avatar's cell.
+    // The game's moves put to the hint search: every cell the avatar walks on is floor to the wave
+    // (other starts and codes without a picture too), a cell it cannot stand on or is sent back from is
+    // wall, and the search spreads from the start mark, put on the avatar's cell.
     Board board;
     for (int x = 0; x < BoardSize; ++x) {
         for (int y = 0; y < BoardSize; ++y) {
-            const qint16 code = cells.at(x, y);
+            const Step step = stepOnto(cells.at(x, y));
             qint16 searched = CellPath;
-            if (onOuterRing(QPoint(x, y)) || isWall(code))
+            if (!avatarCanStand(x, y) || step == Step::BackToStart)
                 searched = CellWall;
-            else if (code == CellFinish)
+            else if (step == Step::Finish)
                 searched = CellFinish;
             board.Cells.set(x, y, searched);
         }

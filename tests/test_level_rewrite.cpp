@@ -16,6 +16,9 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace brumlo;
 
 Q_DECLARE_METATYPE(brumlo::RewriteOutcome)
@@ -68,6 +71,18 @@ private Q_SLOTS:
     void mergeWithTheFile_data();
     void mergeWithTheFile();
     void staleTemporariesRemoved();
+    void whatTheFileCannotTake_data();
+    void whatTheFileCannotTake();
+    void failureTexts_data();
+    void failureTexts();
+    void lockLeftByAKilledWriter_data();
+    void lockLeftByAKilledWriter();
+    void linkedLevelLockedByItsTarget_data();
+    void linkedLevelLockedByItsTarget();
+    void obstacleInTheLocksPlace_data();
+    void obstacleInTheLocksPlace();
+    void levelWithoutTitleKeepsNone();
+    void recordDecidedBeforeTheWrite();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -138,41 +153,351 @@ void TestLevelRewrite::mergeWithTheFile()
     }
 }
 
+void TestLevelRewrite::whatTheFileCannotTake_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("a pipe where the level was") << "fifo" << RewriteOutcome::Unreadable << FileErrorNumber::PathAccess;
+    QTest::newRow("a folder where the level was") << "folder" << RewriteOutcome::Unreadable << FileErrorNumber::PathAccess;
+    // Past the file-size limit every write fails as on a full disk: the file is there, the write is not.
+    QTest::newRow("no room for the write") << "no room" << RewriteOutcome::WriteFailed << -1;
+}
+
+// The level cannot be read again, or the new file cannot be written: the player is told so, in words
+// that say what happened, and the file keeps what it held.
+void TestLevelRewrite::whatTheFileCannotTake()
+{
+    QFETCH(QString, what);
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const QByteArray bytes = levelFileBytes(Loaded, Title, &stored);
+    if (what == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Level1")));
+    else
+        QVERIFY(writeAll(path, bytes));
+
+    rlimit oldLimit{};
+    void (*oldSignal)(int) = nullptr;
+    if (what == QLatin1String("no room")) {
+        oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    const RunTime run{0, 5, 0};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 200);
+    if (what == QLatin1String("no room")) {
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+
+    QCOMPARE(result.outcome, outcome);
+    QVERIFY(result.error.isError());
+    QVERIFY(!result.error.description.isEmpty());
+    if (error >= 0)
+        QCOMPARE(result.error.number, error);
+    else
+        QVERIFY(result.error.number != FileErrorNumber::FileNotFound);
+    const QString text = rewriteFailureText(result, QStringLiteral("Level1"));
+    QVERIFY(text.startsWith(QStringLiteral("Файл уровня Level1 больше не читается целиком.")
+                            ) == (outcome == RewriteOutcome::Unreadable));
+    QVERIFY(text.endsWith(QLatin1Char('\n') + result.error.description));
+    if (what == QLatin1String("no room")) {
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+    }
+}
+
+void TestLevelRewrite::failureTexts_data()
+{
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("text");
+
+    const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
+    const int replaced = int(WriteWay::Replaced);
+    const int inPlace = int(WriteWay::InPlace);
+    QTest::newRow("written") << RewriteOutcome::Written << replaced << QString();
+    QTest::newRow("changed") << RewriteOutcome::Changed << replaced
+                             << QStringLiteral("Уровень Level4 изменён другой программой, пока ты его проходил. ") + untouched;
+    QTest::newRow("unreadable") << RewriteOutcome::Unreadable << replaced
+                                << QStringLiteral("Файл уровня Level4 больше не читается целиком. ") + untouched
+                                       + QStringLiteral("\nДиск заполнен (x)");
+    QTest::newRow("busy") << RewriteOutcome::Busy << replaced
+                          << QStringLiteral("Файл уровня Level4 занят другой программой. ") + untouched;
+    QTest::newRow("missing") << RewriteOutcome::Missing << replaced
+                             << QStringLiteral("Файл уровня Level4 больше не найден. Результат не сохранён.");
+    QTest::newRow("folder gone") << RewriteOutcome::FolderGone << replaced
+                                 << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level4 не сохранён.");
+    // A failed replacement left the old file whole; a failed write in place may have left it short.
+    QTest::newRow("write failed, replacing") << RewriteOutcome::WriteFailed << replaced
+                                             << QStringLiteral("Не удалось сохранить результат в файл уровня Level4, файл "
+                                                               "остался прежним.\nДиск заполнен (x)");
+    QTest::newRow("write failed, in place") << RewriteOutcome::WriteFailed << inPlace
+                                            << QStringLiteral("Не удалось сохранить результат в файл уровня Level4; файл "
+                                                              "записывался на месте и мог остаться неполным.\nДиск заполнен (x)");
+}
+
+void TestLevelRewrite::failureTexts()
+{
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(int, way);
+    QFETCH(QString, text);
+
+    RewriteResult result;
+    result.outcome = outcome;
+    result.way = WriteWay(way);
+    result.error = FileError::make(FileErrorNumber::DiskFull, QStringLiteral("x"));
+    QCOMPARE(rewriteFailureText(result, QStringLiteral("Level4")), text);
+}
+
+void TestLevelRewrite::lockLeftByAKilledWriter_data()
+{
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<RewriteOutcome>("outcome");
+
+    // A writer killed before it wrote its process number leaves an empty lock file: no process check can
+    // clear it, only its age. A lock that young may still be being made.
+    QTest::newRow("2 s old: being made") << 2 << RewriteOutcome::Busy;
+    QTest::newRow("20 s old: left behind") << 20 << RewriteOutcome::Written;
+}
+
+void TestLevelRewrite::lockLeftByAKilledWriter()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(RewriteOutcome, outcome);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
+    QVERIFY(writeAll(lock, QByteArray()));
+    QFile lockFile(lock);
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    const RunTime run{0, 5, 0};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
+    QCOMPARE(result.outcome, outcome);
+    const LevelRecord kept{0, 5, 0, QStringLiteral("Вася")};
+    QCOMPARE(readAll(path), outcome == RewriteOutcome::Written ? levelFileBytes(Loaded, Title, &kept)
+                                                               : levelFileBytes(Loaded, Title, &stored));
+}
+
 void TestLevelRewrite::staleTemporariesRemoved()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto put = [&](const char *name) { return writeAll(dir.filePath(QLatin1String(name)), "1\r\n"); };
+    const auto at = [&](const char *name) { return dir.filePath(QLatin1String(name)); };
+    const auto put = [&](const char *name) { return writeAll(at(name), "1\r\n"); };
     QVERIFY(put(".brumlo-tmp.Level1.aB3dE6"));             // nobody's: removed
     QVERIFY(put(".brumlo-tmp.Level2.fG7hI8"));             // its lock is held: kept
-    QVERIFY(put(".brumlo-tmp.Level3.jK9lM0"));             // its holder was killed: removed
+    QVERIFY(put(".brumlo-tmp.Level3.jK9lM0"));             // its holder was killed: removed, with the lock
     QVERIFY(put(".brumlo-tmp.LastPlayerName.txt.nO1pQ2")); // removed
     QVERIFY(put("Level1"));
     QVERIFY(put("Level1.rIMBIq"));                          // not of this pattern: kept
     QVERIFY(put(".brumlo-tmp-other"));                      // kept
+    QVERIFY(put(".brumlo-tmp.notes"));                      // the person's own, no six-letter suffix: kept
     QVERIFY(put(".Brumlo-Tmp.Level4.zZ9yY8"));              // not the pattern's case: kept
+    QVERIFY(writeAll(at(".brumlo-lock.notes"), "my notes\r\n")); // no lock's contents: kept
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-tmp.dir.rS3tU4")));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Level1")), dir.filePath(QStringLiteral(".brumlo-tmp.link.vW5xY6"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level8")));
+    QVERIFY(QFile::link(at("Level1"), at(".brumlo-tmp.link.vW5xY6")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at(".brumlo-lock.Level9")));
+    // Pipes would block an open for good: they are never opened, and stay.
+    QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-tmp.Level6.aB3dE6")).constData(), 0644), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-lock.Level7")).constData(), 0644), 0);
+    QVERIFY(put(".brumlo-tmp.A.cD4eF5"));                  // a one-letter name's, its lock is held: kept
 
-    LockHolder live(dir.filePath(QStringLiteral("Level2")));
+    LockHolder live(at("Level2"));
     QVERIFY(live.held());
-    {
-        LockHolder dead(dir.filePath(QStringLiteral("Level3")));
+    LockHolder liveA(at("A"));
+    QVERIFY(liveA.held());
+    for (const char *killed : {"Level3", "Level5"}) { // Level5's lock was left with no temporary file
+        LockHolder dead(at(killed));
         QVERIFY(dead.held());
     }
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral(".brumlo-lock.Level3"))));
+    QVERIFY(QFileInfo::exists(at(".brumlo-lock.Level3")));
+    QVERIFY(QFileInfo::exists(at(".brumlo-lock.Level5")));
 
-    const QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+    // A write that holds no lock (the launcher's copy) and has just begun keeps its temporary file.
+    QVERIFY(put(".brumlo-tmp.Level10.qR5sT6"));
+    // The locks of killed holders go at once; temporary files only once they are old enough.
+    QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+    removed.sort();
+    QCOMPARE(removed, (QStringList{".brumlo-lock.Level3", ".brumlo-lock.Level5"}));
+    QVERIFY(QFileInfo::exists(at(".brumlo-tmp.Level10.qR5sT6")));
+    QVERIFY(QFile::remove(at(".brumlo-tmp.Level10.qR5sT6")));
 
-    QCOMPARE(QSet<QString>(removed.begin(), removed.end()),
-             (QSet<QString>{".brumlo-tmp.Level1.aB3dE6", ".brumlo-tmp.Level3.jK9lM0",
-                            ".brumlo-tmp.LastPlayerName.txt.nO1pQ2"}));
+    // A start long after: every temporary file is old enough.
+    removed = removeStaleTemporaries(QDir(dir.path()), 0);
+    removed.sort();
+
+    QCOMPARE(removed, (QStringList{".brumlo-tmp.LastPlayerName.txt.nO1pQ2", ".brumlo-tmp.Level1.aB3dE6",
+                                   ".brumlo-tmp.Level3.jK9lM0"}));
     QStringList left = entries(dir.path());
     left.sort();
     QCOMPARE(left,
-             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.Level2", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
-                          ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", "Level1", "Level1.rIMBIq"}));
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("Level1"))), QByteArray("1\r\n"));
+             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.A", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
+                          ".brumlo-lock.Level9", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
+                          ".brumlo-tmp.Level6.aB3dE6", ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", ".brumlo-tmp.notes",
+                          "Level1", "Level1.rIMBIq"}));
+    QCOMPARE(readAll(at("Level1")), QByteArray("1\r\n"));
+    QCOMPARE(readAll(at(".brumlo-lock.notes")), QByteArray("my notes\r\n"));
+}
+
+void TestLevelRewrite::linkedLevelLockedByItsTarget_data()
+{
+    QTest::addColumn<bool>("holderByLink"); // the other program holds the lock by the link, else by the target
+
+    QTest::newRow("the game holds it by the link, the editor saves the target") << true;
+    QTest::newRow("the editor holds it by the target, the game rewrites the link") << false;
+}
+
+// A level that is a symbolic link is locked by the file it names: a write through the link and a write to
+// that file itself exclude each other, and nothing is made beside the link.
+void TestLevelRewrite::linkedLevelLockedByItsTarget()
+{
+    QFETCH(bool, holderByLink);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("levels")) && QDir(dir.path()).mkdir(QStringLiteral("drawn")));
+    const QString target = dir.filePath(QStringLiteral("drawn/board"));
+    const QString link = dir.filePath(QStringLiteral("levels/Level2"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const QByteArray onDisk = levelFileBytes(Loaded, Title, &stored);
+    QVERIFY(writeAll(target, onDisk));
+    QVERIFY(QFile::link(QStringLiteral("../drawn/board"), link));
+    QCOMPARE(lockPathFor(link), lockPathFor(target));
+    QCOMPARE(lockPathFor(link), dir.filePath(QStringLiteral("drawn/.brumlo-lock.board")));
+
+    LockHolder holder(holderByLink ? link : target);
+    QVERIFY(holder.held());
+    const QString writer = holderByLink ? target : link;
+    const RewriteResult result = rewriteLevel(
+        writer, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 100);
+    QCOMPARE(result.outcome, RewriteOutcome::Busy);
+    QCOMPARE(readAll(target), onDisk);
+    QCOMPARE(entries(dir.filePath(QStringLiteral("levels"))), QStringList{QStringLiteral("Level2")});
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestLevelRewrite::obstacleInTheLocksPlace_data()
+{
+    QTest::addColumn<QString>("kind"); // the word the box uses for it
+
+    QTest::newRow("a folder") << "папка";
+    QTest::newRow("a pipe") << "канал";
+    QTest::newRow("a link to /dev/zero") << "ссылка";
+}
+
+// Something no program would release stands where the lock file belongs: the rewrite does not wait on it
+// (the wait given here is far past the test's own time limit), never opens it, writes nothing and names it.
+void TestLevelRewrite::obstacleInTheLocksPlace()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const QByteArray onDisk = levelFileBytes(Loaded, Title);
+    QVERIFY(writeAll(path, onDisk));
+    const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (kind == QStringLiteral("папка"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level1")));
+    else if (kind == QStringLiteral("канал"))
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 3600 * 1000);
+
+    QCOMPARE(result.outcome, RewriteOutcome::Busy);
+    QCOMPARE(result.obstacle, lock);
+    QCOMPARE(readAll(path), onDisk);
+    const QString text = rewriteFailureText(result, QStringLiteral("Level1"));
+    QVERIFY2(text.contains(kind + QStringLiteral(" .brumlo-lock.Level1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Level1")), qPrintable(text));
+    // The clean-up at the next start leaves it as well.
+    removeStaleTemporaries(QDir(dir.path()), 0);
+    QVERIFY(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink());
+}
+
+// A level file without a title line is rewritten with an empty title, whatever title was shown before.
+void TestLevelRewrite::levelWithoutTitleKeepsNone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level2"));
+    QByteArray gridOnly = levelFileBytes(Loaded, Title);
+    gridOnly.truncate(gridOnly.lastIndexOf('"', gridOnly.size() - 4));
+    QVERIFY(writeAll(path, gridOnly));
+    const LevelRecord run{4, 0, 0, QStringLiteral("Вася")};
+
+    const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, false, {}}, Loaded,
+                                              QStringLiteral("Заголовок первого уровня"),
+                                              [&](const LevelRecord &) { return run; }, 200);
+
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, QString(), &run));
+}
+
+// The record is decided on what the file holds under the lock; the one told about may change while the
+// person reads the box, and the write then keeps the better one on disk.
+void TestLevelRewrite::recordDecidedBeforeTheWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord afterLoad{4, 0, 0, QStringLiteral("Игра А")}; // written by another game since the load
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &afterLoad)));
+    const RunTime run{0, 1, 6};
+    QList<LevelRecord> told;
+    const auto choose = [&](const LevelRecord &stored) { return chooseRecord(run, QStringLiteral("Игра Б"), stored); };
+
+    RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200,
+                                        [&](const LevelRecord &stored) { told.append(stored); });
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(told, QList<LevelRecord>{afterLoad});
+    QVERIFY(!beatsRecord(run, told.first()));
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &afterLoad));
+
+    // An even better run lands while the box is open: it is kept.
+    const LevelRecord meanwhile{1, 0, 0, QStringLiteral("Игра В")};
+    const RunTime fast{0, 0, 3};
+    told.clear();
+    result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+                          [&](const LevelRecord &stored) { return chooseRecord(fast, QStringLiteral("Игра Б"), stored); },
+                          200, [&](const LevelRecord &stored) {
+                              told.append(stored);
+                              QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &meanwhile)));
+                          });
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(told, QList<LevelRecord>{afterLoad});
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &meanwhile));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

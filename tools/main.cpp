@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
 // as a picture. A plain command-line program on the level library: no window.
+#include "language.h"
 #include "levelcheck.h"
 
 #include <QCommandLineParser>
@@ -14,7 +15,13 @@ namespace {
 
 constexpr int UsageError = 2;
 
-const char Description[] =
+// The command's words, written in English; its catalogue has them in Russian.
+struct Command
+{
+    Q_DECLARE_TR_FUNCTIONS(Command)
+};
+
+const char Description[] = QT_TRANSLATE_NOOP("Command",
     "Checks a folder of Brumlo levels and draws levels as pictures.\n"
     "\n"
     "Commands:\n"
@@ -22,28 +29,38 @@ const char Description[] =
     "                                   folder by default) as the game does; print each\n"
     "                                   finding, and the title, shortest walk and record\n"
     "                                   of each sound level.\n"
-    "  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the\n"
-    "                                   game paints it, into the PNG file OUT.png.\n"
+    "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
+    "                                   LEVEL as the game paints it, into the PNG file\n"
+    "                                   OUT.png.\n"
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
-    "cannot be read or a level that cannot be drawn.";
+    "cannot be read or a level that cannot be drawn.");
+
+// Qt's help text names the program by the path it was started with; a person types its name.
+QString helpText(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.remove(0, lineEnd < 0 ? text.size() : lineEnd);
+    return Command::tr("Usage: brumlo-levels [options] command [arguments]") + text;
+}
 
 int usageError(QTextStream &err, const QString &problem)
 {
     err << "brumlo-levels: " << problem << "\n"
-        << "Try 'brumlo-levels --help' for more information.\n";
+        << Command::tr("Try 'brumlo-levels --help' for more information.") << "\n";
     return UsageError;
 }
 
 int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
 {
     if (arguments.size() > 1)
-        return usageError(err, QStringLiteral("check takes at most one folder"));
+        return usageError(err, Command::tr("check takes at most one folder"));
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     const levelcheck::FolderReport report = levelcheck::checkFolder(folder);
     if (!report.unreadable.isEmpty()) {
-        err << "brumlo-levels: cannot read folder " << folder << ": " << report.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << report.unreadable << "\n";
         return report.exitStatus();
     }
     for (const QString &line : levelcheck::reportLines(report))
@@ -54,7 +71,7 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
 int render(QTextStream &err, const QStringList &arguments, int scale)
 {
     if (arguments.size() != 2)
-        return usageError(err, QStringLiteral("render takes a level file and a PNG file to write"));
+        return usageError(err, Command::tr("render takes a level file and a PNG file to write"));
     const QString &level = arguments.at(0);
     const QString &output = arguments.at(1);
     const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
@@ -63,7 +80,7 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
         return UsageError;
     }
     if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
-        err << "brumlo-levels: cannot write " << output << ": " << levelcheck::describeFileError(error) << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(output) << levelcheck::describeFileError(error) << "\n";
         return UsageError;
     }
     return 0;
@@ -76,25 +93,30 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    installLanguage(commandTexts(), systemLanguage(commandTexts()));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.setApplicationDescription(Command::tr(Description));
+    // Not Qt's addHelpOption(): it also offers --help-all, for options of Qt's that this program has none of.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Command::tr("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     Command::tr("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
-                                         QStringLiteral("render: make each pixel N x N pixels (1 to %1, default 1).")
+                                         Command::tr("render: make each pixel N x N pixels (1 to %1, default 1).")
                                              .arg(levelcheck::MaxScale),
-                                         QStringLiteral("N"), QStringLiteral("1"));
+                                         Command::tr("N"), QStringLiteral("1"));
     parser.addOption(scaleOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render, with its arguments."),
-                                 QStringLiteral("command [arguments]"));
+    parser.addPositionalArgument(Command::tr("command"), Command::tr("check or render, with its arguments."),
+                                 Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser.errorText());
     if (parser.isSet(help)) {
-        out << parser.helpText();
+        out << helpText(parser);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -104,11 +126,11 @@ int main(int argc, char **argv)
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return usageError(err, QStringLiteral("no command given; the commands are check and render"));
+        return usageError(err, Command::tr("no command given; the commands are check and render"));
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("check")) {
         if (parser.isSet(scaleOption))
-            return usageError(err, QStringLiteral("--scale belongs to render"));
+            return usageError(err, Command::tr("--scale belongs to render"));
         return check(out, err, arguments);
     }
     if (command == QLatin1String("render")) {
@@ -116,8 +138,8 @@ int main(int argc, char **argv)
         const int scale = parser.value(scaleOption).toInt(&ok);
         if (!ok || scale < 1 || scale > levelcheck::MaxScale)
             return usageError(err,
-                              QStringLiteral("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
+                              Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
-    return usageError(err, QStringLiteral("unknown command '%1'; the commands are check and render").arg(command));
+    return usageError(err, Command::tr("unknown command '%1'; the commands are check and render").arg(command));
 }
