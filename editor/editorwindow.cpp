@@ -157,7 +157,12 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     cmdExit->setFocus();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The trial window goes first; its hiding on the way is no end of a trial.
+    if (m_trial)
+        m_trial->removeEventFilter(this);
+}
 
 void EditorWindow::createControls()
 {
