@@ -12,6 +12,7 @@ namespace brumlo {
 WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
     : m_programName(std::move(programName))
     , m_parent(parent)
+    , m_bell(soundThemeBell(m_programName, QGuiApplication::desktopFileName()), [] { QApplication::beep(); })
 {
 }
 
@@ -42,7 +43,7 @@ QString WidgetPrompts::askText(const QString &prompt, const QString &title, cons
 
 void WidgetPrompts::beep()
 {
-    QApplication::beep();
+    m_bell.ring();
 }
 
 FileChoice WidgetPrompts::chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter)
