@@ -14,7 +14,7 @@ namespace brumlo {
 
 struct PromptCall
 {
-    enum Kind { Message, Input, Beep, FileDialog } kind;
+    enum Kind { Message, Input, Beep, FileDialog, Question } kind;
     QString text;  // message text, input prompt, or proposed file name
     QString title; // as passed: empty when the caller gave none
     int style = 0; // message style, or the dialog kind (0 open, 1 save)
@@ -38,6 +38,12 @@ public:
     }
 
     void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}}); }
+
+    bool askYesNo(const QString &text, const QString &title = {}) override
+    {
+        calls.append({PromptCall::Question, text, title, 0, {}});
+        return questionAnswers.isEmpty() ? true : questionAnswers.takeFirst();
+    }
 
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override
     {
@@ -68,6 +74,7 @@ public:
     QList<PromptCall> calls;
     QStringList inputAnswers;        // answers of askText in order; empty text (cancel) when none left
     QList<FileChoice> fileAnswers;   // answers of chooseFile in order; cancelled when none left
+    QList<bool> questionAnswers;     // answers of askYesNo in order; «Да», the default (Enter), when none left
     std::function<void(const QString &)> onMessage; // runs while a message "is open"
 };
 
