@@ -6,6 +6,7 @@
 #include "gamewindow.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,7 +61,11 @@ inline QByteArray fixtureBytes(const QString &path)
 class GameStand
 {
 public:
-    GameStand() { QVERIFY(dir.isValid()); }
+    GameStand()
+    {
+        QVERIFY(dir.isValid());
+        prompts.observe = [this] { return window ? seen() : QString(); };
+    }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -130,6 +135,29 @@ public:
             }
         }
         return shown;
+    }
+
+    // The avatar's cell as its sprite is drawn, "x,y", or "-" when no single sprite shows.
+    QString avatarAsDrawn() const
+    {
+        const int shown = facing();
+        if (shown < 0)
+            return QStringLiteral("-");
+        const QPoint place = child(qPrintable(QStringLiteral("Image1(%1)").arg(shown)))->pos();
+        const auto cell = [](int pixels) { return (pixelsToTwips(pixels) - markerLeftTwips(0)) / CellTwips; };
+        return QStringLiteral("%1,%2").arg(cell(place.x())).arg(cell(place.y()));
+    }
+
+    // What a player sees of the window, in one line: the avatar as drawn and its facing, the clock and
+    // whether it runs, the record holder and time, the caption and the level number.
+    QString seen() const
+    {
+        static const char *const facings[] = {"up", "down", "right", "left"};
+        const int shown = facing();
+        return QStringLiteral("avatar %1 %2 | clock %3 %4 | record \"%5\" %6 | %7 | %8")
+            .arg(avatarAsDrawn(), QLatin1String(shown < 0 ? "?" : facings[shown]), text("Label1"),
+                 QLatin1String(timer("Timer2")->isActive() ? "runs" : "stopped"), text("Label4"), text("Label5"),
+                 window->windowTitle(), text("Label2"));
     }
 
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
