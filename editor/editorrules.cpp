@@ -5,6 +5,8 @@
 #include "levelfile.h"
 #include "twips.h"
 
+#include <QCoreApplication>
+
 namespace brumlo {
 
 bool isEditorKey(int keyCode)
@@ -67,13 +69,15 @@ QString proposedLoadName(int levelCount)
 
 QString saveFailureText(const FileError &error)
 {
-    return QStringLiteral("Ашипко номер ") + QString::number(error.number) + QStringLiteral(" :(((( Ругаецо так: ")
-           + error.description;
+    return QCoreApplication::translate("brumlo::EditorWindow", "Ашипко номер %1 :(((( Ругаецо так: %2")
+        .arg(QString::number(error.number), error.description);
 }
 
 QString loadFailureText(const FileError &error)
 {
-    return QStringLiteral("Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:")
+    return QCoreApplication::translate("brumlo::EditorWindow",
+                                       "Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. "
+                                       "Описание:")
            + QStringLiteral("\r\n") + error.description;
 }
 

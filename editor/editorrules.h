@@ -45,10 +45,11 @@ std::optional<int> typedFrameEdgeTwips(const QString &text);
 QString proposedSaveName(int levelCount);
 QString proposedLoadName(int levelCount);
 
-// The file dialogs list the files whose names begin with "Level".
-inline const QString LevelFileFilter = QStringLiteral("Уровни ZYRT (Level*)");
+// The file dialogs list the files whose names begin with "Level". The window translates these texts
+// where it shows them.
+inline constexpr char LevelFileFilter[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Уровни ZYRT (Level*)");
 
-inline const QString SaveFailureTitle = QStringLiteral("Чорт падери");
+inline constexpr char SaveFailureTitle[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Чорт падери");
 QString saveFailureText(const FileError &error);
 QString loadFailureText(const FileError &error);
 

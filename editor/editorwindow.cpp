@@ -33,11 +33,12 @@ namespace brumlo {
 
 namespace {
 
-const QString Caption = QStringLiteral("Brumlo - Редактор уровней");
-const QString LoadedCaptionPrefix = QStringLiteral("Brumlo - Редактор уровней: ");
-const QString DefaultTitle = QStringLiteral("Безымянный левел");
-const QString DefaultPath = QStringLiteral("Путь к файлу");
-const QString HelpText = QStringLiteral(
+// Texts of the window, translated where they are shown.
+const char Caption[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Brumlo - Редактор уровней");
+const char LoadedCaptionPrefix[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Brumlo - Редактор уровней: ");
+const char DefaultTitle[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Безымянный левел");
+const char DefaultPath[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow", "Путь к файлу");
+const char HelpText[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow",
     "Добро пожаловать в Brumlo Level Editor! Эта програма служит для создания файлов-уровней игры Brumlo. "
     "Чтобы нарисовать уровень, надо двигая курсор клавишами со стрелками, нажимать Enter и Пробел в нужных "
     "местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю "
@@ -141,7 +142,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
     // click focus; the board is painted on the window itself, so the window must take none.
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(Caption);
+    setWindowTitle(tr(Caption));
     setFixedSize(twipsSize(8595, 5715));
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
@@ -160,11 +161,11 @@ void EditorWindow::createControls()
     m_frameTopTwips = markerLeftTwips(CursorMin);
     Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
 
-    txtVal = new QLineEdit(DefaultTitle, this);
+    txtVal = new QLineEdit(tr(DefaultTitle), this);
     txtVal->setObjectName(QStringLiteral("txtVal"));
     txtVal->setGeometry(twipsRect(240, 4800, 4575, 285));
     txtVal->setAlignment(Qt::AlignCenter);
-    txtVal->setToolTip(QStringLiteral("Название уровня (максимум 49 символов)"));
+    txtVal->setToolTip(tr("Название уровня (максимум 49 символов)"));
     QPalette titlePalette = txtVal->palette();
     titlePalette.setColor(QPalette::Base, QColor(255, 255, 0));
     titlePalette.setColor(QPalette::Text, QColor(0, 0, 0));
@@ -172,7 +173,7 @@ void EditorWindow::createControls()
     titleRule = new TitleTypingRule(txtVal);
     txtVal->setValidator(titleRule);
 
-    Label2 = new QLabel(DefaultPath, this);
+    Label2 = new QLabel(tr(DefaultPath), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(240, 5160, 8295, 495));
     Label2->setTextFormat(Qt::PlainText);
@@ -239,8 +240,8 @@ void EditorWindow::createControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
 
-    cmdExit = makeButton(Frame1, "cmdExit", QStringLiteral("X"), twipsRect(1080, 240, 855, 375));
-    cmdSearch = makeButton(Frame1, "cmdSearch", QStringLiteral("Искать"), twipsRect(120, 720, 1215, 615));
+    cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
+    cmdSearch = makeButton(Frame1, "cmdSearch", tr("Искать"), twipsRect(120, 720, 1215, 615));
 
     txtX = new QLineEdit(QStringLiteral("1"), Frame1);
     txtX->setObjectName(QStringLiteral("txtX"));
@@ -251,14 +252,14 @@ void EditorWindow::createControls()
     connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
     connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
 
-    cmdRestart = makeButton(Frame1, "cmdRestart", QStringLiteral("Сброс"), twipsRect(120, 1440, 1815, 375));
-    Save = makeButton(Frame1, "Save", QStringLiteral("Сохранить"), twipsRect(120, 1920, 1815, 375));
-    Command1 = makeButton(Frame1, "Command1", QStringLiteral("Загрузить"), twipsRect(120, 2280, 1815, 375));
-    Way = makeButton(Frame1, "Way", QStringLiteral("Путь"), twipsRect(120, 2760, 1815, 375));
-    Zabor = makeButton(Frame1, "Zabor", QStringLiteral("Стена (Enter)"), twipsRect(120, 3240, 1815, 735));
+    cmdRestart = makeButton(Frame1, "cmdRestart", tr("Сброс"), twipsRect(120, 1440, 1815, 375));
+    Save = makeButton(Frame1, "Save", tr("Сохранить"), twipsRect(120, 1920, 1815, 375));
+    Command1 = makeButton(Frame1, "Command1", tr("Загрузить"), twipsRect(120, 2280, 1815, 375));
+    Way = makeButton(Frame1, "Way", tr("Путь"), twipsRect(120, 2760, 1815, 375));
+    Zabor = makeButton(Frame1, "Zabor", tr("Стена (Enter)"), twipsRect(120, 3240, 1815, 735));
     cmdClearMatrix =
-        makeButton(Frame1, "cmdClearMatrix", QStringLiteral("Clear Matrix 2n3"), twipsRect(120, 4080, 1815, 255));
-    Command2 = makeButton(Frame1, "Command2", QStringLiteral("Справка"), twipsRect(120, 4440, 1815, 255));
+        makeButton(Frame1, "cmdClearMatrix", tr("Clear Matrix 2n3"), twipsRect(120, 4080, 1815, 255));
+    Command2 = makeButton(Frame1, "Command2", tr("Справка"), twipsRect(120, 4440, 1815, 255));
 
     connect(cmdExit, &QPushButton::clicked, this, &EditorWindow::cmdExit_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &EditorWindow::cmdSearch_Click);
@@ -408,7 +409,7 @@ void EditorWindow::cmdSearch_Click()
 
 void EditorWindow::Command2_Click()
 {
-    m_prompts.showMessage(HelpText, MessageStyle::Plain);
+    m_prompts.showMessage(tr(HelpText), MessageStyle::Plain);
 }
 
 void EditorWindow::HScroll1_Change()
@@ -467,7 +468,7 @@ void EditorWindow::setTitle(const QString &title)
 
 void EditorWindow::showSaveFailure(const FileError &error)
 {
-    m_prompts.showMessage(saveFailureText(error), MessageStyle::Plain, SaveFailureTitle);
+    m_prompts.showMessage(saveFailureText(error), MessageStyle::Plain, tr(SaveFailureTitle));
 }
 
 void EditorWindow::showLoadFailure(const FileError &error)
@@ -486,7 +487,7 @@ void EditorWindow::Save_Click()
     // A file that cannot be found (a folder that is not there) brings the dialog back.
     for (;;) {
         const FileChoice choice =
-            m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), LevelFileFilter);
+            m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), tr(LevelFileFilter));
         if (choice.cancelled)
             return;
         // The file is replaced only once the whole level is written, so a failure keeps the old one; the
@@ -495,7 +496,7 @@ void EditorWindow::Save_Click()
         const TargetLock lock(choice.path, lockWaitMs);
         if (lock.state() == TargetLock::State::Busy)
             error = FileError::make(FileErrorNumber::PermissionDenied,
-                                    QStringLiteral("файл занят другой программой: ") + choice.path);
+                                    tr("файл занят другой программой: ") + choice.path);
         else
             error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
         if (!error.isError()) {
@@ -519,7 +520,7 @@ void EditorWindow::Command1_Click()
     }
     for (;;) {
         const FileChoice choice =
-            m_prompts.chooseFile(FileDialogKind::Open, proposedLoadName(LevelCount), LevelFileFilter);
+            m_prompts.chooseFile(FileDialogKind::Open, proposedLoadName(LevelCount), tr(LevelFileFilter));
         if (choice.cancelled) {
             DrawLevel();
             return;
@@ -532,19 +533,17 @@ void EditorWindow::Command1_Click()
             showLoadFailure(openError);
             return;
         }
-        // Read into a copy and take it over only when grid and title are whole: a damaged file must not
-        // spoil the board being drawn.
-        LevelContent read;
-        read.cells = m_board.Cells;
-        const LevelReadResult result = readLevel(file, read, LevelParts::GridAndTitle);
+        // Taken over only when grid and title are whole: a damaged file must not spoil the board being drawn.
+        LevelReadResult result;
+        const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::GridAndTitle, &result);
         file.close();
-        if (result.error.isError()) {
+        if (!whole) {
             showLoadFailure(result.error);
             return;
         }
-        m_board.Cells = read.cells;
-        setTitle(read.title);
-        setWindowTitle(literalCaption(LoadedCaptionPrefix + read.title));
+        m_board.Cells = whole->cells;
+        setTitle(whole->title);
+        setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
         Label2->setText(choice.path);
         DrawLevel();
         return;

@@ -1,6 +1,44 @@
 // SPDX-License-Identifier: MIT
 // editorwindow.h: the level editor's one window, Form1: the board, the cursor frame, the brush column,
 // the title box, the path line and the command panel with the save and load commands.
+//
+// Its controls:
+//   Form1                the window
+//   Shape1               the cursor frame
+//   txtVal               the level's title
+//   Label2               the path line
+//   Label1(0..4)         the brush keys "(1)" to "(5)"
+//   Option1(0..4)        which brush is on (disabled: only the keys change it)
+//   Image1(0..4)         the brushes' pictures
+//   HScroll1, VScroll1   the cursor's x and y (never shown)
+//   HScroll2, VScroll2   their mirrors (never shown)
+//   Frame1               the command panel
+//   Picture1             the empty key field; takes every key but Enter
+//   cmdExit              «X»: ends the program
+//   cmdSearch            «Искать»: does nothing
+//   txtX, txtY           the cursor's x and y; a typed number moves only the frame
+//   cmdRestart           «Сброс»: the initial board
+//   Save                 «Сохранить»: the save dialog
+//   Command1             «Загрузить»: the open dialog
+//   Way                  «Путь»: floor under the cursor
+//   Zabor                «Стена (Enter)», the default button: the brush under the cursor
+//   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
+//   Command2             «Справка»: the help box
+//   Timer1               the wave readout, never enabled
+//   Wall ... YellowPath  tile holders (never shown)
+//
+// Names that mean different things in the two programs:
+//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
+//   Command2    game: «Сменить ник»; editor: «Справка», the help box
+//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
+//   txtVal      game: the wave readout (hidden); editor: the level's title
+//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
+//   Image1      game: the four avatar sprites; editor: the five brush pictures
+//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
+//   Label1      game: the run clock; editor: the brush keys
+//   Label2      game: the level number; editor: the path line
+//   Frame1      game: the side panel; editor: the command panel
+//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
 #pragma once
 
 #include "board.h"

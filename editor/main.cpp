@@ -9,16 +9,21 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
     const int exitCode = brumlo::handleCommandLine(argc, argv, {
         QStringLiteral("brumlo-level-editor"), QStringLiteral("1.0.55"),
-        QStringLiteral("The level editor of the maze game Brumlo."),
+        QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "The level editor of the maze game Brumlo.")),
     });
     if (exitCode >= 0)
         return exitCode;
 
+    // Past a file-size limit a write must fail with its error, told in the usual box, instead of ending the
+    // program with a lock left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));

@@ -19,16 +19,15 @@ namespace brumlo {
 namespace {
 
 // The key help, one entry per line; the runs of spaces line the "===" up in the designed font.
-const QStringList &keyHelpLines()
+QStringList keyHelpLines()
 {
-    static const QStringList lines = {
-        QStringLiteral("Клавиши управления:"),
-        QStringLiteral("        Стрелки   ===   Движение Брумло"),
-        QStringLiteral("        <               ===   Предыдущий уровень"),
-        QStringLiteral("        >               ===   Следующий уровень"),
-        QStringLiteral("        Esc           ===   Выход"),
+    return {
+        AboutBox::tr("Клавиши управления:"),
+        AboutBox::tr("        Стрелки   ===   Движение Брумло"),
+        AboutBox::tr("        <               ===   Предыдущий уровень"),
+        AboutBox::tr("        >               ===   Следующий уровень"),
+        AboutBox::tr("        Esc           ===   Выход"),
     };
-    return lines;
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
@@ -67,7 +66,7 @@ AboutBox::AboutBox(QWidget *parent)
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Brumlo"));
+    setWindowTitle(tr("About Brumlo"));
     // Not modal: the game window stays usable behind the box. Closing it discards it, so the next
     // opening builds the caption again from the design caption.
     setModal(false);

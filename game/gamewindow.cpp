@@ -7,6 +7,7 @@
 #include "keyfield.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
+#include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
 #include "pictures.h"
@@ -43,8 +44,9 @@ namespace {
 const QRgb BackColour = GameBackColour;
 const QColor Yellow(255, 255, 0);
 
-constexpr int HolderMin = 1;
-constexpr int HolderMax = 17;
+// The position holders' range is where the avatar can stand.
+constexpr int HolderMin = AvatarMin;
+constexpr int HolderMax = AvatarMax;
 constexpr int ClockIntervalMs = 100;
 
 // Facings of the avatar, the indices of its sprites.
@@ -53,9 +55,9 @@ constexpr int FacingDown = 1;
 constexpr int FacingRight = 2;
 constexpr int FacingLeft = 3;
 
-const char LastLevelText[] =
+const char LastLevelText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow",
     "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
-    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.";
+    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -171,7 +173,7 @@ void GameWindow::buildWindow()
     setAttribute(Qt::WA_QuitOnClose, true);
     setFixedSize(twipsSize(7230, 5055));
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::gameIcon())));
-    setCaption(QStringLiteral("Брумло"));
+    setCaption(tr("Брумло"));
 
     // The design's picture holders; the painter and the sprites draw the same pictures from the library.
     const std::array<std::pair<const char *, QImage>, 9> holders = {{
@@ -208,11 +210,11 @@ void GameWindow::buildWindow()
         Image1[i]->setVisible(i == FacingRight);
     }
 
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Level"), twipsRect(120, 0, 1095, 255));
+    Label2 = makeLabel(this, "Label2", tr("Level"), twipsRect(120, 0, 1095, 255));
     setTextColour(Label2, Qt::white);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Player"), twipsRect(4440, 0, 435, 195), Qt::AlignRight);
+    Label3 = makeLabel(this, "Label3", tr("Player"), twipsRect(4440, 0, 435, 195), Qt::AlignRight);
     setTextColour(Label3, Qt::white);
-    Label10 = makeLabel(this, "Label10", QStringLiteral("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
+    Label10 = makeLabel(this, "Label10", tr("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
                         Qt::AlignHCenter);
     setTextColour(Label10, Qt::white);
 
@@ -246,28 +248,28 @@ void GameWindow::buildPanel()
         return pushButton;
     };
 
-    cmdMinimize = button(Frame1, "cmdMinimize", QStringLiteral("_"), twipsRect(120, 240, 855, 375),
+    cmdMinimize = button(Frame1, "cmdMinimize", tr("_"), twipsRect(120, 240, 855, 375),
                          &GameWindow::cmdMinimize_Click);
-    cmdExit = button(Frame1, "cmdExit", QStringLiteral("X"), twipsRect(1080, 240, 855, 375),
+    cmdExit = button(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375),
                      &GameWindow::cmdExit_Click);
-    Label6 = makeLabel(Frame1, "Label6", QStringLiteral("Твоё время:"), twipsRect(360, 840, 1335, 255));
+    Label6 = makeLabel(Frame1, "Label6", tr("Твоё время:"), twipsRect(360, 840, 1335, 255));
 
     Picture1 = new KeyField(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(360, 1080, 1335, 615));
     fillWith(Picture1, Qt::black);
     Picture1->onKeyDown = [this](int keyCode) { return Picture1_KeyDown(keyCode); };
-    Label1 = makeLabel(Picture1, "Label1", QStringLiteral("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
+    Label1 = makeLabel(Picture1, "Label1", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
     setTextColour(Label1, Yellow);
     Label1->setFont(arialBold(14.25));
 
-    Label7 = makeLabel(Frame1, "Label7", QStringLiteral("Рекорд:"), twipsRect(360, 1920, 1335, 255));
+    Label7 = makeLabel(Frame1, "Label7", tr("Рекорд:"), twipsRect(360, 1920, 1335, 255));
 
     Picture2 = makeBlackBox(Frame1, "Picture2", twipsRect(240, 2160, 1575, 615));
     Picture2->setFocusPolicy(Qt::StrongFocus);
     Label8[0] = makeLabel(Picture2, "Label8(0)", QString(), twipsRect(0, 0, 1575, 615));
     fillWith(Label8[0], Qt::black);
-    Label4 = makeLabel(Picture2, "Label4", QStringLiteral("Name"), twipsRect(480, 120, 585, 240), Qt::AlignHCenter);
+    Label4 = makeLabel(Picture2, "Label4", tr("Name"), twipsRect(480, 120, 585, 240), Qt::AlignHCenter);
     setTextColour(Label4, Yellow);
     Label4->setFont(arialBold(9.75));
 
@@ -275,26 +277,26 @@ void GameWindow::buildPanel()
     Picture3->setFocusPolicy(Qt::StrongFocus);
     Label8[1] = makeLabel(Picture3, "Label8(1)", QString(), twipsRect(0, 0, 1575, 615));
     fillWith(Label8[1], Qt::black);
-    Label5 = makeLabel(Picture3, "Label5", QStringLiteral("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
+    Label5 = makeLabel(Picture3, "Label5", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
     setTextColour(Label5, Yellow);
     Label5->setFont(arialBold(14.25));
 
-    Command3 = button(Frame1, "Command3", QStringLiteral("Выбор уровня"), twipsRect(120, 3600, 1815, 375),
+    Command3 = button(Frame1, "Command3", tr("Выбор уровня"), twipsRect(120, 3600, 1815, 375),
                       &GameWindow::Command3_Click);
-    Command2 = button(Frame1, "Command2", QStringLiteral("Сменить ник"), twipsRect(120, 4080, 1815, 375),
+    Command2 = button(Frame1, "Command2", tr("Сменить ник"), twipsRect(120, 4080, 1815, 375),
                       &GameWindow::Command2_Click);
-    About = button(Frame1, "About", QStringLiteral("О программе"), twipsRect(120, 4560, 1815, 375),
+    About = button(Frame1, "About", tr("О программе"), twipsRect(120, 4560, 1815, 375),
                    &GameWindow::About_Click);
 
     // The hint is complete but out of the player's reach: hidden, and no key runs it.
-    cmdSearch = button(Frame1, "cmdSearch", QStringLiteral("Подсказка (Ы)"), twipsRect(120, 4560, 1815, 375),
+    cmdSearch = button(Frame1, "cmdSearch", tr("Подсказка (Ы)"), twipsRect(120, 4560, 1815, 375),
                        &GameWindow::cmdSearch_Click);
     cmdSearch->hide();
 }
 
 void GameWindow::buildLevelChoice()
 {
-    Frame2 = new QGroupBox(QStringLiteral("Выбор уровня"), this);
+    Frame2 = new QGroupBox(tr("Выбор уровня"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twipsRect(1320, 1680, 1815, 1095));
     QPalette palette = Frame2->palette();
@@ -329,8 +331,8 @@ void GameWindow::buildLevelChoice()
         connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         return pushButton;
     };
-    Command4 = button("Command4", QStringLiteral("ok"), twipsRect(960, 720, 735, 255), &GameWindow::Command4_Click);
-    Command5 = button("Command5", QStringLiteral("otmena"), twipsRect(120, 720, 735, 255), &GameWindow::Command5_Click);
+    Command4 = button("Command4", tr("ok"), twipsRect(960, 720, 735, 255), &GameWindow::Command4_Click);
+    Command5 = button("Command5", tr("otmena"), twipsRect(120, 720, 735, 255), &GameWindow::Command5_Click);
     Frame2->hide();
 }
 
@@ -363,12 +365,12 @@ void GameWindow::buildHiddenControls()
         void (GameWindow::*handler)();
     };
     const DeveloperButton buttons[] = {
-        {&Save, "Save", QStringLiteral("Сохранить"), &GameWindow::Save_Click},
-        {&Command1, "Command1", QStringLiteral("Загрузить"), &GameWindow::Command1_Click},
-        {&Zabor, "Zabor", QStringLiteral("Стена (Enter)"), &GameWindow::Zabor_Click},
-        {&Way, "Way", QStringLiteral("Путь"), &GameWindow::Way_Click},
-        {&cmdClearMatrix, "cmdClearMatrix", QStringLiteral("Clear Matrix 2n3"), &GameWindow::cmdClearMatrix_Click},
-        {&cmdRestart, "cmdRestart", QStringLiteral("Сброс"), &GameWindow::cmdRestart_Click},
+        {&Save, "Save", tr("Сохранить"), &GameWindow::Save_Click},
+        {&Command1, "Command1", tr("Загрузить"), &GameWindow::Command1_Click},
+        {&Zabor, "Zabor", tr("Стена (Enter)"), &GameWindow::Zabor_Click},
+        {&Way, "Way", tr("Путь"), &GameWindow::Way_Click},
+        {&cmdClearMatrix, "cmdClearMatrix", tr("Clear Matrix 2n3"), &GameWindow::cmdClearMatrix_Click},
+        {&cmdRestart, "cmdRestart", tr("Сброс"), &GameWindow::cmdRestart_Click},
     };
     int top = 600;
     for (const DeveloperButton &entry : buttons) {
@@ -420,7 +422,7 @@ void GameWindow::Form_Load()
 {
     m_surfaceStale = false;
     m_surface.fill(BackColour);
-    LevelTitle = QStringLiteral("Безымянный уровень");
+    LevelTitle = tr("Безымянный уровень");
     initialiseBoard(board);
     SpawnX = 1;
     SpawnY = 1;
@@ -432,13 +434,13 @@ void GameWindow::Form_Load()
     TimerToZero();
 
     PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
-    PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
     showPlayerName();
 
     LevelCount = qint16(probeLevels(m_dir, ProbeRule::StopAtUnopenable, LevelCount).count);
     // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
     Scroller->setMaximum(qMax<int>(1, LevelCount));
-    Label10->setText(QStringLiteral("Всего уровней: ") + QString::number(LevelCount));
+    Label10->setText(tr("Всего уровней: ") + QString::number(LevelCount));
     fitToText(Label10);
 }
 
@@ -446,7 +448,7 @@ void GameWindow::Form_Unload()
 {
     const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
     if (error.isError()) {
-        m_prompts.showMessage(QStringLiteral("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
+        m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
                                   .arg(QLatin1String(NameFileName), error.description),
                               MessageStyle::Exclamation);
     }
@@ -501,7 +503,7 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
-    PlayerName = m_prompts.askText(QStringLiteral("Введи своё имя"), QStringLiteral("Без имени никак"), PlayerName);
+    PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
     showPlayerName();
 }
 
@@ -654,15 +656,19 @@ void GameWindow::Proverka()
 {
     if (MoveLock == 1)
         return;
-    const qint16 code = board.Cells.at(HScroll1->value(), VScroll1->value());
-    if (isWall(code)) {
+    switch (stepOnto(board.Cells.at(HScroll1->value(), VScroll1->value()))) {
+    case Step::BackToStart:
         m_prompts.beep();
         MoveLock = 1;
         returnToStart();
         MoveLock = 0;
         TimerToZero();
-    } else if (code == CellFinish) {
+        break;
+    case Step::Finish:
         LevelCompleted();
+        break;
+    case Step::Walk:
+        break;
     }
 }
 
@@ -701,11 +707,11 @@ void GameWindow::LevelCompleted()
     Timer2->stop();
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
     if (beatsRecord(run, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder}))
-        m_prompts.showMessage(QStringLiteral("РЕКОРД!"), MessageStyle::Plain);
+        m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
     Save_Click();
     LevelIndex = qint16(LevelIndex + 1);
-    m_prompts.showMessage(QStringLiteral("Уровень пройден! Твоё время: ") + timeText(run),
-                          MessageStyle::Exclamation, QStringLiteral("You Win!"));
+    m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
+                          tr("You Win!"));
     LoadLevel(LevelIndex);
 }
 
@@ -744,8 +750,8 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         // No file for this level: the one before was the last. The second attempt never falls back
         // again, so a missing level cannot start a chain of lower and lower numbers.
         if (mayFallBack) {
-            m_prompts.showMessage(QString::fromUtf8(LastLevelText), MessageStyle::Exclamation,
-                                  QStringLiteral("That's all"));
+            m_prompts.showMessage(tr(LastLevelText), MessageStyle::Exclamation,
+                                  tr("That's all"));
             LevelIndex = qint16(LevelIndex - 1);
             return loadLevelAttempt(LevelIndex, false);
         }
@@ -753,19 +759,18 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     }
 
     const auto loadFailed = [this] {
-        m_prompts.showMessage(QStringLiteral("Ошибка при открытии файла уровня"), MessageStyle::Critical,
-                              QStringLiteral("Крит :("));
+        m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
     };
 
-    // The grid is read aside and taken over only whole: a damaged file leaves the board as shown.
-    LevelContent read;
-    read.cells = board.Cells;
-    const LevelReadResult result = readLevel(file, read, LevelParts::All);
-    if (!result.gridComplete()) {
+    // Taken over only whole: a damaged file leaves the board as shown.
+    LevelReadResult result;
+    const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::All, &result);
+    if (!whole) {
         file.close();
         loadFailed();
         return false;
     }
+    const LevelContent &read = *whole;
     board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
     m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
@@ -777,7 +782,7 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     RecordHolder = read.record.holder;
     if (result.titleRead) {
         LevelTitle = read.title;
-        setCaption(QStringLiteral("Brumlo - ") + LevelTitle);
+        setCaption(tr("Brumlo - ") + LevelTitle);
     }
 
     try {
@@ -791,7 +796,7 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         setHolderValue(*HScroll1, SpawnX);
         TimerToZero();
         Timer2->stop();
-        Label2->setText(QStringLiteral("Уровень ") + QString::number(N));
+        Label2->setText(tr("Уровень ") + QString::number(N));
         // A level file added while the game runs can be reached by completing the one before it.
         if (LevelIndex > Scroller->maximum())
             Scroller->setMaximum(LevelIndex);
@@ -860,10 +865,8 @@ void GameWindow::Command1_Click()
     if (openForReading(file).isError())
         return;
     // Taken over only whole: a short or damaged file leaves the board as it was.
-    LevelContent read;
-    read.cells = board.Cells;
-    if (readLevel(file, read, LevelParts::Grid).gridComplete())
-        board.Cells = read.cells;
+    if (const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::Grid))
+        board.Cells = whole->cells;
 }
 
 void GameWindow::Zabor_Click()

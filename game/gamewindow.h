@@ -1,5 +1,51 @@
 // SPDX-License-Identifier: MIT
 // gamewindow.h: the game window Form1: board, side panel, level choice and every handler of the game.
+//
+// Its controls:
+//   Form1                 the window
+//   Label2                "Уровень N", the current level's number
+//   Label3                the player's nickname
+//   Label10               "Всего уровней: N", the levels counted at start-up
+//   Image1(0..3)          the avatar's sprites facing up, down, right, left
+//   Shape1                hidden marker of the avatar's place; the sprites are put where it is
+//   LevelName             the level title splash; Timer4 waits 500 ms, Timer3 shrinks it every 40 ms
+//   Frame1                the side panel, no caption
+//   cmdMinimize, cmdExit  «_» minimises, «X» closes
+//   Label6, Label7        the headings «Твоё время:» and «Рекорд:»
+//   Picture1              the black clock box; takes every key of the game
+//   Label1                the run clock, in Picture1
+//   Timer2                ticks the run clock every 100 ms
+//   Picture2, Label4      black box and the record holder
+//   Picture3, Label5      black box and the record time
+//   Label8(0), Label8(1)  black fillers behind Label4 and Label5
+//   Command3              «Выбор уровня», opens Frame2
+//   Command2              «Сменить ник»
+//   About                 «О программе»
+//   Frame2                the level choice: Text1 the number, Scroller picks it, Command4 «ok», Command5 «otmena»
+//   HScroll1, VScroll1    the avatar's x and y (hidden); a change runs the move chain
+//   HScroll2, VScroll2    their mirrors (hidden)
+//   txtX, txtY            x and y as text (hidden); they move Shape1
+//   cmdSearch             «Подсказка (Ы)» (hidden): the hint path finder
+//   Save                  (hidden) the level-file rewrite of a completion
+//   Command1              «Загрузить» (hidden): the board from "Save.txt"
+//   Zabor, Way            (hidden) a wall, or floor, under the avatar
+//   cmdClearMatrix        (hidden) the board clearing; the C key
+//   cmdRestart            (hidden) the start-up again
+//   Timer1, txtVal        the wave readout (hidden, never enabled)
+//   Wall ... Weap         picture holders of the design (hidden)
+//
+// Names that mean different things in the two programs:
+//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
+//   Command2    game: «Сменить ник»; editor: «Справка», the help box
+//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
+//   txtVal      game: the wave readout (hidden); editor: the level's title
+//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
+//   Image1      game: the four avatar sprites; editor: the five brush pictures
+//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
+//   Label1      game: the run clock; editor: the brush keys
+//   Label2      game: the level number; editor: the path line
+//   Frame1      game: the side panel; editor: the command panel
+//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
 #pragma once
 
 #include "board.h"

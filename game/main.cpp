@@ -10,16 +10,21 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
     const int exitCode = brumlo::handleCommandLine(argc, argv, {
         QStringLiteral("brumlo"), brumlo::gameVersion(),
-        QStringLiteral("A maze game against the clock, on the level files of the working folder."),
+        QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "A maze game against the clock, on the level files of the working folder.")),
     });
     if (exitCode >= 0)
         return exitCode;
 
+    // Past a file-size limit a write must fail with its error, told in the usual box, instead of ending the
+    // program with a lock left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo"));

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "runclock.h"
 
+#include "filelock.h"
+
+#include <QCoreApplication>
+
 #include <limits>
 
 namespace brumlo {
@@ -48,30 +52,37 @@ LevelRecord chooseRecord(RunTime run, const QString &playerName, const LevelReco
 
 QString rewriteFailureText(const RewriteResult &result, const QString &levelName)
 {
-    const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
+    const QString untouched = QCoreApplication::translate("brumlo::LevelRewrite", "Результат не сохранён, файл уровня оставлен как есть.");
     switch (result.outcome) {
     case RewriteOutcome::Written:
         return {};
     case RewriteOutcome::Changed:
-        return QStringLiteral("Уровень %1 изменён другой программой, пока ты его проходил. ").arg(levelName)
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Уровень %1 изменён другой программой, пока ты его проходил. ").arg(levelName)
                + untouched;
     case RewriteOutcome::Unreadable:
-        return QStringLiteral("Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched
                + QLatin1Char('\n') + result.error.description;
     case RewriteOutcome::Busy:
-        return QStringLiteral("Файл уровня %1 занят другой программой. ").arg(levelName) + untouched;
+        if (!result.obstacle.isEmpty()) {
+            return QCoreApplication::translate("brumlo::LevelRewrite",
+                                               "Файл уровня %1 занят: на месте его файла блокировки "
+                                               "лежит %2.")
+                       .arg(levelName, describeObstacle(result.obstacle))
+                   + QLatin1Char(' ') + untouched;
+        }
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 занят другой программой. ").arg(levelName) + untouched;
     case RewriteOutcome::Missing:
-        return QStringLiteral("Файл уровня %1 больше не найден. Результат не сохранён.").arg(levelName);
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не найден. Результат не сохранён.").arg(levelName);
     case RewriteOutcome::FolderGone:
-        return QStringLiteral("Папка с уровнями больше не найдена. Результат уровня %1 не сохранён.")
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Папка с уровнями больше не найдена. Результат уровня %1 не сохранён.")
             .arg(levelName);
     case RewriteOutcome::WriteFailed:
         if (result.way == WriteWay::InPlace) {
-            return QStringLiteral("Не удалось сохранить результат в файл уровня %1; файл записывался на месте "
+            return QCoreApplication::translate("brumlo::LevelRewrite", "Не удалось сохранить результат в файл уровня %1; файл записывался на месте "
                                   "и мог остаться неполным.\n%2")
                 .arg(levelName, result.error.description);
         }
-        return QStringLiteral("Не удалось сохранить результат в файл уровня %1, файл остался прежним.\n%2")
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Не удалось сохранить результат в файл уровня %1, файл остался прежним.\n%2")
             .arg(levelName, result.error.description);
     }
     return {};

@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QImage>
@@ -181,7 +182,7 @@ TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTi
     font.setBold(true);
     font.setPointSizeF(DesignPointSize);
     m_label.setFont(font);
-    m_label.setText(QStringLiteral("Лол"));
+    m_label.setText(QCoreApplication::translate("brumlo::TitleSplash", "Лол"));
     // The designed box; the first set-up sizes the label to the real title.
     m_label.setGeometry(twipsRect(1320, 1560, 1935, 1335));
 

@@ -3,6 +3,7 @@
 
 #include "cp1251.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace brumlo {
@@ -11,17 +12,18 @@ FileError FileError::make(int number, const QString &detail)
 {
     QString text;
     switch (number) {
-    case FileErrorNumber::Overflow: text = QStringLiteral("Переполнение"); break;
-    case FileErrorNumber::TypeMismatch: text = QStringLiteral("Несоответствие типа"); break;
-    case FileErrorNumber::FieldTooLong: text = QStringLiteral("Слишком длинное поле"); break;
-    case FileErrorNumber::FileNotFound: text = QStringLiteral("Файл не найден"); break;
-    case FileErrorNumber::DeviceIo: text = QStringLiteral("Ошибка ввода-вывода"); break;
-    case FileErrorNumber::DiskFull: text = QStringLiteral("Диск заполнен"); break;
-    case FileErrorNumber::InputPastEnd: text = QStringLiteral("Чтение после конца файла"); break;
-    case FileErrorNumber::PermissionDenied: text = QStringLiteral("Нет доступа"); break;
-    case FileErrorNumber::PathAccess: text = QStringLiteral("Ошибка доступа к пути или файлу"); break;
-    case FileErrorNumber::DialogCancelled: text = QStringLiteral("Отменено"); break;
-    default: text = QStringLiteral("Ошибка файла"); break;
+    case FileErrorNumber::Overflow: text = QCoreApplication::translate("brumlo::FileError", "Переполнение"); break;
+    case FileErrorNumber::TypeMismatch: text = QCoreApplication::translate("brumlo::FileError", "Несоответствие типа"); break;
+    case FileErrorNumber::FieldTooLong: text = QCoreApplication::translate("brumlo::FileError", "Слишком длинное поле"); break;
+    case FileErrorNumber::BadFileName: text = QCoreApplication::translate("brumlo::FileError", "Слишком длинное имя файла"); break;
+    case FileErrorNumber::FileNotFound: text = QCoreApplication::translate("brumlo::FileError", "Файл не найден"); break;
+    case FileErrorNumber::DeviceIo: text = QCoreApplication::translate("brumlo::FileError", "Ошибка ввода-вывода"); break;
+    case FileErrorNumber::DiskFull: text = QCoreApplication::translate("brumlo::FileError", "Диск заполнен"); break;
+    case FileErrorNumber::InputPastEnd: text = QCoreApplication::translate("brumlo::FileError", "Чтение после конца файла"); break;
+    case FileErrorNumber::PermissionDenied: text = QCoreApplication::translate("brumlo::FileError", "Нет доступа"); break;
+    case FileErrorNumber::PathAccess: text = QCoreApplication::translate("brumlo::FileError", "Ошибка доступа к пути или файлу"); break;
+    case FileErrorNumber::DialogCancelled: text = QCoreApplication::translate("brumlo::FileError", "Отменено"); break;
+    default: text = QCoreApplication::translate("brumlo::FileError", "Ошибка файла"); break;
     }
     if (!detail.isEmpty())
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
@@ -103,7 +105,7 @@ void FieldReader::endField(int terminator)
 
 bool FieldReader::fail(int number)
 {
-    m_error = FileError::make(number, QStringLiteral("поле %1").arg(m_fields));
+    m_error = FileError::make(number, QCoreApplication::translate("brumlo::FileError", "поле %1").arg(m_fields));
     return false;
 }
 

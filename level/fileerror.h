@@ -11,6 +11,7 @@ constexpr int None = 0;
 constexpr int Overflow = 6;           // a number outside -32768..32767
 constexpr int TypeMismatch = 13;      // a field that is not a decimal integer
 constexpr int FieldTooLong = 14;      // a field past its limit in FieldReader
+constexpr int BadFileName = 52;        // a name the file system cannot take (too long)
 constexpr int FileNotFound = 53;
 constexpr int DeviceIo = 57;
 constexpr int DiskFull = 61;

@@ -3,18 +3,25 @@
 
 #include "levelfile.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brumlo {
 
 QString lockPathFor(const QString &targetPath)
 {
-    const QFileInfo info(targetPath);
-    return info.absolutePath() + QLatin1Char('/') + QLatin1String(LockPrefix) + info.fileName();
+    const QFileInfo info(resolvedTarget(targetPath));
+    return info.absolutePath() + QLatin1Char('/') + QLatin1String(LockPrefix) + fileKey(info.fileName());
 }
 
 namespace {
@@ -32,6 +39,63 @@ void allowForKilledHolders(QLockFile &lock)
     lock.setStaleLockTime(StaleLockMs);
 }
 
+// Looked at without following a link and without opening it: a pipe would block the open, a device could
+// be read without end.
+bool lstatOf(const QString &path, struct stat &info)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The newer of the content's and the inode's last change: a copy that kept an old time cannot look stale.
+qint64 ageMs(const struct stat &info)
+{
+    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    const qint64 changed = qint64(info.st_ctim.tv_sec) * 1000 + info.st_ctim.tv_nsec / 1000000;
+    return QDateTime::currentMSecsSinceEpoch() - std::max(modified, changed);
+}
+
+// Whether the regular file holds what QLockFile writes (a process number on its first line) or nothing yet,
+// and that lock is stale: its process is gone, or it is older than any hold. A file of the person's own
+// that happens to bear the prefix is no lock.
+bool staleLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    char head[64] = {};
+    ssize_t got = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got < 0)
+        return false;
+    ssize_t digits = 0;
+    while (digits < got && head[digits] >= '0' && head[digits] <= '9')
+        ++digits;
+    if (got != 0 && (digits == 0 || (digits < got && head[digits] != '\n')))
+        return false;
+    if (digits > 0) {
+        const pid_t pid = pid_t(QByteArray(head, int(digits)).toLongLong());
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            return true;
+    }
+    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return QDateTime::currentMSecsSinceEpoch() - modified > StaleLockMs;
+}
+
+// Takes the lock at once when its holder is gone (QLockFile then removes the stale file) and lets it go,
+// which removes the lock file. False when a live process holds it.
+bool takeAndDrop(const QString &lockPath)
+{
+    QLockFile lock(lockPath);
+    allowForKilledHolders(lock);
+    if (!lock.tryLock(0))
+        return false;
+    lock.unlock();
+    return true;
+}
+
 } // namespace
 
 TargetLock::TargetLock(const QString &targetPath, int waitMs)
@@ -39,8 +103,15 @@ TargetLock::TargetLock(const QString &targetPath, int waitMs)
 {
     allowForKilledHolders(m_lock);
     // The same rule as the write's: a folder without a write bit takes no new file, even from root.
-    if (!(QFileInfo(QFileInfo(targetPath).absolutePath()).permissions() & AnyWrite))
+    if (!(QFileInfo(QFileInfo(resolvedTarget(targetPath)).absolutePath()).permissions() & AnyWrite))
         return;
+    const QString lockPath = m_lock.fileName();
+    struct stat info {};
+    if (lstatOf(lockPath, info) && !S_ISREG(info.st_mode)) {
+        m_state = State::Busy;
+        m_obstacle = lockPath;
+        return;
+    }
     if (m_lock.tryLock(waitMs)) {
         m_state = State::Held;
         return;
@@ -51,31 +122,63 @@ TargetLock::TargetLock(const QString &targetPath, int waitMs)
         m_state = State::Busy;
 }
 
-QStringList removeStaleTemporaries(const QDir &folder)
+QString describeObstacle(const QString &path)
+{
+    struct stat info {};
+    const char *kind = QT_TRANSLATE_NOOP("brumlo::TargetLock", "особый файл");
+    if (lstatOf(path, info)) {
+        if (S_ISDIR(info.st_mode))
+            kind = QT_TRANSLATE_NOOP("brumlo::TargetLock", "папка");
+        else if (S_ISLNK(info.st_mode))
+            kind = QT_TRANSLATE_NOOP("brumlo::TargetLock", "ссылка");
+        else if (S_ISFIFO(info.st_mode))
+            kind = QT_TRANSLATE_NOOP("brumlo::TargetLock", "канал");
+        else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            kind = QT_TRANSLATE_NOOP("brumlo::TargetLock", "устройство");
+    }
+    return QCoreApplication::translate("brumlo::TargetLock", kind) + QLatin1Char(' ') + QFileInfo(path).fileName();
+}
+
+QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs)
 {
     QStringList removed;
     // Picked by their prefix, not by a name filter: Qt matches a name filter with a regular expression,
     // whose library and compiled pattern cost every start half a MiB; and a filter would ignore case.
-    const QFileInfoList found = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo &entry : found) {
-        if (!entry.fileName().startsWith(QLatin1String(TemporaryPrefix)) || entry.isSymLink() || !entry.isFile())
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const uid_t me = ::geteuid();
+    const auto ours = [&](const QString &path, struct stat &info) {
+        return lstatOf(path, info) && S_ISREG(info.st_mode) && info.st_uid == me;
+    };
+
+    for (const QString &name : names) {
+        const QString key = temporaryFileKey(name);
+        const QString path = folder.filePath(name);
+        struct stat info {};
+        if (key.isEmpty() || !ours(path, info) || ageMs(info) < temporaryAgeMs)
             continue;
-        // ".brumlo-tmp.NAME.XXXXXX" belongs to NAME.
-        QString target = entry.fileName().mid(int(qstrlen(TemporaryPrefix)));
-        const qsizetype dot = target.lastIndexOf(QLatin1Char('.'));
-        if (dot > 0)
-            target.truncate(dot);
-        const QString lockPath = lockPathFor(folder.filePath(target));
-        if (QFileInfo::exists(lockPath)) {
-            QLockFile lock(lockPath);
-            allowForKilledHolders(lock);
-            // Taken at once only when its holder is gone; then the lock file goes as well.
-            if (!lock.tryLock(0))
+        // A write held up past the age still holds its target's lock.
+        const QString lockPath = folder.filePath(QLatin1String(LockPrefix) + key);
+        struct stat lockInfo {};
+        if (lstatOf(lockPath, lockInfo)) {
+            if (!S_ISREG(lockInfo.st_mode) || lockInfo.st_uid != me || !staleLock(lockPath)
+                || !takeAndDrop(lockPath))
                 continue;
-            lock.unlock();
+            removed.append(QLatin1String(LockPrefix) + key);
         }
-        if (QFile::remove(entry.filePath()))
-            removed.append(entry.fileName());
+        if (QFile::remove(path))
+            removed.append(name);
+    }
+
+    // Locks left by a kill would otherwise stay until their level is next written.
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String(LockPrefix)) || name.size() == int(qstrlen(LockPrefix)))
+            continue;
+        const QString path = folder.filePath(name);
+        struct stat info {};
+        if (!ours(path, info) || !staleLock(path))
+            continue;
+        if (takeAndDrop(path) && !QFileInfo::exists(path))
+            removed.append(name);
     }
     return removed;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // filelock.h: the lock the game's rewrite and the editor's save hold on a file, and the start-up
-// clean-up of temporary files that a killed write left behind.
+// clean-up of temporary and lock files that a killed write left behind.
 #pragma once
 
 #include <QLockFile>
@@ -11,12 +11,18 @@ class QDir;
 
 namespace brumlo {
 
-// The lock on file NAME is ".brumlo-lock.NAME" in the same folder.
+// The lock on file NAME is ".brumlo-lock.KEY" beside it, KEY being the key of its temporary files
+// (levelfile.h). A symbolic link is followed first: the lock belongs to the file a write replaces, so that
+// a write through the link and a write to the file itself exclude each other.
 inline constexpr char LockPrefix[] = ".brumlo-lock.";
 QString lockPathFor(const QString &targetPath);
 
 // A few seconds: the other holder only ever reads and writes one small file.
 inline constexpr int DefaultLockWaitMs = 3000;
+
+// A temporary file is left alone until it is this old: the writers that hold no lock while they write one
+// (the launcher's copies of the pack) take a few milliseconds, and none of them lasts minutes.
+inline constexpr int StaleTemporaryMs = 10 * 60 * 1000;
 
 // Holds the lock on a file for as long as it lives.
 class TargetLock
@@ -27,20 +33,34 @@ public:
         // The folder takes no new file (no write permission bit, or refused), so no lock file can be made
         // there, by anyone: going on without the lock is as safe as holding it.
         NotPossible,
-        Busy, // another live process held it all the wait long
+        // Another live process held it all the wait long, or something that is not a lock file (a folder, a
+        // pipe, a device, a link: obstacle() names it) stands in its place, which no program would release:
+        // not waited on.
+        Busy,
     };
 
     TargetLock(const QString &targetPath, int waitMs);
     State state() const { return m_state; }
+    // The path of what stands where the lock file belongs; empty when the lock was held by a process.
+    QString obstacle() const { return m_obstacle; }
 
 private:
     QLockFile m_lock;
     State m_state = State::NotPossible;
+    QString m_obstacle;
 };
 
-// Removes from the folder the regular files named ".brumlo-tmp.*" (never a link, never anything else),
-// except those whose target's lock is held by a live process (or is too young to tell). Returns the names
-// removed.
-QStringList removeStaleTemporaries(const QDir &folder);
+// What stands in a lock's place, for a box: its kind and its name, such as "папка .brumlo-lock.Level1".
+QString describeObstacle(const QString &path);
+
+// The start-up clean-up. Removes from the folder:
+// - the temporary files ".brumlo-tmp.KEY.XXXXXX" of exactly that pattern that are regular files of this
+//   user, untouched for temporaryAgeMs at least (no write lasts that long, not even those that hold no
+//   lock, such as the name file's and the launcher's copies), and whose target's lock no live process
+//   holds;
+// - the stale lock files ".brumlo-lock.*": regular files of this user, empty or holding a lock's process
+//   number, whose holder is gone (or that are too old to belong to any hold).
+// Never a link, a folder, a pipe or a device, never a file of another pattern. Returns the names removed.
+QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs = StaleTemporaryMs);
 
 } // namespace brumlo

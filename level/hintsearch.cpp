@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "hintsearch.h"
 
+#include "moverules.h"
+
 namespace brumlo {
 
 namespace {
@@ -60,9 +62,9 @@ bool sweepFront(Board &board, qint16 FrontValue)
                 if (!neighbourOf(x, y, offset, nx, ny))
                     continue;
                 const qint16 code = board.Cells.at(nx, ny);
-                if (code == CellPath && board.Wave.at(nx, ny) == 0)
+                if (waveSpreadsOnto(code) && board.Wave.at(nx, ny) == 0)
                     board.Wave.set(nx, ny, static_cast<qint16>(FrontValue + 2));
-                if (code == CellFinish)
+                if (stepOnto(code) == Step::Finish)
                     return true;
             }
         }
@@ -105,7 +107,7 @@ HintResult runHintSearch(Board &board)
         for (const Offset offset : SeedOrder) {
             qint16 nx = 0;
             qint16 ny = 0;
-            if (neighbourOf(MarkX, MarkY, offset, nx, ny) && board.Cells.at(nx, ny) == CellPath)
+            if (neighbourOf(MarkX, MarkY, offset, nx, ny) && waveSpreadsOnto(board.Cells.at(nx, ny)))
                 board.Wave.set(nx, ny, 2);
         }
     }

@@ -3,6 +3,8 @@
 
 #include "fieldreader.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,17 @@ namespace brumlo {
 QString levelFileName(int number)
 {
     return QStringLiteral("Level") + QString::number(number);
+}
+
+std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result)
+{
+    LevelContent content;
+    const LevelReadResult read = readLevel(device, content, parts);
+    if (result)
+        *result = read;
+    if (!read.gridComplete() || (parts == LevelParts::GridAndTitle && !read.titleRead))
+        return std::nullopt;
+    return content;
 }
 
 LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts parts)
@@ -29,7 +43,7 @@ LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts p
             qint16 value = 0;
             if (!reader.readNumber(value)) {
                 result.error = reader.error();
-                result.error.description += QStringLiteral(", клетка %1, %2").arg(x).arg(y);
+                result.error.description += QCoreApplication::translate("brumlo::FileError", ", клетка %1, %2").arg(x).arg(y);
                 return result;
             }
             content.cells.set(x, y, value);
@@ -90,15 +104,33 @@ FileError errorFromErrno(int code, const QString &path)
     case EROFS: return FileError::make(FileErrorNumber::PermissionDenied, path);
     case ENOSPC:
     case EDQUOT: return FileError::make(FileErrorNumber::DiskFull, path);
+    case ENAMETOOLONG: return FileError::make(FileErrorNumber::BadFileName, path);
     case EISDIR:
-    case ENOTDIR: return FileError::make(FileErrorNumber::PathAccess, path);
+    case ENOTDIR:
+    case ELOOP: return FileError::make(FileErrorNumber::PathAccess, path);
+    case EFBIG:
+        return FileError::make(FileErrorNumber::DeviceIo,
+                               path + QStringLiteral(": ")
+                                   + QCoreApplication::translate("brumlo::FileError",
+                                                                 "файл больше разрешённого размера"));
     default: return FileError::make(FileErrorNumber::DeviceIo, path);
     }
 }
 
-// The mode bits only: Qt's WriteUser asks access(), which says yes to root whatever the bits are.
+// The mode bits only: a folder whose owner took every write bit away takes no new file, even from root.
 constexpr QFileDevice::Permissions AnyWrite =
     QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+// The longest name most file systems take, in bytes.
+constexpr int NameMax = 255;
+// Room for the key in ".brumlo-tmp.KEY.XXXXXX" (and so in the shorter ".brumlo-lock.KEY").
+constexpr int KeyMax = NameMax - int(sizeof(TemporaryPrefix) - 1) - 1 - TemporarySuffixLength;
+
+bool isSuffixCharacter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
 
 } // namespace
 
@@ -117,16 +149,47 @@ FileError openForReading(QFile &file)
     return {};
 }
 
-QString temporaryFileTemplate(const QString &targetName)
+QString fileKey(const QString &fileName)
 {
-    return QLatin1String(TemporaryPrefix) + targetName + QStringLiteral(".XXXXXX");
+    const QByteArray encoded = QFile::encodeName(fileName);
+    if (encoded.size() <= KeyMax)
+        return fileName;
+    const QByteArray digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha1).toHex().left(8);
+    const int room = KeyMax - 1 - int(digest.size());
+    QString head;
+    for (qsizetype i = 0; i < fileName.size();) {
+        // Whole characters only, a surrogate pair with its partner.
+        const qsizetype length = fileName.at(i).isHighSurrogate() && i + 1 < fileName.size() ? 2 : 1;
+        const QString next = fileName.mid(i, length);
+        if (QFile::encodeName(head + next).size() > room)
+            break;
+        head += next;
+        i += length;
+    }
+    return head + QLatin1Char('~') + QString::fromLatin1(digest);
 }
 
-namespace {
+QString temporaryFileTemplate(const QString &targetName)
+{
+    return QLatin1String(TemporaryPrefix) + fileKey(targetName) + QLatin1Char('.')
+           + QString(TemporarySuffixLength, QLatin1Char('X'));
+}
 
-// The file a write lands in: a chain of symbolic links is followed to its end, as QSaveFile does, so
-// that a link keeps pointing at the file it named.
-QString finalTarget(const QString &path)
+QString temporaryFileKey(const QString &temporaryName)
+{
+    const qsizetype prefix = qsizetype(qstrlen(TemporaryPrefix));
+    const qsizetype dot = temporaryName.size() - TemporarySuffixLength - 1;
+    if (!temporaryName.startsWith(QLatin1String(TemporaryPrefix)) || dot <= prefix
+        || temporaryName.at(dot) != QLatin1Char('.'))
+        return {};
+    for (qsizetype i = dot + 1; i < temporaryName.size(); ++i) {
+        if (!isSuffixCharacter(temporaryName.at(i)))
+            return {};
+    }
+    return temporaryName.mid(prefix, dot - prefix);
+}
+
+QString resolvedTarget(const QString &path)
 {
     QFileInfo existing(path);
     int depth = 128;
@@ -135,12 +198,33 @@ QString finalTarget(const QString &path)
     return depth > 0 ? existing.filePath() : path;
 }
 
-// New files get what the umask allows of rw-rw-rw-, a replaced file keeps its mode: as QSaveFile did.
-void takeOverMode(int fd, const QString &target, bool targetExists)
+bool mayWrite(const QString &path)
 {
-    struct stat old {};
-    if (targetExists && ::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
+    // For the effective user, as the open of a plain write checks it.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
+// The error of a failed step; a missing file is "not found" only when the folder itself is gone, so that
+// a caller never takes a vanished temporary file for a vanished folder.
+FileError failure(int code, const QString &path, const QString &folder)
+{
+    if (code == ENOENT && QFileInfo(folder).isDir())
+        return FileError::make(FileErrorNumber::PathAccess, path);
+    return errorFromErrno(code, path);
+}
+
+// New files get what the umask allows of rw-rw-rw-; a replaced file keeps its mode, and its owner and group
+// as far as this user may give them (root always; another user keeps at least a group of its own).
+void takeOverMode(int fd, const struct stat *old)
+{
+    if (old) {
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            && ::fchown(fd, old->st_uid, old->st_gid) != 0)
+            ::fchown(fd, uid_t(-1), old->st_gid);
+        // After the owner: changing it may drop the set-id bits.
+        ::fchmod(fd, old->st_mode & 07777);
         return;
     }
     const mode_t mask = ::umask(0);
@@ -148,18 +232,75 @@ void takeOverMode(int fd, const QString &target, bool targetExists)
     ::fchmod(fd, 0666 & ~mask);
 }
 
-FileError writeInPlace(const QString &target, const QByteArray &bytes)
+bool writeAllAt(int fd, const char *data, qint64 size, qint64 offset)
 {
-    QFile file(target);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return errorFromErrno(errno ? errno : EACCES, target);
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int code = errno;
-        return errorFromErrno(code ? code : EIO, target);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= written;
+        offset += written;
     }
-    ::fdatasync(file.handle());
+    return true;
+}
+
+// The old bytes up to the length of the new ones, or empty when the file cannot be read.
+QByteArray readHead(int fd, qint64 size)
+{
+    QByteArray old(size, Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < size) {
+        const ssize_t got = ::pread(fd, old.data() + have, size_t(size - have), off_t(have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        have += got;
+    }
+    old.truncate(have);
+    return old;
+}
+
+// Never emptied first: the bytes that differ from the old ones are written over them, and only then is the
+// file cut to the new length. A level rewritten by the game keeps its grid and title, so a kill halfway can
+// touch only its record line.
+FileError writeInPlace(const QString &target, const QString &folder, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(target);
+    // Non-blocking, so that a pipe put in the file's place cannot hang the open; checked before any write.
+    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno, target, folder);
+    const auto fail = [&](int code) {
+        ::close(fd);
+        return failure(code, target, folder);
+    };
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return fail(errno);
+    if (!S_ISREG(now.st_mode))
+        return fail(EISDIR);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    const QByteArray old = readHead(fd, bytes.size());
+    qint64 same = 0;
+    while (same < old.size() && old.at(same) == bytes.at(same))
+        ++same;
+    if (!writeAllAt(fd, bytes.constData() + same, bytes.size() - same, same))
+        return fail(errno ? errno : EIO);
+    if (now.st_size > bytes.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        return fail(errno);
+    ::fdatasync(fd);
+    if (::close(fd) != 0)
+        return failure(errno, target, folder);
     return {};
 }
 
@@ -169,32 +310,33 @@ FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay 
 {
     if (way)
         *way = WriteWay::Replaced;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return FileError::make(FileErrorNumber::PathAccess, path);
-    // The rename behind an all-or-nothing save would replace a read-only file, and root passes every
-    // access check; the permission bits say what the owner meant.
-    if (info.exists() && !(info.permissions() & AnyWrite))
-        return FileError::make(FileErrorNumber::PermissionDenied, path);
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return FileError::make(FileErrorNumber::FileNotFound, info.absolutePath());
-
-    const QString target = finalTarget(path);
+    const QString target = resolvedTarget(path);
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    const QByteArray folderName = QFile::encodeName(folder);
-    const bool folderTakesFiles =
-        (QFileInfo(folder).permissions() & AnyWrite) && ::access(folderName.constData(), W_OK | X_OK) == 0;
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return FileError::make(FileErrorNumber::PathAccess, path);
+    if (!QFileInfo(folder).isDir())
+        return FileError::make(FileErrorNumber::FileNotFound, folder);
+    if (QFile::encodeName(targetInfo.fileName()).size() > NameMax)
+        return FileError::make(FileErrorNumber::BadFileName, path);
+    // Only what a plain write of the file would be allowed: the rename behind the all-or-nothing save
+    // would otherwise replace a file the user may not write.
+    if (exists && !mayWrite(target))
+        return FileError::make(FileErrorNumber::PermissionDenied, path);
+
+    const bool folderTakesFiles = (QFileInfo(folder).permissions() & AnyWrite)
+                                  && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK,
+                                                 AT_EACCESS) == 0;
     if (!folderTakesFiles) {
-        if (!QFileInfo(folder).isDir())
-            return FileError::make(FileErrorNumber::FileNotFound, folder);
         // No temporary file can be made beside it, yet the file itself may be written: the plain write
         // keeps the result, where refusing would lose it.
-        if (targetInfo.exists() && (targetInfo.permissions() & AnyWrite)
-            && ::access(QFile::encodeName(target).constData(), W_OK) == 0) {
+        if (exists) {
             if (way)
                 *way = WriteWay::InPlace;
-            return writeInPlace(target, bytes);
+            return writeInPlace(target, folder, bytes);
         }
         return FileError::make(FileErrorNumber::PermissionDenied, folder);
     }
@@ -204,20 +346,20 @@ FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay 
     QTemporaryFile temporary(folder + QLatin1Char('/') + temporaryFileTemplate(targetInfo.fileName()));
     errno = 0;
     if (!temporary.open())
-        return errorFromErrno(errno ? errno : EACCES, path);
-    takeOverMode(temporary.handle(), target, targetInfo.exists());
+        return failure(errno ? errno : EACCES, path, folder);
+    takeOverMode(temporary.handle(), exists ? &old : nullptr);
     errno = 0;
     if (temporary.write(bytes) != bytes.size() || !temporary.flush()) {
         const int code = errno;
-        return errorFromErrno(code ? code : EIO, path);
+        return failure(code ? code : EIO, path, folder);
     }
     // On the disk before it takes the target's name, so that no crash leaves a short level behind.
     ::fdatasync(temporary.handle());
     const QString temporaryName = temporary.fileName();
     temporary.close();
     errno = 0;
-    if (::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(target).constData()) != 0)
-        return errorFromErrno(errno ? errno : EIO, path);
+    if (::rename(QFile::encodeName(temporaryName).constData(), targetName.constData()) != 0)
+        return failure(errno ? errno : EIO, path, folder);
     temporary.setAutoRemove(false);
     return {};
 }

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QDir;
 class QFile;
 class QIODevice;
@@ -59,6 +61,12 @@ enum class LevelParts {
 // Reads the wanted parts in file order and stops; whatever follows is not read.
 LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts parts);
 
+// Reads into a copy that the caller takes over only when it is whole, so that a damaged file never leaves
+// the board being played or drawn half overwritten. Whole is the grid complete and, for GridAndTitle, the
+// title read as well: to the game a missing title or record line is no damage. result, when given, tells
+// what was read either way, and the error of a read that was not whole.
+std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result = nullptr);
+
 // The file bytes: 361 grid lines in column order, the title line and, for the game, the record line.
 // Every line ends with CR LF.
 QByteArray levelFileBytes(const Grid &cells, const QString &title, const LevelRecord *record = nullptr);
@@ -67,20 +75,38 @@ QByteArray levelFileBytes(const Grid &cells, const QString &title, const LevelRe
 // (so that nothing blocks on a FIFO or reads an endless device), as is a file that cannot be opened.
 FileError openForReading(QFile &file);
 
-// Every write of a file NAME goes through a temporary file ".brumlo-tmp.NAME.XXXXXX" beside it: hidden,
-// never matching Level*, and known to the start-up clean-up.
+// Every write of a file NAME goes through a temporary file ".brumlo-tmp.KEY.XXXXXX" beside it (six letters
+// or digits): hidden, never matching Level*, and known to the start-up clean-up. KEY is NAME itself, or,
+// for a name so long that the temporary name would not fit the file system's limit, its beginning, "~"
+// and eight hex digits of the whole name's digest, so that two long names still get different keys.
 inline constexpr char TemporaryPrefix[] = ".brumlo-tmp.";
+inline constexpr int TemporarySuffixLength = 6;
+QString fileKey(const QString &fileName);
 QString temporaryFileTemplate(const QString &targetName);
+// The key of a temporary file's target, or an empty text when the name is not exactly of that pattern.
+QString temporaryFileKey(const QString &temporaryName);
+
+// The file a write to path lands in: a chain of symbolic links followed to its end, as a plain write
+// does. The path itself when it is no link (or the chain does not end).
+QString resolvedTarget(const QString &path);
+
+// Whether the effective user may write the file (or make a file in the folder), as a plain write would be
+// allowed: root may write a file of mode 444, another user may not write root's file of mode 644.
+bool mayWrite(const QString &path);
 
 enum class WriteWay {
     Replaced, // a complete temporary file renamed over the target: all or nothing
-    InPlace,  // the folder takes no new files, the target itself is writable: a failure may leave it short
+    InPlace,  // the folder takes no new files, the target itself is writable: written in place
 };
 
 // Replaces the file with the bytes only once all of them are written, so a failure leaves the old file
-// exactly as it was. Where the folder takes no new file but the file itself may be written, it is written
-// in place instead. A file without any write permission bit is refused even for root, and a folder without
-// one takes no temporary file even from root. A symbolic link is followed: the file it names is replaced.
+// exactly as it was. A file the effective user may not write is refused (and left untouched); a folder
+// without any write permission bit takes no temporary file, even from root. A replaced file keeps its mode,
+// and its owner where this user may keep it. Where the folder takes no new file, the file is written in
+// place: never emptied
+// first, only the bytes that differ are written over the old ones and the file is cut to its new length
+// last, so a kill can leave only the differing end half written, or the old file's tail past the new end.
+// A symbolic link is followed: the file it names is replaced. Nothing but a regular file is ever opened.
 // way, when given, tells which way was taken.
 FileError writeFileWhole(const QString &path, const QByteArray &bytes, WriteWay *way = nullptr);
 

@@ -25,7 +25,8 @@ enum class RewriteOutcome {
     Unreadable,  // the file no longer reads whole (its grid), or cannot be opened: left as it is
     Missing,     // the file is gone
     FolderGone,  // the folder itself is gone
-    Busy,        // another program held the lock all the wait long: left as it is
+    Busy,        // another program held the lock all the wait long, or something no program releases stands in
+                 // the lock's place (obstacle): left as it is
     WriteFailed, // the write itself failed
 };
 
@@ -34,13 +35,21 @@ struct RewriteResult
     RewriteOutcome outcome = RewriteOutcome::Written;
     FileError error;                   // Unreadable and WriteFailed
     WriteWay way = WriteWay::Replaced; // WriteFailed: whether the file was being written in place
+    QString obstacle;                  // Busy: what stands where the lock file belongs, if anything
 };
 
-// Re-reads the level file under its lock. When it still holds the loaded grid and title, writes cells,
-// title and choose(the record now in the file): the better of that record and the run. Nothing else
-// writes to the file.
+// Re-reads the level file under its lock. When it still holds the loaded grid and title, writes cells, the
+// title and choose(the record now in the file): the better of that record and the run. The title is the
+// one the file holds: a file without a title line gets an empty one, never the title of another level.
+// Nothing else writes to the file.
+//
+// decided, when given, is told the record the file held at the re-read, once the choice is made and
+// before anything is written (the game tells the player there whether the run is a record). The lock is
+// not held while it runs, since it may wait for the person; the file is read again under the lock for the
+// write, and the record chosen again from what it then holds.
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
                            const QString &title, const std::function<LevelRecord(const LevelRecord &)> &choose,
-                           int lockWaitMs = DefaultLockWaitMs);
+                           int lockWaitMs = DefaultLockWaitMs,
+                           const std::function<void(const LevelRecord &)> &decided = {});
 
 } // namespace brumlo

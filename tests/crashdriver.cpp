@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // crashdriver.cpp: a writer for the crash test, killed at random moments. "rewrite FOLDER" rewrites
-// Level1..Level3 there without end, as the game and the editor do, and says "ready" once it has begun;
-// "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
+// Level1..Level3 there without end, as the game and the editor do, and says "ready" and its process number
+// once it has begun; "race FOLDER ROUNDS" does the same for so many rounds and ends with 0 only when every
+// write succeeded; "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -23,16 +24,18 @@ namespace {
 // wait for it, so each run begins writing at once.
 constexpr int LockWaitMs = 20;
 
-void say(const char *word)
+void say(const QByteArray &word)
 {
-    std::printf("%s\n", word);
+    std::printf("%s\n", word.constData());
     std::fflush(stdout);
 }
 
-int rewriteForever(const QDir &folder)
+// rounds < 0: without end. Returns 0 when every write of the given rounds succeeded.
+int rewrite(const QDir &folder, qint64 rounds, int lockWaitMs)
 {
     QRandomGenerator random(quint32(QCoreApplication::applicationPid()));
-    for (quint64 round = 0;; ++round) {
+    int failures = 0;
+    for (qint64 round = 0; rounds < 0 || round < rounds; ++round) {
         const QString path = folder.filePath(levelFileName(int(round % 3) + 1));
         LevelContent content;
         {
@@ -46,21 +49,32 @@ int rewriteForever(const QDir &folder)
         }
         // Names of every length change the file's size from one write to the next.
         const QString holder(int(random.bounded(200)), QChar(0x0416));
+        FileError error;
         if (random.bounded(4) == 0) {
             // The editor's save: the same board and title, no record line.
-            const TargetLock lock(path, LockWaitMs);
-            if (lock.state() != TargetLock::State::Busy)
-                writeFileWhole(path, levelFileBytes(content.cells, content.title));
+            const TargetLock lock(path, lockWaitMs);
+            if (lock.state() == TargetLock::State::Busy)
+                error = FileError::make(FileErrorNumber::PermissionDenied, QStringLiteral("busy"));
+            else
+                error = writeFileWhole(path, levelFileBytes(content.cells, content.title));
         } else {
             const LoadedLevel loaded{content.cells, true, content.title};
             const LevelRecord run{qint16(random.bounded(10)), qint16(random.bounded(60)), 1, holder};
-            rewriteLevel(path, loaded, content.cells, content.title, [&](const LevelRecord &) { return run; },
-                         LockWaitMs);
+            const RewriteResult result = rewriteLevel(path, loaded, content.cells, content.title,
+                                                      [&](const LevelRecord &) { return run; }, lockWaitMs);
+            if (result.outcome != RewriteOutcome::Written)
+                error = result.error.isError() ? result.error : FileError::make(FileErrorNumber::DeviceIo, path);
         }
-        writeFileWhole(folder.filePath(QStringLiteral("LastPlayerName.txt")), textField(holder) + LineEnd);
+        if (!error.isError())
+            error = writeFileWhole(folder.filePath(QStringLiteral("LastPlayerName.txt")), textField(holder) + LineEnd);
+        if (error.isError()) {
+            ++failures;
+            std::fprintf(stderr, "round %lld: %s\n", round, qPrintable(error.description));
+        }
         if (round == 0)
-            say("ready");
+            say(QByteArray("ready ") + QByteArray::number(QCoreApplication::applicationPid()));
     }
+    return failures == 0 ? 0 : 4;
 }
 
 } // namespace
@@ -70,7 +84,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("rewrite"))
-        return rewriteForever(QDir(args[2]));
+        return rewrite(QDir(args[2]), -1, LockWaitMs);
+    if (args.size() == 4 && args[1] == QLatin1String("race"))
+        return rewrite(QDir(args[2]), args[3].toLongLong(), DefaultLockWaitMs);
     if (args.size() == 3 && args[1] == QLatin1String("hold")) {
         const TargetLock lock(args[2], 0);
         if (lock.state() != TargetLock::State::Held)
@@ -79,6 +95,6 @@ int main(int argc, char *argv[])
         for (;;)
             QThread::sleep(60);
     }
-    std::fprintf(stderr, "usage: %s rewrite FOLDER | hold FILE\n", qPrintable(args.value(0)));
+    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | hold FILE\n", qPrintable(args.value(0)));
     return 1;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A writer killed at random moments, a few hundred times: every level still reads whole afterwards, and
 // nothing but the levels is named Level*. What the kills leave behind is hidden and goes at the next start.
+// In a folder that takes no new file the levels are written in place: a kill there never empties a level nor
+// touches its grid and title. And the start-up clean-up, racing live writes, takes no write's file away.
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
@@ -11,10 +13,15 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
+#include <QStandardPaths>
+
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace brumlo;
 
@@ -24,6 +31,9 @@ class TestCrashConsistency : public QObject
 
 private Q_SLOTS:
     void killedWriterLosesNoLevel();
+    void killedInPlaceWriterKeepsGridAndTitle_data();
+    void killedInPlaceWriterKeepsGridAndTitle();
+    void cleanUpRacingLiveWritesRemovesNothing();
 };
 
 namespace {
@@ -82,7 +92,7 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
         QVERIFY(lock.open(QIODevice::ReadWrite));
         QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
-    removeStaleTemporaries(QDir(dir.path()));
+    removeStaleTemporaries(QDir(dir.path()), 0);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".brumlo-tmp.*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList());
     // No level is left locked for good.
@@ -99,6 +109,162 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
     QFile name(dir.filePath(QStringLiteral("LastPlayerName.txt")));
     QVERIFY(name.open(QIODevice::ReadOnly));
     QVERIFY(name.readAll().endsWith("\"\r\n"));
+}
+
+namespace {
+
+// The process number the writer gives once it has begun, or 0.
+qint64 readyWriter(QProcess &writer)
+{
+    while (writer.waitForReadyRead(10000)) {
+        while (writer.canReadLine()) {
+            const QByteArray line = writer.readLine().trimmed();
+            if (line.startsWith("ready "))
+                return line.mid(6).toLongLong();
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestCrashConsistency::killedInPlaceWriterKeepsGridAndTitle_data()
+{
+    QTest::addColumn<int>("kills");
+    QTest::addColumn<bool>("slowed"); // every write slowed down by strace, before and after it
+
+    QTest::newRow("random kills") << 200 << false;
+    QTest::newRow("writes slowed down") << 80 << true;
+}
+
+void TestCrashConsistency::killedInPlaceWriterKeepsGridAndTitle()
+{
+    QFETCH(int, kills);
+    QFETCH(bool, slowed);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (slowed && strace.isEmpty())
+        QSKIP("strace is not installed (scripts/install-deps test installs it)");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Board board;
+    initialiseBoard(board);
+    QList<QByteArray> heads; // grid and title of each level, as the writer writes them back
+    for (int n = 1; n <= 3; ++n) {
+        board.Cells.set(n, 5, CellWall);
+        heads.append(levelFileBytes(board.Cells, QStringLiteral("Уровень %1").arg(n)));
+        QFile file(dir.filePath(levelFileName(n)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(heads.last());
+    }
+    QFile name(dir.filePath(QStringLiteral("LastPlayerName.txt")));
+    QVERIFY(name.open(QIODevice::WriteOnly) && name.write("\"\"\r\n") == 4);
+    name.close();
+    // The folder takes no new file, not even from root: every write goes into the file itself.
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    int tails = 0;         // a kill between the write and the cut: the old file's end past the new record line
+    int halfRecords = 0;   // a kill within the write: a record line that does not read whole
+    QRandomGenerator random(20261225);
+    for (int kill = 1; kill <= kills; ++kill) {
+        QProcess writer;
+        const QStringList driver{QStringLiteral(BRUMLO_CRASH_DRIVER), QStringLiteral("rewrite"), dir.path()};
+        if (slowed) {
+            writer.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                             QStringLiteral("/dev/null"),
+                                             QStringLiteral("-e"), QStringLiteral("trace=pwrite64,ftruncate"),
+                                             QStringLiteral("-e"), QStringLiteral("inject=pwrite64,ftruncate:delay_enter=8000:delay_exit=8000")}
+                                     + driver);
+        } else {
+            writer.start(driver.first(), driver.mid(1));
+        }
+        const qint64 pid = readyWriter(writer);
+        QVERIFY2(pid > 0, qPrintable(writer.errorString() + QString::fromLocal8Bit(writer.readAllStandardError())));
+        QThread::usleep(random.bounded(slowed ? 40000 : 4000));
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(writer.waitForFinished(10000));
+        if (!slowed)
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit); // killed while writing, not ended on its own
+        for (int n = 1; n <= 3; ++n) {
+            const QString path = dir.filePath(levelFileName(n));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(bytes.startsWith(heads[n - 1]),
+                     qPrintable(QStringLiteral("after kill %1: %2 is %3 bytes and lost its grid or title")
+                                    .arg(kill).arg(path).arg(bytes.size())));
+            file.seek(0);
+            LevelContent content;
+            const LevelReadResult read = readLevel(file, content, LevelParts::All);
+            QVERIFY(read.gridComplete() && read.titleRead);
+            if (read.recordFieldsRead < 4) {
+                // No record line at all is the editor's save, done.
+                if (bytes.size() > heads[n - 1].size())
+                    ++halfRecords;
+                continue;
+            }
+            const LevelRecord &r = content.record;
+            if (bytes.size() > levelFileBytes(content.cells, content.title, &r).size())
+                ++tails;
+        }
+    }
+    qInfo("%d kills of in-place writes%s: every level kept its grid and title; %d levels showed the old file's "
+          "end past the new record line, %d a record line that did not read whole",
+          kills, slowed ? " slowed by strace" : "", tails, halfRecords);
+
+    // The next write sets each level right again.
+    for (int n = 1; n <= 3; ++n) {
+        const QString path = dir.filePath(levelFileName(n));
+        LevelContent content;
+        QFile file(path);
+        QVERIFY(!openForReading(file).isError());
+        readLevel(file, content, LevelParts::All);
+        file.close();
+        const LevelRecord kept{1, 2, 3, QStringLiteral("Итог")};
+        const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
+                                                  content.title, [&](const LevelRecord &) { return kept; }, 0);
+        QCOMPARE(result.outcome, RewriteOutcome::Written);
+        QCOMPARE(result.way, WriteWay::InPlace);
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), heads[n - 1] + levelFileBytes(content.cells, QString(), &kept).mid(
+                                                     levelFileBytes(content.cells, QString()).size()));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("LastPlayerName.txt"), QStringLiteral("Level1"), QStringLiteral("Level2"),
+                          QStringLiteral("Level3")}));
+}
+
+// Writes of every kind (the rewrite, the editor's save, the name file) while the start-up clean-up runs
+// again and again: none of them loses its temporary file or fails.
+void TestCrashConsistency::cleanUpRacingLiveWritesRemovesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Board board;
+    initialiseBoard(board);
+    for (int n = 1; n <= 3; ++n) {
+        QFile file(dir.filePath(levelFileName(n)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(levelFileBytes(board.Cells, QStringLiteral("Уровень %1").arg(n)));
+    }
+
+    QProcess writer;
+    writer.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("race"), dir.path(), QStringLiteral("600")});
+    QVERIFY(writer.waitForStarted(10000));
+    int cleanUps = 0;
+    QStringList removed;
+    while (!writer.waitForFinished(0)) {
+        removed += removeStaleTemporaries(QDir(dir.path()));
+        ++cleanUps;
+    }
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+    QVERIFY2(removed.isEmpty(), qPrintable(removed.join(QLatin1Char(' '))));
+    QVERIFY(cleanUps > 0);
+    qInfo("%d clean-ups during 600 rounds of writes: nothing removed, every write succeeded", cleanUps);
 }
 
 QTEST_GUILESS_MAIN(TestCrashConsistency)

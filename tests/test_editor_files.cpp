@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editor's save and load commands: the names they propose, what they write, what they take from a
 // file, and what stays when a dialog is cancelled or a file fails.
+#include "asplayer.h"
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "levelfile.h"
@@ -257,6 +258,8 @@ void TestEditorFiles::failedSaveKeepsTheOldFile()
     const QString path = folder + QStringLiteral("/Level7");
     const QByteArray old = fixture("long-title.level");
     QVERIFY(writeBytes(path, old));
+    AsPlayer player(editor.dir.path());
+    QVERIFY(player.ok());
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     if (lockFolder)
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);

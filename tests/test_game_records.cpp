@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The run clock and the records: tick arithmetic, the "РЕКОРД!" box and the rewritten level file.
 #include "runclock.h"
+#include "asplayer.h"
 #include "filelock.h"
 #include <QLockFile>
 #include "test_game_support.h"
@@ -158,6 +159,8 @@ void TestGameRecords::unwritableLevelKeepsItsBytes()
     stand.writeFile(QStringLiteral("Level1"), original);
     stand.writeLevel(2, Layout{{5, 5}, {9, 9}}, QStringLiteral("Второй"));
     const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    AsPlayer player(stand.dir.path());
+    QVERIFY(player.ok());
     QFile::setPermissions(stand.path("Level1"), readOnly);
     const QFileDevice::Permissions folderPermissions = QFile::permissions(stand.dir.path());
     if (folderToo)

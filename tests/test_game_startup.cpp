@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The game window's layout, its start-up sequence, the nickname and the name file at close.
+#include "asplayer.h"
 #include "test_game_support.h"
 #include "twips.h"
 
@@ -270,6 +271,8 @@ void TestGameStartup::unwritableNameFileStillCloses()
     GameStand stand;
     stand.writeLevel(1, Layout{});
     stand.writeFile(QStringLiteral("LastPlayerName.txt"), nameLine("Старый"));
+    AsPlayer player(stand.dir.path());
+    QVERIFY(player.ok());
     QFile::setPermissions(stand.path("LastPlayerName.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     GameWindow &window = stand.start(QStringLiteral("Новый"));
     window.show();

@@ -16,6 +16,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace brumlo;
 
 Q_DECLARE_METATYPE(brumlo::RewriteOutcome)
@@ -68,6 +70,12 @@ private Q_SLOTS:
     void mergeWithTheFile_data();
     void mergeWithTheFile();
     void staleTemporariesRemoved();
+    void linkedLevelLockedByItsTarget_data();
+    void linkedLevelLockedByItsTarget();
+    void obstacleInTheLocksPlace_data();
+    void obstacleInTheLocksPlace();
+    void levelWithoutTitleKeepsNone();
+    void recordDecidedBeforeTheWrite();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -142,37 +150,196 @@ void TestLevelRewrite::staleTemporariesRemoved()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto put = [&](const char *name) { return writeAll(dir.filePath(QLatin1String(name)), "1\r\n"); };
+    const auto at = [&](const char *name) { return dir.filePath(QLatin1String(name)); };
+    const auto put = [&](const char *name) { return writeAll(at(name), "1\r\n"); };
     QVERIFY(put(".brumlo-tmp.Level1.aB3dE6"));             // nobody's: removed
     QVERIFY(put(".brumlo-tmp.Level2.fG7hI8"));             // its lock is held: kept
-    QVERIFY(put(".brumlo-tmp.Level3.jK9lM0"));             // its holder was killed: removed
+    QVERIFY(put(".brumlo-tmp.Level3.jK9lM0"));             // its holder was killed: removed, with the lock
     QVERIFY(put(".brumlo-tmp.LastPlayerName.txt.nO1pQ2")); // removed
     QVERIFY(put("Level1"));
     QVERIFY(put("Level1.rIMBIq"));                          // not of this pattern: kept
     QVERIFY(put(".brumlo-tmp-other"));                      // kept
+    QVERIFY(put(".brumlo-tmp.notes"));                      // the person's own, no six-letter suffix: kept
     QVERIFY(put(".Brumlo-Tmp.Level4.zZ9yY8"));              // not the pattern's case: kept
+    QVERIFY(writeAll(at(".brumlo-lock.notes"), "my notes\r\n")); // no lock's contents: kept
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-tmp.dir.rS3tU4")));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Level1")), dir.filePath(QStringLiteral(".brumlo-tmp.link.vW5xY6"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level8")));
+    QVERIFY(QFile::link(at("Level1"), at(".brumlo-tmp.link.vW5xY6")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at(".brumlo-lock.Level9")));
+    // Pipes would block an open for good: they are never opened, and stay.
+    QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-tmp.Level6.aB3dE6")).constData(), 0644), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-lock.Level7")).constData(), 0644), 0);
 
-    LockHolder live(dir.filePath(QStringLiteral("Level2")));
+    LockHolder live(at("Level2"));
     QVERIFY(live.held());
-    {
-        LockHolder dead(dir.filePath(QStringLiteral("Level3")));
+    for (const char *killed : {"Level3", "Level5"}) { // Level5's lock was left with no temporary file
+        LockHolder dead(at(killed));
         QVERIFY(dead.held());
     }
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral(".brumlo-lock.Level3"))));
+    QVERIFY(QFileInfo::exists(at(".brumlo-lock.Level3")));
+    QVERIFY(QFileInfo::exists(at(".brumlo-lock.Level5")));
 
-    const QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+    // A write that holds no lock (the launcher's copy) and has just begun keeps its temporary file.
+    QVERIFY(put(".brumlo-tmp.Level10.qR5sT6"));
+    // The locks of killed holders go at once; temporary files only once they are old enough.
+    QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+    removed.sort();
+    QCOMPARE(removed, (QStringList{".brumlo-lock.Level3", ".brumlo-lock.Level5"}));
+    QVERIFY(QFileInfo::exists(at(".brumlo-tmp.Level10.qR5sT6")));
+    QVERIFY(QFile::remove(at(".brumlo-tmp.Level10.qR5sT6")));
 
-    QCOMPARE(QSet<QString>(removed.begin(), removed.end()),
-             (QSet<QString>{".brumlo-tmp.Level1.aB3dE6", ".brumlo-tmp.Level3.jK9lM0",
-                            ".brumlo-tmp.LastPlayerName.txt.nO1pQ2"}));
+    // A start long after: every temporary file is old enough.
+    removed = removeStaleTemporaries(QDir(dir.path()), 0);
+    removed.sort();
+
+    QCOMPARE(removed, (QStringList{".brumlo-tmp.LastPlayerName.txt.nO1pQ2", ".brumlo-tmp.Level1.aB3dE6",
+                                   ".brumlo-tmp.Level3.jK9lM0"}));
     QStringList left = entries(dir.path());
     left.sort();
     QCOMPARE(left,
-             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.Level2", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
-                          ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", "Level1", "Level1.rIMBIq"}));
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("Level1"))), QByteArray("1\r\n"));
+             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
+                          ".brumlo-lock.Level9", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
+                          ".brumlo-tmp.Level6.aB3dE6", ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", ".brumlo-tmp.notes",
+                          "Level1", "Level1.rIMBIq"}));
+    QCOMPARE(readAll(at("Level1")), QByteArray("1\r\n"));
+    QCOMPARE(readAll(at(".brumlo-lock.notes")), QByteArray("my notes\r\n"));
+}
+
+void TestLevelRewrite::linkedLevelLockedByItsTarget_data()
+{
+    QTest::addColumn<bool>("holderByLink"); // the other program holds the lock by the link, else by the target
+
+    QTest::newRow("the game holds it by the link, the editor saves the target") << true;
+    QTest::newRow("the editor holds it by the target, the game rewrites the link") << false;
+}
+
+// A level that is a symbolic link is locked by the file it names: a write through the link and a write to
+// that file itself exclude each other, and nothing is made beside the link.
+void TestLevelRewrite::linkedLevelLockedByItsTarget()
+{
+    QFETCH(bool, holderByLink);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("levels")) && QDir(dir.path()).mkdir(QStringLiteral("drawn")));
+    const QString target = dir.filePath(QStringLiteral("drawn/board"));
+    const QString link = dir.filePath(QStringLiteral("levels/Level2"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const QByteArray onDisk = levelFileBytes(Loaded, Title, &stored);
+    QVERIFY(writeAll(target, onDisk));
+    QVERIFY(QFile::link(QStringLiteral("../drawn/board"), link));
+    QCOMPARE(lockPathFor(link), lockPathFor(target));
+    QCOMPARE(lockPathFor(link), dir.filePath(QStringLiteral("drawn/.brumlo-lock.board")));
+
+    LockHolder holder(holderByLink ? link : target);
+    QVERIFY(holder.held());
+    const QString writer = holderByLink ? target : link;
+    const RewriteResult result = rewriteLevel(
+        writer, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 100);
+    QCOMPARE(result.outcome, RewriteOutcome::Busy);
+    QCOMPARE(readAll(target), onDisk);
+    QCOMPARE(entries(dir.filePath(QStringLiteral("levels"))), QStringList{QStringLiteral("Level2")});
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestLevelRewrite::obstacleInTheLocksPlace_data()
+{
+    QTest::addColumn<QString>("kind"); // the word the box uses for it
+
+    QTest::newRow("a folder") << "папка";
+    QTest::newRow("a pipe") << "канал";
+    QTest::newRow("a link to /dev/zero") << "ссылка";
+}
+
+// Something no program would release stands where the lock file belongs: the rewrite does not wait on it
+// (the wait given here is far past the test's own time limit), never opens it, writes nothing and names it.
+void TestLevelRewrite::obstacleInTheLocksPlace()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const QByteArray onDisk = levelFileBytes(Loaded, Title);
+    QVERIFY(writeAll(path, onDisk));
+    const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (kind == QStringLiteral("папка"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level1")));
+    else if (kind == QStringLiteral("канал"))
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 3600 * 1000);
+
+    QCOMPARE(result.outcome, RewriteOutcome::Busy);
+    QCOMPARE(result.obstacle, lock);
+    QCOMPARE(readAll(path), onDisk);
+    const QString text = rewriteFailureText(result, QStringLiteral("Level1"));
+    QVERIFY2(text.contains(kind + QStringLiteral(" .brumlo-lock.Level1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Level1")), qPrintable(text));
+    // The clean-up at the next start leaves it as well.
+    removeStaleTemporaries(QDir(dir.path()), 0);
+    QVERIFY(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink());
+}
+
+// A level file without a title line is rewritten with an empty title, whatever title was shown before.
+void TestLevelRewrite::levelWithoutTitleKeepsNone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level2"));
+    QByteArray gridOnly = levelFileBytes(Loaded, Title);
+    gridOnly.truncate(gridOnly.lastIndexOf('"', gridOnly.size() - 4));
+    QVERIFY(writeAll(path, gridOnly));
+    const LevelRecord run{4, 0, 0, QStringLiteral("Вася")};
+
+    const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, false, {}}, Loaded,
+                                              QStringLiteral("Заголовок первого уровня"),
+                                              [&](const LevelRecord &) { return run; }, 200);
+
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, QString(), &run));
+}
+
+// The record is decided on what the file holds under the lock; the one told about may change while the
+// person reads the box, and the write then keeps the better one on disk.
+void TestLevelRewrite::recordDecidedBeforeTheWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord afterLoad{4, 0, 0, QStringLiteral("Игра А")}; // written by another game since the load
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &afterLoad)));
+    const RunTime run{0, 1, 6};
+    QList<LevelRecord> told;
+    const auto choose = [&](const LevelRecord &stored) { return chooseRecord(run, QStringLiteral("Игра Б"), stored); };
+
+    RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200,
+                                        [&](const LevelRecord &stored) { told.append(stored); });
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(told, QList<LevelRecord>{afterLoad});
+    QVERIFY(!beatsRecord(run, told.first()));
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &afterLoad));
+
+    // An even better run lands while the box is open: it is kept.
+    const LevelRecord meanwhile{1, 0, 0, QStringLiteral("Игра В")};
+    const RunTime fast{0, 0, 3};
+    told.clear();
+    result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+                          [&](const LevelRecord &stored) { return chooseRecord(fast, QStringLiteral("Игра Б"), stored); },
+                          200, [&](const LevelRecord &stored) {
+                              told.append(stored);
+                              QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &meanwhile)));
+                          });
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(told, QList<LevelRecord>{afterLoad});
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &meanwhile));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

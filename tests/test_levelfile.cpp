@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Level files: the writer byte for byte, the reading rules, Windows-1251, probing and the file layer.
 #include "cp1251.h"
+#include "filelock.h"
 #include "levelfile.h"
+#include "asplayer.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -157,6 +159,13 @@ private Q_SLOTS:
     void writeToDirectoryPath();
     void writeThroughLink_data();
     void writeThroughLink();
+    void permissionOfAPlainWrite_data();
+    void permissionOfAPlainWrite();
+    void inPlaceWriteKeepsTheSameBytes_data();
+    void inPlaceWriteKeepsTheSameBytes();
+    void longNamesFit();
+    void temporaryNamePattern_data();
+    void temporaryNamePattern();
 };
 
 void TestLevelFile::levelNames()
@@ -543,16 +552,19 @@ void TestLevelFile::refusedWriteKeepsOldFile()
     QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("levels")));
     const QString path = folder + QStringLiteral("/Level1");
     const QByteArray old = levelFileBytes(fixtureGrid(), FixtureTitle, &FixtureRecord);
-    if (fileExists) {
+    if (fileExists)
         QVERIFY(writeRaw(path, old));
+    AsPlayer player(temp.path());
+    QVERIFY(player.ok());
+    if (fileExists)
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
-    }
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
 
     const FileError error = writeFileWhole(path, "new\r\n");
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     // Let the temporary folder be removed whoever runs the test.
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+    player.back();
 
     QCOMPARE(error.number, FileErrorNumber::PermissionDenied);
     QVERIFY(!error.description.isEmpty());
@@ -607,6 +619,176 @@ void TestLevelFile::writeThroughLink()
     };
     QCOMPARE(names("levels"), QStringList{QStringLiteral("Level3")});
     QCOMPARE(names("elsewhere"), QStringList{QStringLiteral("mine")});
+}
+
+namespace {
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+} // namespace
+
+void TestLevelFile::permissionOfAPlainWrite_data()
+{
+    QTest::addColumn<bool>("byPlayer");   // written by the unprivileged player, else by root
+    QTest::addColumn<bool>("playersFile"); // the file belongs to the player, else to root
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("way"); // the way taken when written
+
+    const int none = FileErrorNumber::None;
+    const int denied = FileErrorNumber::PermissionDenied;
+    const int replaced = int(WriteWay::Replaced);
+    const int inPlace = int(WriteWay::InPlace);
+    QTest::newRow("player, root's 644 file in a folder open to all") << true << false << 0644 << 0777 << denied << 0;
+    QTest::newRow("player, root's 666 file in a folder open to all") << true << false << 0666 << 0777 << none << replaced;
+    QTest::newRow("root, a 444 file") << false << false << 0444 << 0755 << none << replaced;
+    QTest::newRow("root, a 444 file in a 555 folder") << false << false << 0444 << 0555 << none << inPlace;
+    QTest::newRow("root, the player's 644 file") << false << true << 0644 << 0777 << none << replaced;
+}
+
+// The permission a plain write of the file would have decides, for the effective user; a replaced file
+// keeps its owner and its mode.
+void TestLevelFile::permissionOfAPlainWrite()
+{
+    QFETCH(bool, byPlayer);
+    QFETCH(bool, playersFile);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(int, error);
+    QFETCH(int, way);
+    if (::geteuid() != 0)
+        QSKIP("files of two owners need the tests to run as root");
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("levels"));
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("levels")));
+    const QString path = folder + QStringLiteral("/Level1");
+    const QByteArray old = levelFileBytes(fixtureGrid(), FixtureTitle, &FixtureRecord);
+    QVERIFY(writeRaw(path, old));
+    const uid_t owner = playersFile ? AsPlayer::Nobody : 0;
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+
+    const QByteArray fresh = levelFileBytes(fixtureGrid(), FixtureTitle);
+    WriteWay taken = WriteWay::Replaced;
+    FileError result;
+    if (byPlayer) {
+        QCOMPARE(::seteuid(AsPlayer::Nobody), 0);
+        result = writeFileWhole(path, fresh, &taken);
+        QCOMPARE(::seteuid(0), 0);
+    } else {
+        result = writeFileWhole(path, fresh, &taken);
+    }
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QCOMPARE(result.number, error);
+    QCOMPARE(readAll(path), error == FileErrorNumber::None ? fresh : old);
+    if (error == FileErrorNumber::None)
+        QCOMPARE(int(taken), way);
+    const struct stat after = statOf(path);
+    // Only root can give a file away: the player's replacement of root's file becomes the player's.
+    QCOMPARE(after.st_uid, byPlayer && error == FileErrorNumber::None ? AsPlayer::Nobody : owner);
+    QCOMPARE(int(after.st_mode & 07777), fileMode);
+    QCOMPARE(names, QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelFile::inPlaceWriteKeepsTheSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const Grid grid = fixtureGrid();
+    const LevelRecord longer{3, 4, 5, QStringLiteral("Очень длинное имя игрока")};
+    const LevelRecord shorter{1, 2, 0, QStringLiteral("Ян")};
+    QTest::newRow("a shorter record") << levelFileBytes(grid, FixtureTitle, &longer) << levelFileBytes(grid, FixtureTitle, &shorter);
+    QTest::newRow("a longer record") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle, &longer);
+    QTest::newRow("no record line any more") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle);
+    QTest::newRow("another board") << levelFileBytes(grid, FixtureTitle) << levelFileBytes(Grid{}, QStringLiteral("Пусто"));
+}
+
+// A folder that takes no new file: the file itself is written, the same file (not a new one), to exactly the
+// new bytes.
+void TestLevelFile::inPlaceWriteKeepsTheSameBytes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeRaw(path, before));
+    const ino_t inode = statOf(path).st_ino;
+    QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 0555), 0);
+    WriteWay taken = WriteWay::Replaced;
+    const FileError error = writeFileWhole(path, after, &taken);
+    ::chmod(QFile::encodeName(temp.path()).constData(), 0755);
+
+    QCOMPARE(error.number, FileErrorNumber::None);
+    QCOMPARE(taken, WriteWay::InPlace);
+    QCOMPARE(readAll(path), after);
+    QCOMPARE(statOf(path).st_ino, inode);
+}
+
+// A name as long as the file system takes still gets a temporary file (and a lock) beside it; two long names
+// that begin alike get different ones; a name past the limit is refused with its cause.
+void TestLevelFile::longNamesFit()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString longName = QString(236, QLatin1Char('a')) + QStringLiteral("Уровень"); // 250 bytes
+    QCOMPARE(QFile::encodeName(longName).size(), 250);
+    const QString otherName = QString(236, QLatin1Char('a')) + QStringLiteral("Уровни"); // same beginning
+    for (const QString &name : {longName, otherName}) {
+        const QString key = fileKey(name);
+        QVERIFY(QFile::encodeName(temporaryFileTemplate(name)).size() <= 255);
+        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name))).size()
+                <= QFile::encodeName(temp.path()).size() + 1 + 255);
+        QCOMPARE(temporaryFileKey(QString(temporaryFileTemplate(name)).replace(QStringLiteral("XXXXXX"), QStringLiteral("aB3dE6"))),
+                 key);
+        QCOMPARE(writeFileWhole(temp.filePath(name), "1\r\n").number, FileErrorNumber::None);
+        QCOMPARE(readAll(temp.filePath(name)), QByteArray("1\r\n"));
+    }
+    QVERIFY(fileKey(longName) != fileKey(otherName));
+    QCOMPARE(fileKey(QStringLiteral("Level1")), QStringLiteral("Level1"));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+
+    const FileError tooLong = writeFileWhole(temp.filePath(QString(256, QLatin1Char('b'))), "1\r\n");
+    QCOMPARE(tooLong.number, FileErrorNumber::BadFileName);
+    QVERIFY2(tooLong.description.startsWith(QStringLiteral("Слишком длинное имя файла")), qPrintable(tooLong.description));
+}
+
+void TestLevelFile::temporaryNamePattern_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key"); // empty: not a temporary file of the programs
+
+    QTest::newRow("a level's") << ".brumlo-tmp.Level1.aB3dE6" << "Level1";
+    QTest::newRow("the name file's") << ".brumlo-tmp.LastPlayerName.txt.Zz9Yy8" << "LastPlayerName.txt";
+    QTest::newRow("the launcher's") << ".brumlo-tmp.Level12.a1b2c3" << "Level12";
+    QTest::newRow("a person's notes") << ".brumlo-tmp.notes" << "";
+    QTest::newRow("a longer suffix") << ".brumlo-tmp.Level1.aB3dE6x" << "";
+    QTest::newRow("a shorter suffix") << ".brumlo-tmp.Level1.aB3dE" << "";
+    QTest::newRow("a suffix with a dash") << ".brumlo-tmp.Level1.aB-dE6" << "";
+    QTest::newRow("no name before the suffix") << ".brumlo-tmp..aB3dE6" << "";
+    QTest::newRow("only the suffix") << ".brumlo-tmp.aB3dE6" << "";
+    QTest::newRow("another prefix") << ".brumlo-tmp-Level1.aB3dE6" << "";
+}
+
+void TestLevelFile::temporaryNamePattern()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(temporaryFileKey(name), key);
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)

@@ -3,6 +3,7 @@
 # The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
 # entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID. Its
 # newest release, like the newest entry of the Debian changelog, is the version the build gives the game.
+# It lists the languages the windows speak.
 # Usage: test_metainfo.sh <source folder> <version>
 set -eu
 
@@ -30,6 +31,14 @@ newest=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 
 [ "$newest" = "$version" ] || fail "the newest release in the metadata is $newest, not $version"
 packaged=$(sed -n '1s/^brumlo (\([^-)]*\)-[^)]*).*/\1/p' "$1/debian/changelog")
 [ "$packaged" = "$version" ] || fail "the Debian changelog packages ${packaged:-no version}, not $version"
+
+# The languages: Russian, in which the windows are written, and each language of a windows' catalogue.
+for catalogue in "$1"/translations/brumlo_*.ts; do
+    language=$(basename "$catalogue" .ts)
+    language=${language#brumlo_}
+    grep -q "<lang[^>]*>$language</lang>" "$metainfo" || fail "the metadata does not list the language $language"
+done
+grep -q "<lang[^>]*>ru</lang>" "$metainfo" || fail "the metadata does not list Russian"
 
 if ! command -v appstreamcli >/dev/null 2>&1; then
     echo "metainfo: appstreamcli is not installed; the metadata was not validated"

@@ -2,6 +2,7 @@
 // Faults on writing: the game's level rewrite, its name file at close and the editor's save, each into a
 // read-only file, a read-only folder, a full disk and past the file-size limit. The file that was there
 // keeps every byte, nothing is left behind, the person is told, and the program goes on.
+#include "asplayer.h"
 #include "cp1251.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <cstring>
 
 #include <fcntl.h>
@@ -227,6 +229,12 @@ void TestWriteFaults::failedWriteKeepsTheFile()
                          levelFileBytes(corridor({5, 5}, {9, 9}), QStringLiteral("Второй"))));
         QVERIFY(writeAll(place + QStringLiteral("/LastPlayerName.txt"), toCp1251(QStringLiteral("\"Старый\"\r\n"))));
         old = readAll(target);
+    }
+    // Root may write a read-only file, as a plain write would: the player may not.
+    std::optional<AsPlayer> player;
+    if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder) {
+        player.emplace(root.path());
+        QVERIFY(player->ok());
     }
     const QStringList before = entries(place);
 

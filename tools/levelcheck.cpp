@@ -1,27 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "levelcheck.h"
 
+#include "boardcheck.h"
 #include "fieldreader.h"
-#include "hintsearch.h"
 #include "painter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace brumlo::levelcheck {
 
 namespace {
 
-constexpr int Ring = BoardSize - 1;
-constexpr int MostHiddenNamed = 10;
-
-bool onRing(QPoint cell)
+// The checker's words, written in English; the command's catalogue has them in Russian.
+struct LevelCheck
 {
-    return cell.x() == 0 || cell.y() == 0 || cell.x() == Ring || cell.y() == Ring;
-}
+    Q_DECLARE_TR_FUNCTIONS(LevelCheck)
+};
+
+constexpr int MostHiddenNamed = 10;
 
 QString cellText(QPoint cell)
 {
@@ -33,25 +38,14 @@ QString listed(const QStringList &items)
 {
     if (items.size() <= 1)
         return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + LevelCheck::tr(" and ") + items.last();
 }
 
-QString counted(qsizetype count, const char *singular, const char *plural)
+// "1 step", "2 steps": English has a form for one and one for more, Russian three, chosen by the number
+// in the catalogue. Each call names both English forms for the catalogue to find.
+QString counted(qsizetype count, const char *one, const char *many)
 {
-    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? singular : plural);
-}
-
-QList<QPoint> cellsHolding(const Grid &cells, qint16 code)
-{
-    // Column by column, each top to bottom: the painter's order, in which the last start wins.
-    QList<QPoint> found;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (cells.at(x, y) == code)
-                found.append(QPoint(x, y));
-        }
-    }
-    return found;
+    return LevelCheck::tr(count == 1 ? one : many, nullptr, int(count));
 }
 
 // Why the grid block stopped, in the reader's terms: the value that failed and the cell it was for.
@@ -60,12 +54,12 @@ QString gridProblem(const LevelReadResult &read)
     const int value = read.cellsRead + 1;
     const QPoint cell(read.cellsRead / BoardSize, read.cellsRead % BoardSize);
     if (read.error.number == FileErrorNumber::InputPastEnd) {
-        return QStringLiteral("the file ends after %1 of the %2 grid values (error %3)")
+        return LevelCheck::tr("the file ends after %1 of the %2 grid values (error %3)")
             .arg(read.cellsRead)
             .arg(BoardCellCount)
             .arg(read.error.number);
     }
-    return QStringLiteral("grid value %1, for cell %2: %3")
+    return LevelCheck::tr("grid value %1, for cell %2: %3")
         .arg(value)
         .arg(cellText(cell), describeFileError(read.error));
 }
@@ -82,62 +76,54 @@ void addFinding(LevelReport &level, Severity severity, const QString &text)
 
 void checkBoard(LevelReport &level, const Grid &cells)
 {
-    const QList<QPoint> starts = cellsHolding(cells, CellStart);
-    const QList<QPoint> finishes = cellsHolding(cells, CellFinish);
-
-    std::optional<QPoint> start;
-    if (starts.isEmpty()) {
-        addFinding(level, Severity::Error,
-                   QStringLiteral("no start; the game would put the avatar on the start of the level played before"));
-    } else {
-        start = starts.last();
-        if (starts.size() > 1) {
+    const BoardCheck check = brumlo::checkBoard(cells);
+    for (const BoardFinding &finding : check.findings) {
+        const Severity severity = finding.isError() ? Severity::Error : Severity::Warning;
+        switch (finding.kind) {
+        case BoardFindingKind::NoStart:
+            addFinding(level, severity,
+                       LevelCheck::tr("no start; the game would put the avatar on the start of the level played before"));
+            break;
+        case BoardFindingKind::SeveralStarts: {
             QStringList places;
-            for (const QPoint cell : starts)
+            for (const QPoint cell : check.starts)
                 places.append(cellText(cell));
-            addFinding(level, Severity::Warning,
-                       QStringLiteral("%1 starts, at %2; the game uses %3, the one furthest right and, of those, "
+            addFinding(level, severity,
+                       LevelCheck::tr("%1 starts, at %2; the game uses %3, the one furthest right and, of those, "
                                       "the lowest")
-                           .arg(starts.size())
-                           .arg(listed(places), cellText(*start)));
+                           .arg(check.starts.size())
+                           .arg(listed(places), cellText(finding.cell)));
+            break;
         }
-        for (const QPoint cell : starts) {
-            if (!onRing(cell))
-                continue;
-            if (cell == *start) {
-                addFinding(level, Severity::Error,
-                           QStringLiteral("the start %1 is on the outer ring; the game cannot put the avatar there "
-                                          "and stops loading the level with its error box")
-                               .arg(cellText(cell)));
-            } else {
-                addFinding(level, Severity::Warning,
-                           QStringLiteral("a start at %1 is on the outer ring; the game does not use it")
-                               .arg(cellText(cell)));
-            }
+        case BoardFindingKind::StartOnRing:
+            addFinding(level, severity,
+                       LevelCheck::tr("the start %1 is on the outer ring; the game cannot put the avatar there "
+                                      "and stops loading the level with its error box")
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::UnusedStartOnRing:
+            addFinding(level, severity,
+                       LevelCheck::tr("a start at %1 is on the outer ring; the game does not use it")
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::NoFinish:
+            addFinding(level, severity, LevelCheck::tr("no finish; the level can never be completed"));
+            break;
+        case BoardFindingKind::FinishOnRing:
+            addFinding(level, severity,
+                       LevelCheck::tr("a finish at %1 is on the outer ring, where the avatar never stands")
+                           .arg(cellText(finding.cell)));
+            break;
+        case BoardFindingKind::FinishUnreachable:
+            addFinding(level, severity,
+                       LevelCheck::tr("no finish can be reached from the start %1: walls send the avatar back, and it "
+                                      "moves one cell up, down, left or right")
+                           .arg(cellText(finding.cell)));
+            break;
         }
     }
-
-    if (finishes.isEmpty()) {
-        addFinding(level, Severity::Error, QStringLiteral("no finish; the level can never be completed"));
-        return;
-    }
-    for (const QPoint cell : finishes) {
-        if (onRing(cell)) {
-            addFinding(level, Severity::Warning,
-                       QStringLiteral("a finish at %1 is on the outer ring, where the avatar never stands")
-                           .arg(cellText(cell)));
-        }
-    }
-    if (!start || onRing(*start))
-        return;
-    if (const std::optional<int> walk = shortestWalk(cells, *start)) {
-        level.shortestWalk = *walk;
-    } else {
-        addFinding(level, Severity::Error,
-                   QStringLiteral("no finish can be reached from the start %1: walls send the avatar back, and it "
-                                  "moves one cell up, down, left or right")
-                       .arg(cellText(*start)));
-    }
+    if (check.shortestWalk)
+        level.shortestWalk = *check.shortestWalk;
 }
 
 LevelReport checkLevel(const QDir &dir, int number)
@@ -146,28 +132,28 @@ LevelReport checkLevel(const QDir &dir, int number)
     level.file = levelFileName(number);
     QFile file(dir.filePath(level.file));
     if (const FileError error = openForReading(file); error.isError()) {
-        addFinding(level, Severity::Error, QStringLiteral("cannot be opened: ") + describeFileError(error));
+        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
         return level;
     }
     LevelContent content;
     const LevelReadResult read = readLevel(file, content, LevelParts::All);
     if (!read.gridComplete()) {
         addFinding(level, Severity::Error,
-                   QStringLiteral("does not read whole: %1; the game shows its error box instead of the level")
+                   LevelCheck::tr("does not read whole: %1; the game shows its error box instead of the level")
                        .arg(gridProblem(read)));
         return level;
     }
     if (!read.titleRead) {
         addFinding(level, Severity::Warning,
-                   QStringLiteral("the title does not read: %1; the game goes on showing the title of the level "
+                   LevelCheck::tr("the title does not read: %1; the game goes on showing the title of the level "
                                   "played before")
                        .arg(describeFileError(read.error)));
     } else if (read.error.isError()
                && (read.recordFieldsRead > 0 || read.error.number != FileErrorNumber::InputPastEnd)) {
         // No record line at all is how the editor writes a level; one that stops partway is damage.
         addFinding(level, Severity::Warning,
-                   QStringLiteral("the record line does not read whole: %1; the game keeps the %2 read before it")
-                       .arg(describeFileError(read.error), counted(read.recordFieldsRead, "field", "fields")));
+                   LevelCheck::tr("the record line does not read whole: %1; the game keeps the %2 read before it")
+                       .arg(describeFileError(read.error), counted(read.recordFieldsRead, QT_TRANSLATE_N_NOOP("LevelCheck", "%n field"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n fields"))));
     }
     checkBoard(level, content.cells);
 
@@ -198,18 +184,18 @@ void checkNumbering(const QDir &dir, FolderReport &report)
         return; // the numbering simply ends
 
     QString text =
-        missing ? QStringLiteral("missing") : QStringLiteral("cannot be opened: ") + describeFileError(openError);
+        missing ? LevelCheck::tr("missing") : LevelCheck::tr("cannot be opened: ") + describeFileError(openError);
     if (report.counted == 0)
-        text += QStringLiteral("; the game finds no level in this folder");
+        text += LevelCheck::tr("; the game finds no level in this folder");
     else if (report.counted == 1)
-        text += QStringLiteral("; the game counts only %1").arg(levelFileName(1));
+        text += LevelCheck::tr("; the game counts only %1").arg(levelFileName(1));
     else
-        text += QStringLiteral("; the game counts %1 to %2").arg(levelFileName(1), levelFileName(report.counted));
+        text += LevelCheck::tr("; the game counts %1 to %2").arg(levelFileName(1), levelFileName(report.counted));
     if (!hidden.isEmpty()) {
         const qsizetype more = hidden.size() - MostHiddenNamed;
         if (more > 0)
-            hidden = hidden.mid(0, MostHiddenNamed) << QStringLiteral("%1 more").arg(more);
-        text += QStringLiteral(" and never reaches ") + listed(hidden);
+            hidden = hidden.mid(0, MostHiddenNamed) << LevelCheck::tr("%1 more").arg(more);
+        text += LevelCheck::tr(" and never reaches ") + listed(hidden);
     }
     report.folderFindings.append({name, Severity::Error, text});
 }
@@ -224,12 +210,12 @@ void checkStrayNames(const QDir &dir, FolderReport &report)
     for (const QString &name : names) {
         if (!looksLikeStrayLevel(name))
             continue;
-        QString text = QStringLiteral("looks like a level file, but the game reads only the names %1 to %2, spelled "
+        QString text = LevelCheck::tr("looks like a level file, but the game reads only the names %1 to %2, spelled "
                                       "exactly")
                            .arg(levelFileName(1), levelFileName(MaxLevelNumber));
         const QRegularExpressionMatch match = number.match(name);
         if (const int n = match.hasMatch() ? match.captured(1).toInt() : 0; n >= 1)
-            text += QStringLiteral(" (this one would be %1)").arg(levelFileName(n));
+            text += LevelCheck::tr(" (this one would be %1)").arg(levelFileName(n));
         report.folderFindings.append({name, Severity::Warning, text});
     }
 }
@@ -259,12 +245,17 @@ FolderReport checkFolder(const QString &folder)
     report.folder = folder;
     const QFileInfo info(folder);
     const QDir dir(folder);
-    if (!info.exists())
-        report.unreadable = QStringLiteral("no such folder");
+    // A folder that cannot even be looked at (".", the working folder, without permission) is no missing one.
+    struct stat status {};
+    const bool looked = ::stat(QFile::encodeName(folder).constData(), &status) == 0;
+    if (!looked && errno == EACCES)
+        report.unreadable = LevelCheck::tr("permission denied");
+    else if (!info.exists())
+        report.unreadable = LevelCheck::tr("no such folder");
     else if (!info.isDir())
-        report.unreadable = QStringLiteral("not a folder");
+        report.unreadable = LevelCheck::tr("not a folder");
     else if (!info.isReadable() || !info.isExecutable())
-        report.unreadable = QStringLiteral("permission denied");
+        report.unreadable = LevelCheck::tr("permission denied");
     if (!report.unreadable.isEmpty())
         return report;
 
@@ -281,7 +272,7 @@ QStringList reportLines(const FolderReport &report)
     QStringList lines;
     const auto findingLine = [](const Finding &finding) {
         const bool error = finding.severity == Severity::Error;
-        return finding.file + (error ? QStringLiteral(": error: ") : QStringLiteral(": warning: ")) + finding.text;
+        return finding.file + (error ? LevelCheck::tr(": error: ") : LevelCheck::tr(": warning: ")) + finding.text;
     };
     int errors = 0;
     int warnings = 0;
@@ -293,14 +284,14 @@ QStringList reportLines(const FolderReport &report)
         }
         if (!level.sound)
             continue;
-        QString line = QStringLiteral("%1: \"%2\": shortest walk %3")
-                           .arg(level.file, printableTitle(level.title), counted(level.shortestWalk, "step", "steps"));
+        QString line = LevelCheck::tr("%1: \"%2\": shortest walk %3")
+                           .arg(level.file, printableTitle(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
         if (level.record.isEmpty()) {
-            line += QStringLiteral(", no record");
+            line += LevelCheck::tr(", no record");
         } else {
-            line += QStringLiteral(", record ") + timeText(level.record);
+            line += LevelCheck::tr(", record ") + timeText(level.record);
             if (!level.record.holder.isEmpty())
-                line += QStringLiteral(" by ") + printableTitle(level.record.holder);
+                line += LevelCheck::tr(" by ") + printableTitle(level.record.holder);
         }
         lines.append(line);
     }
@@ -308,43 +299,10 @@ QStringList reportLines(const FolderReport &report)
         lines.append(findingLine(finding));
         count(finding);
     }
-    lines.append(QStringLiteral("%1 counted, %2, %3")
-                     .arg(counted(report.counted, "level", "levels"), counted(errors, "error", "errors"),
-                          counted(warnings, "warning", "warnings")));
+    lines.append(LevelCheck::tr("%1 counted, %2, %3")
+                     .arg(counted(report.counted, QT_TRANSLATE_N_NOOP("LevelCheck", "%n level"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n levels")), counted(errors, QT_TRANSLATE_N_NOOP("LevelCheck", "%n error"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n errors")),
+                          counted(warnings, QT_TRANSLATE_N_NOOP("LevelCheck", "%n warning"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n warnings"))));
     return lines;
-}
-
-std::optional<int> shortestWalk(const Grid &cells, QPoint start)
-{
-    // The game's moves put to the hint search: inside the ring every cell but a wall or a finish is
-    // floor (other starts and codes without a picture too), the ring is wall since the avatar never
-    // stands there, and the search spreads from the start mark, put on the avatar's cell.
-    Board board;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            const qint16 code = cells.at(x, y);
-            qint16 searched = CellPath;
-            if (onRing(QPoint(x, y)) || isWall(code))
-                searched = CellWall;
-            else if (code == CellFinish)
-                searched = CellFinish;
-            board.Cells.set(x, y, searched);
-        }
-    }
-    board.Cells.set(start.x(), start.y(), CellStart);
-    board.Wave.set(start.x(), start.y(), WaveStartMark);
-
-    // The search seeds the start's neighbours without looking for a finish among them.
-    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-        const QPoint next = start + step;
-        if (board.Cells.at(next.x(), next.y()) == CellFinish)
-            return 1;
-    }
-    const HintResult hint = runHintSearch(board);
-    if (!hint.found)
-        return std::nullopt;
-    // The finish was met from a front cell HitValue / 2 steps from the start: one more step onto it.
-    return hint.HitValue / 2 + 1;
 }
 
 bool looksLikeStrayLevel(const QString &name)
@@ -359,22 +317,22 @@ QString describeFileError(const FileError &error)
 {
     QString words;
     switch (error.number) {
-    case FileErrorNumber::Overflow: words = QStringLiteral("a number outside -32768 to 32767"); break;
-    case FileErrorNumber::TypeMismatch: words = QStringLiteral("not a whole number"); break;
+    case FileErrorNumber::Overflow: words = LevelCheck::tr("a number outside -32768 to 32767"); break;
+    case FileErrorNumber::TypeMismatch: words = LevelCheck::tr("not a whole number"); break;
     case FileErrorNumber::FieldTooLong:
-        words = QStringLiteral("a field without a separator in %1 bytes (a number) or %2 (a text)")
+        words = LevelCheck::tr("a field without a separator in %1 bytes (a number) or %2 (a text)")
                     .arg(FieldReader::MaxNumberBytes)
                     .arg(FieldReader::MaxTextBytes);
         break;
-    case FileErrorNumber::FileNotFound: words = QStringLiteral("no such file"); break;
-    case FileErrorNumber::DeviceIo: words = QStringLiteral("input or output failed"); break;
-    case FileErrorNumber::DiskFull: words = QStringLiteral("the disk is full"); break;
-    case FileErrorNumber::InputPastEnd: words = QStringLiteral("the file ends early"); break;
-    case FileErrorNumber::PermissionDenied: words = QStringLiteral("permission denied"); break;
-    case FileErrorNumber::PathAccess: words = QStringLiteral("not a plain file"); break;
-    default: words = QStringLiteral("failed"); break;
+    case FileErrorNumber::FileNotFound: words = LevelCheck::tr("no such file"); break;
+    case FileErrorNumber::DeviceIo: words = LevelCheck::tr("input or output failed"); break;
+    case FileErrorNumber::DiskFull: words = LevelCheck::tr("the disk is full"); break;
+    case FileErrorNumber::InputPastEnd: words = LevelCheck::tr("the file ends early"); break;
+    case FileErrorNumber::PermissionDenied: words = LevelCheck::tr("permission denied"); break;
+    case FileErrorNumber::PathAccess: words = LevelCheck::tr("not a plain file"); break;
+    default: words = LevelCheck::tr("failed"); break;
     }
-    return words + QStringLiteral(" (error %1)").arg(error.number);
+    return words + LevelCheck::tr(" (error %1)").arg(error.number);
 }
 
 QString printableTitle(const QString &title)
@@ -402,11 +360,11 @@ Rendering renderLevel(const QString &path, int scale)
 {
     QFile file(path);
     if (const FileError error = openForReading(file); error.isError())
-        return {{}, QStringLiteral("cannot be opened: ") + describeFileError(error)};
+        return {{}, LevelCheck::tr("cannot be opened: ") + describeFileError(error)};
     LevelContent content;
     const LevelReadResult read = readLevel(file, content, LevelParts::All);
     if (!read.gridComplete())
-        return {{}, QStringLiteral("does not read whole: ") + gridProblem(read)};
+        return {{}, LevelCheck::tr("does not read whole: ") + gridProblem(read)};
     return {boardPicture(content.cells, scale), {}};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board.h"
+#include "boardcheck.h"
 #include "fileerror.h"
 #include "levelfile.h"
 
@@ -61,9 +62,8 @@ FolderReport checkFolder(const QString &folder);
 // the numbering and the stray names, then a count.
 QStringList reportLines(const FolderReport &report);
 
-// The fewest arrow moves from the start to a finish, by the game's rules: the avatar stays inside the
-// ring, a wall sends it back, any other cell can be walked on. Nothing when no finish can be reached.
-std::optional<int> shortestWalk(const Grid &cells, QPoint start);
+// The board's rules are the level library's, shared with the editor's trial.
+using brumlo::shortestWalk;
 
 // A name that looks like a level file but is none the game would read (level1, Level01, Level1.txt).
 bool looksLikeStrayLevel(const QString &name);

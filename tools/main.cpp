@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
 // as a picture. A plain command-line program on the level library: no window.
+#include "language.h"
 #include "levelcheck.h"
 
 #include <QCommandLineParser>
@@ -14,7 +15,13 @@ namespace {
 
 constexpr int UsageError = 2;
 
-const char Description[] =
+// The command's words, written in English; its catalogue has them in Russian.
+struct Command
+{
+    Q_DECLARE_TR_FUNCTIONS(Command)
+};
+
+const char Description[] = QT_TRANSLATE_NOOP("Command",
     "Checks a folder of Brumlo levels and draws levels as pictures.\n"
     "\n"
     "Commands:\n"
@@ -27,23 +34,23 @@ const char Description[] =
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
-    "cannot be read or a level that cannot be drawn.";
+    "cannot be read or a level that cannot be drawn.");
 
 int usageError(QTextStream &err, const QString &problem)
 {
     err << "brumlo-levels: " << problem << "\n"
-        << "Try 'brumlo-levels --help' for more information.\n";
+        << Command::tr("Try 'brumlo-levels --help' for more information.") << "\n";
     return UsageError;
 }
 
 int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
 {
     if (arguments.size() > 1)
-        return usageError(err, QStringLiteral("check takes at most one folder"));
+        return usageError(err, Command::tr("check takes at most one folder"));
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     const levelcheck::FolderReport report = levelcheck::checkFolder(folder);
     if (!report.unreadable.isEmpty()) {
-        err << "brumlo-levels: cannot read folder " << folder << ": " << report.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << report.unreadable << "\n";
         return report.exitStatus();
     }
     for (const QString &line : levelcheck::reportLines(report))
@@ -54,7 +61,7 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
 int render(QTextStream &err, const QStringList &arguments, int scale)
 {
     if (arguments.size() != 2)
-        return usageError(err, QStringLiteral("render takes a level file and a PNG file to write"));
+        return usageError(err, Command::tr("render takes a level file and a PNG file to write"));
     const QString &level = arguments.at(0);
     const QString &output = arguments.at(1);
     const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
@@ -63,7 +70,7 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
         return UsageError;
     }
     if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
-        err << "brumlo-levels: cannot write " << output << ": " << levelcheck::describeFileError(error) << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(output) << levelcheck::describeFileError(error) << "\n";
         return UsageError;
     }
     return 0;
@@ -76,20 +83,21 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    installLanguage(commandTexts(), systemLanguage(commandTexts()));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Description));
+    parser.setApplicationDescription(Command::tr(Description));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
-                                         QStringLiteral("render: make each pixel N x N pixels (1 to %1, default 1).")
+                                         Command::tr("render: make each pixel N x N pixels (1 to %1, default 1).")
                                              .arg(levelcheck::MaxScale),
-                                         QStringLiteral("N"), QStringLiteral("1"));
+                                         Command::tr("N"), QStringLiteral("1"));
     parser.addOption(scaleOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render, with its arguments."),
-                                 QStringLiteral("command [arguments]"));
+    parser.addPositionalArgument(Command::tr("command"), Command::tr("check or render, with its arguments."),
+                                 Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser.errorText());
@@ -104,11 +112,11 @@ int main(int argc, char **argv)
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return usageError(err, QStringLiteral("no command given; the commands are check and render"));
+        return usageError(err, Command::tr("no command given; the commands are check and render"));
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("check")) {
         if (parser.isSet(scaleOption))
-            return usageError(err, QStringLiteral("--scale belongs to render"));
+            return usageError(err, Command::tr("--scale belongs to render"));
         return check(out, err, arguments);
     }
     if (command == QLatin1String("render")) {
@@ -116,8 +124,8 @@ int main(int argc, char **argv)
         const int scale = parser.value(scaleOption).toInt(&ok);
         if (!ok || scale < 1 || scale > levelcheck::MaxScale)
             return usageError(err,
-                              QStringLiteral("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
+                              Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
-    return usageError(err, QStringLiteral("unknown command '%1'; the commands are check and render").arg(command));
+    return usageError(err, Command::tr("unknown command '%1'; the commands are check and render").arg(command));
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "commandline.h"
 
+#include "language.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -16,7 +19,7 @@ QString helpText(const QCommandLineParser &parser, const ProgramIdentity &progra
     QString text = parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     text.remove(0, lineEnd < 0 ? text.size() : lineEnd);
-    return QStringLiteral("Usage: %1 [options]").arg(program.name) + text;
+    return QCoreApplication::translate("brumlo::CommandLine", "Usage: %1 [options]").arg(program.name) + text;
 }
 
 } // namespace
@@ -26,11 +29,13 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments, const ProgramI
     QCommandLineParser parser;
     // One dash or two name a whole option, so "-bogus" is reported as one unknown option, not five.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(program.description);
+    // The description is marked for translation where the program names it.
+    parser.setApplicationDescription(
+        QCoreApplication::translate("brumlo::CommandLine", program.description.toUtf8().constData()));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  QCoreApplication::translate("brumlo::CommandLine", "Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     QCoreApplication::translate("brumlo::CommandLine", "Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
 
@@ -39,7 +44,8 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments, const ProgramI
     if (!parser.parse(arguments))
         error = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        error = QCoreApplication::translate("brumlo::CommandLine", "Unexpected argument '%1'.")
+                    .arg(parser.positionalArguments().constFirst());
 
     if (!error.isEmpty()) {
         outcome.start = false;
@@ -58,9 +64,17 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments, const ProgramI
 
 int handleCommandLine(int argc, char *argv[], const ProgramIdentity &program)
 {
+    // Without arguments the program starts, and nothing of the command line's own is loaded.
+    if (argc <= 1)
+        return -1;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // An application without a display, so that the help and the errors, Qt's words among them, come in
+    // the person's language. It is gone again before the program's own application is made.
+    int applicationArgc = 1;
+    QCoreApplication application(applicationArgc, argv);
+    installLanguage(commandTexts(), systemLanguage(commandTexts()));
     const CommandLineOutcome outcome = parseCommandLine(arguments, program);
     if (outcome.start)
         return -1;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit.h"
 
+#include "language.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QGroupBox>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
-#include <QTranslator>
 
 namespace brumlo {
 
@@ -65,14 +65,10 @@ public:
 
 } // namespace
 
-void prepareToolkit(QApplication &app)
+void prepareToolkit(QApplication &)
 {
     QApplication::setStyle(new PlainStyle);
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    installLanguage(windowTexts(), systemLanguage(windowTexts()));
 }
 
 } // namespace brumlo

@@ -6,10 +6,11 @@ class QApplication;
 
 namespace brumlo {
 
-// The toolkit's own words (dialog buttons, the file dialog) in Russian like the programs' texts, when
-// Qt's translation is installed; and dialog buttons without theme icons, which the windows never show
-// and whose look-up through the icon themes costs a noticeable part of the start-up; and group frames
-// drawn, not read from a picture file.
+// The windows' language, chosen from the person's languages: English with an English locale, Russian
+// (the texts' own) otherwise, with the toolkit's own words (dialog buttons, the file dialog) in the
+// same language, in Russian when Qt's translation is installed; dialog buttons without theme icons,
+// which the windows never show and whose look-up through the icon themes costs a noticeable part of
+// the start-up; and group frames drawn, not read from a picture file.
 void prepareToolkit(QApplication &app);
 
 } // namespace brumlo

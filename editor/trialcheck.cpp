@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "trialcheck.h"
+
+#include "boardcheck.h"
+
+#include <QCoreApplication>
+
+namespace brumlo {
+
+namespace {
+
+// The texts' translation context.
+class TrialCheck
+{
+    Q_DECLARE_TR_FUNCTIONS(TrialCheck)
+
+public:
+    static QString listed(const QStringList &items);
+    static QString sentence(const BoardCheck &check, const BoardFinding &finding);
+    static std::optional<TrialBox> box(const TrialVerdict &verdict);
+};
+
+QString cellText(QPoint cell)
+{
+    return QStringLiteral("(%1, %2)").arg(cell.x()).arg(cell.y());
+}
+
+QString bulleted(const QStringList &lines)
+{
+    QStringList items;
+    for (const QString &line : lines)
+        items.append(QStringLiteral("• ") + line);
+    return items.join(QLatin1Char('\n'));
+}
+
+// "a", "a и b", "a, b и c"
+QString TrialCheck::listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return tr("%1 и %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+QString TrialCheck::sentence(const BoardCheck &check, const BoardFinding &finding)
+{
+    switch (finding.kind) {
+    case BoardFindingKind::NoStart:
+        return tr("На поле нет старта: игроку неоткуда начать.");
+    case BoardFindingKind::StartOnRing:
+        return tr("Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.")
+            .arg(cellText(finding.cell));
+    case BoardFindingKind::NoFinish:
+        return tr("На поле нет финиша: уровень нельзя пройти.");
+    case BoardFindingKind::FinishUnreachable:
+        return tr("От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на "
+                  "одну клетку вверх, вниз, влево или вправо.")
+            .arg(cellText(finding.cell));
+    case BoardFindingKind::SeveralStarts: {
+        QStringList places;
+        for (const QPoint cell : check.starts)
+            places.append(cellText(cell));
+        return tr("Стартов на поле: %1, это %2. Игра начнёт со старта %3: самого правого, а из самых правых "
+                  "самого нижнего.")
+            .arg(check.starts.size())
+            .arg(listed(places), cellText(finding.cell));
+    }
+    case BoardFindingKind::UnusedStartOnRing:
+        return tr("Старт %1 стоит на внешней стене; игра его не использует.").arg(cellText(finding.cell));
+    case BoardFindingKind::FinishOnRing:
+        return tr("Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.").arg(cellText(finding.cell));
+    }
+    return QString();
+}
+
+std::optional<TrialBox> TrialCheck::box(const TrialVerdict &verdict)
+{
+    if (!verdict.playable()) {
+        QString text = tr("Этот уровень не сыграть:") + QLatin1Char('\n') + bulleted(verdict.errors);
+        if (!verdict.warnings.isEmpty())
+            text += QStringLiteral("\n\n") + tr("И ещё:") + QLatin1Char('\n') + bulleted(verdict.warnings);
+        return TrialBox{text, tr("Играть нельзя"), MessageStyle::Critical};
+    }
+    if (!verdict.warnings.isEmpty()) {
+        return TrialBox{tr("Уровень можно пройти, но учти:") + QLatin1Char('\n') + bulleted(verdict.warnings),
+                        tr("Проверка уровня"), MessageStyle::Exclamation};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TrialVerdict trialVerdict(const Grid &cells)
+{
+    const BoardCheck check = checkBoard(cells);
+    TrialVerdict verdict;
+    for (const BoardFinding &finding : check.findings)
+        (finding.isError() ? verdict.errors : verdict.warnings).append(TrialCheck::sentence(check, finding));
+    return verdict;
+}
+
+std::optional<TrialBox> trialBox(const TrialVerdict &verdict)
+{
+    return TrialCheck::box(verdict);
+}
+
+} // namespace brumlo

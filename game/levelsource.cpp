@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "levelsource.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace brumlo {
+
+LevelSource LevelSource::folder(const QDir &dir)
+{
+    LevelSource source;
+    source.m_dir = dir;
+    return source;
+}
+
+LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title)
+{
+    LevelSource source;
+    source.m_inMemory = true;
+    source.m_bytes = levelFileBytes(cells, title);
+    return source;
+}
+
+LevelReading LevelSource::read(int number, LevelContent &content) const
+{
+    LevelReading reading;
+    if (m_inMemory) {
+        if (number != 1)
+            return reading;
+        QBuffer buffer;
+        buffer.setData(m_bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reading.found = true;
+        reading.result = readLevel(buffer, content, LevelParts::All);
+        return reading;
+    }
+    QFile file(m_dir.filePath(levelFileName(number)));
+    if (openForReading(file).isError())
+        return reading;
+    reading.found = true;
+    reading.result = readLevel(file, content, LevelParts::All);
+    return reading;
+}
+
+int LevelSource::count(int previousCount) const
+{
+    if (m_inMemory)
+        return 1;
+    return probeLevels(m_dir, ProbeRule::StopAtUnopenable, previousCount).count;
+}
+
+} // namespace brumlo

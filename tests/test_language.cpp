@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// The language the programs speak: chosen from the person's languages, the catalogues built in, and what
+// the commands print under Russian, English and C locales.
+#include "language.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace brumlo;
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void choice_data();
+    void choice();
+    void cataloguesAreBuiltIn();
+    void englishWindows();
+    void russianWindows();
+    void commandsUnderLocales_data();
+    void commandsUnderLocales();
+};
+
+namespace {
+
+// The program's output lines with only the given locale variables set. Where a locale is not installed
+// Qt warns on standard error; the lines looked at are the standard output's.
+QStringList run(const QString &program, const QStringList &arguments, const QStringList &locale,
+                const QString &folder = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys()) {
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+            environment.remove(name);
+    }
+    for (const QString &setting : locale)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {QStringLiteral("(did not finish)")};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TestLanguage::cleanup()
+{
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+void TestLanguage::choice_data()
+{
+    QTest::addColumn<QStringList>("uiLanguages");
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<QString>("commands");
+
+    // As QLocale::system().uiLanguages() gives them.
+    QTest::newRow("en_US") << QStringList{"en-US", "en-Latn-US", "en"} << "en" << "en";
+    QTest::newRow("en_GB") << QStringList{"en-GB", "en-Latn-GB"} << "en" << "en";
+    QTest::newRow("ru_RU") << QStringList{"ru-RU", "ru-Cyrl-RU", "ru"} << "ru" << "ru";
+    QTest::newRow("C") << QStringList{"C"} << "ru" << "en";
+    QTest::newRow("POSIX") << QStringList{"POSIX"} << "ru" << "en";
+    QTest::newRow("none") << QStringList{} << "ru" << "en";
+    QTest::newRow("de_DE, no catalogue") << QStringList{"de-DE", "de-Latn-DE", "de"} << "ru" << "en";
+    // LANGUAGE=de:en: the first language with a catalogue.
+    QTest::newRow("de then en") << QStringList{"de", "de-Latn-DE", "de-DE", "en", "en-Latn-US", "en-US"}
+                                << "en" << "en";
+    // LANGUAGE=en_US:ru and LANGUAGE=ru:en: the first match wins.
+    QTest::newRow("en then ru") << QStringList{"en-US", "en-Latn-US", "en", "ru"} << "en" << "en";
+    QTest::newRow("ru then en") << QStringList{"ru", "ru-Cyrl-RU", "ru-RU", "en"} << "ru" << "ru";
+    QTest::newRow("de then ru") << QStringList{"de", "ru"} << "ru" << "ru";
+    QTest::newRow("underscores") << QStringList{"en_US"} << "en" << "en";
+}
+
+void TestLanguage::choice()
+{
+    QFETCH(QStringList, uiLanguages);
+    QFETCH(QString, windows);
+    QFETCH(QString, commands);
+    QCOMPARE(chooseLanguage(uiLanguages, windowTexts()), windows);
+    QCOMPARE(chooseLanguage(uiLanguages, commandTexts()), commands);
+}
+
+void TestLanguage::cataloguesAreBuiltIn()
+{
+    for (const TextCatalogue *catalogue : {&windowTexts(), &commandTexts()}) {
+        for (const QString &language : catalogue->languages) {
+            const QString name = QStringLiteral(":/i18n/%1_%2.qm").arg(catalogue->name, language);
+            QVERIFY2(QFile::exists(name), qPrintable(name));
+        }
+    }
+}
+
+void TestLanguage::englishWindows()
+{
+    QVERIFY(installLanguage(windowTexts(), QStringLiteral("en")));
+    QCOMPARE(QCoreApplication::translate("brumlo::FileError", "Файл не найден"), QStringLiteral("File not found"));
+    // Qt's own words stay in English, the language Qt is written in.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(QCoreApplication::translate("QCommandLineParser", "Options:"), QStringLiteral("Options:"));
+}
+
+void TestLanguage::russianWindows()
+{
+    QVERIFY(installLanguage(windowTexts(), QStringLiteral("ru")));
+    QCOMPARE(QCoreApplication::translate("brumlo::FileError", "Файл не найден"), QStringLiteral("Файл не найден"));
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
+        QSKIP("Qt's Russian translation is not installed");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+void TestLanguage::commandsUnderLocales_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QString>("gameUsage");
+    QTest::addColumn<QString>("checkSummary");
+
+    const QString english = QStringLiteral("Usage: brumlo [options]");
+    const QString englishSummary = QStringLiteral("0 levels counted, 1 error, 0 warnings");
+    const QString russian = QStringLiteral("Использование: brumlo [параметры]");
+    const QString russianSummary = QStringLiteral("учтено: 0 уровней, 1 ошибка, 0 предупреждений");
+    QTest::newRow("ru_RU") << QStringList{"LANG=ru_RU.UTF-8"} << russian << russianSummary;
+    QTest::newRow("en_US") << QStringList{"LANG=en_US.UTF-8"} << english << englishSummary;
+    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << english << englishSummary;
+    QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX"} << english << englishSummary;
+    QTest::newRow("LANGUAGE before LANG") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=ru_RU:en"} << russian
+                                          << russianSummary;
+    QTest::newRow("LC_ALL before LANG") << QStringList{"LANG=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"} << english
+                                        << englishSummary;
+    // The C locale ignores LANGUAGE, as every program of the system does.
+    QTest::newRow("LANGUAGE under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=ru"} << english << englishSummary;
+}
+
+void TestLanguage::commandsUnderLocales()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QString, gameUsage);
+    QFETCH(QString, checkSummary);
+
+    const QStringList help = run(QStringLiteral(BRUMLO_GAME_PROGRAM), {QStringLiteral("--help")}, locale);
+    QVERIFY(!help.isEmpty());
+    QCOMPARE(help.first(), gameUsage);
+
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const QStringList check = run(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {QStringLiteral("check")}, locale,
+                                  empty.path());
+    QVERIFY(!check.isEmpty());
+    QCOMPARE(check.last(), checkSummary);
+}
+
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "test_language.moc"

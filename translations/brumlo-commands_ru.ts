@@ -1,0 +1,373 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en_US">
+<context>
+    <name>Command</name>
+    <message>
+        <source>Checks a folder of Brumlo levels and draws levels as pictures.
+
+Commands:
+  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
+                                   folder by default) as the game does; print each
+                                   finding, and the title, shortest walk and record
+                                   of each sound level.
+  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the
+                                   game paints it, into the PNG file OUT.png.
+
+Exit status: 0 when every counted level can be played to a finish and none is
+hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that
+cannot be read or a level that cannot be drawn.</source>
+        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
+
+Команды:
+  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
+                                     в рабочей папке) так, как их читает игра;
+                                     вывести каждую находку, а для каждого исправного
+                                     уровня название, кратчайший путь и рекорд.
+  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня УРОВЕНЬ так, как
+                                     его рисует игра, в PNG-файл OUT.png.
+
+Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
+не скрыт; 1, если находка мешает игре; 2 при ошибке в команде, при папке,
+которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
+    </message>
+    <message>
+        <source>Try &apos;brumlo-levels --help&apos; for more information.</source>
+        <translation>Подробности: brumlo-levels --help</translation>
+    </message>
+    <message>
+        <source>check takes at most one folder</source>
+        <translation>check принимает не больше одной папки</translation>
+    </message>
+    <message>
+        <source>cannot read folder %1: </source>
+        <translation>не удаётся прочитать папку %1: </translation>
+    </message>
+    <message>
+        <source>render takes a level file and a PNG file to write</source>
+        <translation>render принимает файл уровня и PNG-файл, который нужно записать</translation>
+    </message>
+    <message>
+        <source>cannot write %1: </source>
+        <translation>не удаётся записать %1: </translation>
+    </message>
+    <message>
+        <source>render: make each pixel N x N pixels (1 to %1, default 1).</source>
+        <translation>render: сделать из каждого пикселя N x N пикселей (от 1 до %1, по умолчанию 1).</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation>команда</translation>
+    </message>
+    <message>
+        <source>check or render, with its arguments.</source>
+        <translation>check или render со своими аргументами.</translation>
+    </message>
+    <message>
+        <source>command [arguments]</source>
+        <translation>команда [аргументы]</translation>
+    </message>
+    <message>
+        <source>no command given; the commands are check and render</source>
+        <translation>не указана команда; команды: check и render</translation>
+    </message>
+    <message>
+        <source>--scale belongs to render</source>
+        <translation>--scale относится к render</translation>
+    </message>
+    <message>
+        <source>--scale takes a whole number from 1 to %1</source>
+        <translation>--scale принимает целое число от 1 до %1</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;; the commands are check and render</source>
+        <translation>неизвестная команда «%1»; команды: check и render</translation>
+    </message>
+</context>
+<context>
+    <name>LevelCheck</name>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>the file ends after %1 of the %2 grid values (error %3)</source>
+        <translation>файл кончается после %1 из %2 значений поля (ошибка %3)</translation>
+    </message>
+    <message>
+        <source>grid value %1, for cell %2: %3</source>
+        <translation>значение поля %1, для клетки %2: %3</translation>
+    </message>
+    <message>
+        <source>no start; the game would put the avatar on the start of the level played before</source>
+        <translation>нет старта; игра поставила бы рожицу на старт уровня, сыгранного перед этим</translation>
+    </message>
+    <message>
+        <source>%1 starts, at %2; the game uses %3, the one furthest right and, of those, the lowest</source>
+        <translation>стартов: %1, в %2; игра берёт %3, самый правый, а из самых правых самый нижний</translation>
+    </message>
+    <message>
+        <source>the start %1 is on the outer ring; the game cannot put the avatar there and stops loading the level with its error box</source>
+        <translation>старт %1 на внешнем кольце; игра не может поставить туда рожицу и прерывает загрузку уровня сообщением об ошибке</translation>
+    </message>
+    <message>
+        <source>a start at %1 is on the outer ring; the game does not use it</source>
+        <translation>старт в %1 на внешнем кольце; игра его не использует</translation>
+    </message>
+    <message>
+        <source>no finish; the level can never be completed</source>
+        <translation>нет финиша; уровень нельзя пройти</translation>
+    </message>
+    <message>
+        <source>a finish at %1 is on the outer ring, where the avatar never stands</source>
+        <translation>финиш в %1 на внешнем кольце, где рожица никогда не стоит</translation>
+    </message>
+    <message>
+        <source>no finish can be reached from the start %1: walls send the avatar back, and it moves one cell up, down, left or right</source>
+        <translation>ни один финиш не достижим со старта %1: стены возвращают рожицу назад, а ходит она на одну клетку вверх, вниз, влево или вправо</translation>
+    </message>
+    <message>
+        <source>cannot be opened: </source>
+        <translation>не открывается: </translation>
+    </message>
+    <message>
+        <source>does not read whole: %1; the game shows its error box instead of the level</source>
+        <translation>читается не целиком: %1; игра вместо уровня покажет сообщение об ошибке</translation>
+    </message>
+    <message>
+        <source>the title does not read: %1; the game goes on showing the title of the level played before</source>
+        <translation>название не читается: %1; игра продолжит показывать название уровня, сыгранного перед этим</translation>
+    </message>
+    <message>
+        <source>the record line does not read whole: %1; the game keeps the %2 read before it</source>
+        <translation>строка рекорда читается не целиком: %1; игра оставит прочитанное до этого места (%2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n field</source>
+        <translation>
+            <numerusform>%n поле</numerusform>
+            <numerusform>%n поля</numerusform>
+            <numerusform>%n полей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n fields</source>
+        <translation>
+            <numerusform>%n поле</numerusform>
+            <numerusform>%n поля</numerusform>
+            <numerusform>%n полей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>отсутствует</translation>
+    </message>
+    <message>
+        <source>; the game finds no level in this folder</source>
+        <translation>; игра не находит в этой папке ни одного уровня</translation>
+    </message>
+    <message>
+        <source>; the game counts only %1</source>
+        <translation>; игра учитывает только %1</translation>
+    </message>
+    <message>
+        <source>; the game counts %1 to %2</source>
+        <translation>; игра учитывает уровни с %1 по %2</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>ещё %1</translation>
+    </message>
+    <message>
+        <source> and never reaches </source>
+        <translation> и никогда не доходит до </translation>
+    </message>
+    <message>
+        <source>looks like a level file, but the game reads only the names %1 to %2, spelled exactly</source>
+        <translation>похоже на файл уровня, но игра читает только имена с %1 по %2, написанные в точности так</translation>
+    </message>
+    <message>
+        <source> (this one would be %1)</source>
+        <translation> (этот был бы %1)</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>нет такой папки</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>это не папка</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>нет доступа</translation>
+    </message>
+    <message>
+        <source>: error: </source>
+        <translation>: ошибка: </translation>
+    </message>
+    <message>
+        <source>: warning: </source>
+        <translation>: предупреждение: </translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot;: shortest walk %3</source>
+        <translation>%1: &quot;%2&quot;: кратчайший путь %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n step</source>
+        <translation>
+            <numerusform>%n шаг</numerusform>
+            <numerusform>%n шага</numerusform>
+            <numerusform>%n шагов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n steps</source>
+        <translation>
+            <numerusform>%n шаг</numerusform>
+            <numerusform>%n шага</numerusform>
+            <numerusform>%n шагов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, no record</source>
+        <translation>, рекорда нет</translation>
+    </message>
+    <message>
+        <source>, record </source>
+        <translation>, рекорд </translation>
+    </message>
+    <message>
+        <source> by </source>
+        <translation>, автор: </translation>
+    </message>
+    <message>
+        <source>%1 counted, %2, %3</source>
+        <translation>учтено: %1, %2, %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n level</source>
+        <translation>
+            <numerusform>%n уровень</numerusform>
+            <numerusform>%n уровня</numerusform>
+            <numerusform>%n уровней</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n levels</source>
+        <translation>
+            <numerusform>%n уровень</numerusform>
+            <numerusform>%n уровня</numerusform>
+            <numerusform>%n уровней</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error</source>
+        <translation>
+            <numerusform>%n ошибка</numerusform>
+            <numerusform>%n ошибки</numerusform>
+            <numerusform>%n ошибок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n ошибка</numerusform>
+            <numerusform>%n ошибки</numerusform>
+            <numerusform>%n ошибок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warning</source>
+        <translation>
+            <numerusform>%n предупреждение</numerusform>
+            <numerusform>%n предупреждения</numerusform>
+            <numerusform>%n предупреждений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warnings</source>
+        <translation>
+            <numerusform>%n предупреждение</numerusform>
+            <numerusform>%n предупреждения</numerusform>
+            <numerusform>%n предупреждений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a number outside -32768 to 32767</source>
+        <translation>число вне пределов от -32768 до 32767</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>не целое число</translation>
+    </message>
+    <message>
+        <source>a field without a separator in %1 bytes (a number) or %2 (a text)</source>
+        <translation>поле без разделителя на протяжении %1 байт (число) или %2 (текст)</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>нет такого файла</translation>
+    </message>
+    <message>
+        <source>input or output failed</source>
+        <translation>ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the file ends early</source>
+        <translation>файл кончается раньше времени</translation>
+    </message>
+    <message>
+        <source>not a plain file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>сбой</translation>
+    </message>
+    <message>
+        <source> (error %1)</source>
+        <translation> (ошибка %1)</translation>
+    </message>
+    <message>
+        <source>does not read whole: </source>
+        <translation>читается не целиком: </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::CommandLine</name>
+    <message>
+        <source>The level editor of the maze game Brumlo.</source>
+        <translation>Редактор уровней для игры-лабиринта Brumlo.</translation>
+    </message>
+    <message>
+        <source>A maze game against the clock, on the level files of the working folder.</source>
+        <translation>Игра-лабиринт на время, на файлах уровней из рабочей папки.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Использование: %1 [параметры]</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Лишний аргумент «%1».</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,454 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>TrialCheck</name>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>На поле нет старта: игроку неоткуда начать.</source>
+        <translation>The board has no start: there is nowhere for the player to begin.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.</source>
+        <translation>The start %1 is on the outer wall: the game cannot put the player there and will not load the level.</translation>
+    </message>
+    <message>
+        <source>На поле нет финиша: уровень нельзя пройти.</source>
+        <translation>The board has no finish: the level cannot be completed.</translation>
+    </message>
+    <message>
+        <source>От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на одну клетку вверх, вниз, влево или вправо.</source>
+        <translation>No finish can be reached from the start %1: a wall sends the player back to the start, and each step goes one cell up, down, left or right.</translation>
+    </message>
+    <message>
+        <source>Стартов на поле: %1, это %2. Игра начнёт со старта %3: самого правого, а из самых правых самого нижнего.</source>
+        <translation>The board has %1 starts, at %2. The game will begin at the start %3: the one furthest right and, of those, the lowest.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене; игра его не использует.</source>
+        <translation>The start %1 is on the outer wall; the game does not use it.</translation>
+    </message>
+    <message>
+        <source>Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.</source>
+        <translation>The finish %1 is on the outer wall, where the player never steps.</translation>
+    </message>
+    <message>
+        <source>Этот уровень не сыграть:</source>
+        <translation>This level cannot be played:</translation>
+    </message>
+    <message>
+        <source>И ещё:</source>
+        <translation>Also:</translation>
+    </message>
+    <message>
+        <source>Играть нельзя</source>
+        <translation>Cannot play</translation>
+    </message>
+    <message>
+        <source>Уровень можно пройти, но учти:</source>
+        <translation>The level can be played, but note:</translation>
+    </message>
+    <message>
+        <source>Проверка уровня</source>
+        <translation>Level check</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::AboutBox</name>
+    <message>
+        <source>Клавиши управления:</source>
+        <translation>Control keys:</translation>
+    </message>
+    <message>
+        <source>        Стрелки   ===   Движение Брумло</source>
+        <translation>        Arrows    ===   Move Brumlo</translation>
+    </message>
+    <message>
+        <source>        &lt;               ===   Предыдущий уровень</source>
+        <translation>        &lt;               ===   Previous level</translation>
+    </message>
+    <message>
+        <source>        &gt;               ===   Следующий уровень</source>
+        <translation>        &gt;               ===   Next level</translation>
+    </message>
+    <message>
+        <source>        Esc           ===   Выход</source>
+        <translation>        Esc           ===   Quit</translation>
+    </message>
+    <message>
+        <source>About Brumlo</source>
+        <translation>About Brumlo</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::EditorWindow</name>
+    <message>
+        <source>Ашипко номер %1 :(((( Ругаецо так: %2</source>
+        <translation>Oops, error number %1 :(((( It grumbles: %2</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:</source>
+        <translation>An error occurred; perhaps the file is for a later version, not supported here. Description:</translation>
+    </message>
+    <message>
+        <source>Уровни ZYRT (Level*)</source>
+        <translation>ZYRT levels (Level*)</translation>
+    </message>
+    <message>
+        <source>Чорт падери</source>
+        <translation>Dang it</translation>
+    </message>
+    <message>
+        <source>Brumlo - Редактор уровней</source>
+        <translation>Brumlo - Level Editor</translation>
+    </message>
+    <message>
+        <source>Brumlo - Редактор уровней: </source>
+        <translation>Brumlo - Level Editor: </translation>
+    </message>
+    <message>
+        <source>Безымянный левел</source>
+        <translation>Untitled level</translation>
+    </message>
+    <message>
+        <source>Путь к файлу</source>
+        <translation>File path</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в Brumlo Level Editor! Эта програма служит для создания файлов-уровней игры Brumlo. Чтобы нарисовать уровень, надо двигая курсор клавишами со стрелками, нажимать Enter и Пробел в нужных местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю рядом с кнопкой [X]</source>
+        <translation>Welcome to Brumlo Level Editor! This program makes level files for the game Brumlo. To draw a level, move the cursor with the arrow keys and press Enter and Space in the right places. Give it a try - it&apos;s easy ;) ps. If the cursor refuses to move, click once on the field next to the [X] button</translation>
+    </message>
+    <message>
+        <source>Название уровня (максимум 49 символов)</source>
+        <translation>Level title (49 characters at most)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Искать</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Путь</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Стена (Enter)</source>
+        <translation>Wall (Enter)</translation>
+    </message>
+    <message>
+        <source>Clear Matrix 2n3</source>
+        <translation>Clear Matrix 2n3</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>файл занят другой программой: </source>
+        <translation>the file is in use by another program: </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::FileError</name>
+    <message>
+        <source>Переполнение</source>
+        <translation>Overflow</translation>
+    </message>
+    <message>
+        <source>Несоответствие типа</source>
+        <translation>Type mismatch</translation>
+    </message>
+    <message>
+        <source>Слишком длинное поле</source>
+        <translation>Field too long</translation>
+    </message>
+    <message>
+        <source>Файл не найден</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Диск заполнен</source>
+        <translation>Disk full</translation>
+    </message>
+    <message>
+        <source>Чтение после конца файла</source>
+        <translation>Input past end of file</translation>
+    </message>
+    <message>
+        <source>Нет доступа</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Ошибка доступа к пути или файлу</source>
+        <translation>Path/file access error</translation>
+    </message>
+    <message>
+        <source>Отменено</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Ошибка файла</source>
+        <translation>File error</translation>
+    </message>
+    <message>
+        <source>поле %1</source>
+        <translation>field %1</translation>
+    </message>
+    <message>
+        <source>, клетка %1, %2</source>
+        <translation>, cell %1, %2</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя файла</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>файл больше разрешённого размера</source>
+        <translation>the file is larger than allowed</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::GameWindow</name>
+    <message>
+        <source>Это был последний. Для смены уровня можно использовать клавиши &apos;&lt;&apos; и &apos;&gt;&apos;, а также кнопку &apos;Выбор уровня&apos;. Свои уровни можно нарисовать в прилагающейся утилите &apos;Brumlo Level Editor&apos;.</source>
+        <translation>That was the last one. To change levels, use the &apos;&lt;&apos; and &apos;&gt;&apos; keys or the &apos;Choose level&apos; button. You can draw levels of your own in the companion program &apos;Brumlo Level Editor&apos;.</translation>
+    </message>
+    <message>
+        <source>Брумло</source>
+        <translation>Brumlo</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>Всего уровней:</source>
+        <translation>Total levels:</translation>
+    </message>
+    <message>
+        <source>_</source>
+        <translation>_</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Твоё время:</source>
+        <translation>Your time:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Рекорд:</source>
+        <translation>Record:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Выбор уровня</source>
+        <translation>Choose level</translation>
+    </message>
+    <message>
+        <source>Сменить ник</source>
+        <translation>Change nickname</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Подсказка (Ы)</source>
+        <translation>Hint (S)</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>otmena</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Стена (Enter)</source>
+        <translation>Wall (Enter)</translation>
+    </message>
+    <message>
+        <source>Путь</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Clear Matrix 2n3</source>
+        <translation>Clear Matrix 2n3</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Безымянный уровень</source>
+        <translation>Untitled level</translation>
+    </message>
+    <message>
+        <source>Введи своё имя</source>
+        <translation>Enter your name</translation>
+    </message>
+    <message>
+        <source>Без имени никак</source>
+        <translation>No name, no game</translation>
+    </message>
+    <message>
+        <source>Всего уровней: </source>
+        <translation>Total levels: </translation>
+    </message>
+    <message>
+        <source>Не удалось запомнить имя игрока: файл %1 не записан.
+%2</source>
+        <translation>Could not remember the player&apos;s name: the file %1 was not written.
+%2</translation>
+    </message>
+    <message>
+        <source>РЕКОРД!</source>
+        <translation>NEW RECORD!</translation>
+    </message>
+    <message>
+        <source>Уровень пройден! Твоё время: </source>
+        <translation>Level complete! Your time: </translation>
+    </message>
+    <message>
+        <source>You Win!</source>
+        <translation>You Win!</translation>
+    </message>
+    <message>
+        <source>That&apos;s all</source>
+        <translation>That&apos;s all</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии файла уровня</source>
+        <translation>Error opening the level file</translation>
+    </message>
+    <message>
+        <source>Крит :(</source>
+        <translation>Critical :(</translation>
+    </message>
+    <message>
+        <source>Brumlo - </source>
+        <translation>Brumlo - </translation>
+    </message>
+    <message>
+        <source>Уровень </source>
+        <translation>Level </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::LevelRewrite</name>
+    <message>
+        <source>Результат не сохранён, файл уровня оставлен как есть.</source>
+        <translation>The result was not saved; the level file was left as it was.</translation>
+    </message>
+    <message>
+        <source>Уровень %1 изменён другой программой, пока ты его проходил. </source>
+        <translation>Level %1 was changed by another program while you were playing it. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 больше не читается целиком. </source>
+        <translation>The level file %1 no longer reads whole. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 занят другой программой. </source>
+        <translation>The level file %1 is in use by another program. </translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 больше не найден. Результат не сохранён.</source>
+        <translation>The level file %1 can no longer be found. The result was not saved.</translation>
+    </message>
+    <message>
+        <source>Папка с уровнями больше не найдена. Результат уровня %1 не сохранён.</source>
+        <translation>The level folder can no longer be found. The result of level %1 was not saved.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить результат в файл уровня %1; файл записывался на месте и мог остаться неполным.
+%2</source>
+        <translation>Could not save the result in the level file %1; the file was being written in place and may be incomplete.
+%2</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить результат в файл уровня %1, файл остался прежним.
+%2</source>
+        <translation>Could not save the result in the level file %1; the file is unchanged.
+%2</translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 занят: на месте его файла блокировки лежит %2.</source>
+        <translation>The level file %1 is blocked: %2 lies where its lock file belongs.</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::TargetLock</name>
+    <message>
+        <source>особый файл</source>
+        <translation>the special file</translation>
+    </message>
+    <message>
+        <source>папка</source>
+        <translation>the folder</translation>
+    </message>
+    <message>
+        <source>ссылка</source>
+        <translation>the link</translation>
+    </message>
+    <message>
+        <source>канал</source>
+        <translation>the pipe</translation>
+    </message>
+    <message>
+        <source>устройство</source>
+        <translation>the device</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::TitleSplash</name>
+    <message>
+        <source>Лол</source>
+        <translation>Lol</translation>
+    </message>
+</context>
+</TS>
