@@ -199,6 +199,14 @@ void KeptBoardFile::adopt(const QString &path, std::unique_ptr<TargetLock> lock)
     discard();
     m_path = path;
     m_lock = std::move(lock);
+    // Writes of the kept file that a kill cut short: under its lock, nobody else writes it.
+    if (m_lock->state() != TargetLock::State::Held)
+        return;
+    const QString key = fileKey(QFileInfo(path).fileName());
+    for (const QString &name : m_folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (name.startsWith(QLatin1String(TemporaryPrefix)) && temporaryFileKey(name) == key)
+            QFile::remove(m_folder.filePath(name));
+    }
 }
 
 } // namespace brumlo
