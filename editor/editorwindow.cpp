@@ -661,6 +661,10 @@ void EditorWindow::setStepTexts(const LevelTexts &texts)
     setTitle(texts.title);
     Label2->setText(texts.path);
     setWindowTitle(texts.caption);
+    // Painted now, apart from the board: the raster engine hands a fill of the board and the two boxes,
+    // a region of several rectangles, to its thread pool, which costs more than the fill itself.
+    txtVal->repaint();
+    Label2->repaint();
 }
 
 EditorState EditorWindow::currentState() const
@@ -726,7 +730,8 @@ void EditorWindow::markSaved()
 {
     m_undo->setClean();
     m_saved = SavedState{m_board.Cells, currentState().texts};
-    keepSoon();
+    m_keepTimer->stop();
+    m_kept.discard();
 }
 
 bool EditorWindow::needsKeeping() const
@@ -738,13 +743,16 @@ void EditorWindow::keepSoon()
 {
     if (m_changeDepth > 0)
         return;
-    if (!needsKeeping()) {
+    if (needsKeeping()) {
+        if (!m_keepTimer->isActive())
+            m_keepTimer->start(keepDelayMs);
+    } else if (!m_kept.path().isEmpty()) {
+        // Back at the saved state: the kept file goes once the event loop has painted the board, so that
+        // undo and redo wait for no file removal.
+        m_keepTimer->start(0);
+    } else {
         m_keepTimer->stop();
-        m_kept.discard();
-        return;
     }
-    if (!m_keepTimer->isActive())
-        m_keepTimer->start(keepDelayMs);
 }
 
 void EditorWindow::keepNow(bool tellFailure)

@@ -349,7 +349,7 @@ void TestEditorUndo::keptWhileUnsavedOnly()
 
     // Undo back to the state of the new board: nothing to keep, at once.
     editor.act(QStringLiteral("undo"));
-    QCOMPARE(keptFiles(editor.folder), QStringList());
+    QTRY_COMPARE(keptFiles(editor.folder), QStringList());
     editor.act(QStringLiteral("redo"));
     QTRY_COMPARE(keptFiles(editor.folder).size(), 1);
     // Typing into the title box, before the edit is finished, is kept too.
@@ -366,7 +366,7 @@ void TestEditorUndo::keptWhileUnsavedOnly()
     editor.act(QStringLiteral("undo"));
     QTRY_COMPARE(keptFiles(editor.folder).size(), 1);
     editor.act(QStringLiteral("redo"));
-    QCOMPARE(keptFiles(editor.folder), QStringList());
+    QTRY_COMPARE(keptFiles(editor.folder), QStringList());
     QCOMPARE(editor.prompts.messageTexts(), QStringList());
 }
 
