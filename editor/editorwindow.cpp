@@ -3,12 +3,14 @@
 
 #include "editorrules.h"
 #include "fileerror.h"
+#include "gamewindow.h"
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfile.h"
 #include "mousedrawing.h"
 #include "pictures.h"
 #include "pixelimage.h"
+#include "trialcheck.h"
 #include "twips.h"
 #include "userprompts.h"
 #include "valueholder.h"
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QValidator>
+#include <QWindow>
 
 namespace brumlo {
 
@@ -313,6 +316,14 @@ void EditorWindow::createControls()
     connect(cmdClearMatrix, &QPushButton::clicked, this, &EditorWindow::cmdClearMatrix_Click);
     connect(Command2, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
 
+    // In the free strip under the command panel, beside the title box.
+    cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
+    connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
+    // The window's own shortcut: it acts whichever control has the focus, the title box included.
+    auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    playKey->setContext(Qt::WindowShortcut);
+    connect(playKey, &QShortcut::activated, this, &EditorWindow::cmdPlay_Click);
+
     // Above the board and everything else on the window.
     Shape1->raise();
 
@@ -333,7 +344,7 @@ void EditorWindow::createControls()
 void EditorWindow::arrangeTabOrder()
 {
     const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
-                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal};
+                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal, cmdPlay};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
 }
@@ -388,6 +399,10 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The trial is over, however it ended: the keyboard comes back to the editor, also where no window
+    // manager hands it back.
+    if (watched == m_trial.get() && event->type() == QEvent::Hide)
+        activateWindow();
     // Leaving the title box finishes its edit, whatever the box itself thinks of it.
     if (watched == txtVal && event->type() == QEvent::FocusOut)
         commitTitleEdit();
@@ -488,6 +503,34 @@ void EditorWindow::cmdRestart_Click()
 {
     const ChangeScope change(*this);
     Form_Load();
+}
+
+void EditorWindow::cmdPlay_Click()
+{
+    const TrialVerdict verdict = trialVerdict(m_board.Cells);
+    if (const std::optional<TrialBox> box = trialBox(verdict))
+        m_prompts.showMessage(box->text, box->style, box->title);
+    if (!verdict.playable())
+        return;
+
+    // The board and title as they stand; the editor's own state is only read.
+    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text());
+    if (!m_trial) {
+        m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, std::move(level), GameMode::Trial);
+        m_trial->setAttribute(Qt::WA_QuitOnClose, false);
+        // Modal over the editor alone: the game's about box, a window of its own, stays usable.
+        m_trial->setWindowModality(Qt::WindowModal);
+        m_trial->installEventFilter(this);
+    } else {
+        m_trial->setLevelSource(std::move(level));
+    }
+    // What the editor would give a child window: the editor is the one window it blocks and stays above.
+    m_trial->winId();
+    m_trial->windowHandle()->setTransientParent(windowHandle());
+    m_trial->Form_Load();
+    m_trial->show();
+    // Shown now, the window can be given the keyboard on every platform, the window-less test one too.
+    m_trial->activateWindow();
 }
 
 void EditorWindow::cmdExit_Click()

@@ -24,6 +24,7 @@
 //   Zabor                «Стена (Enter)», the default button: the brush under the cursor
 //   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
 //   Command2             «Справка»: the help box
+//   cmdPlay              «Играть (F5)», below the panel: the board played in the game's window
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //
@@ -52,6 +53,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -66,6 +68,7 @@ class QUndoStack;
 
 namespace brumlo {
 
+class GameWindow;
 class PixelImage;
 class TitleTypingRule;
 class UserPrompts;
@@ -93,6 +96,9 @@ public:
     void Command2_Click(); // «Справка»: the help box
     void Save_Click(); // «Сохранить»
     void Command1_Click(); // «Загрузить»
+    // «Играть (F5)», and F5 wherever the focus is: checks the board and plays it in the game's own
+    // window, modal over the editor; nothing of the editor changes and no file is written.
+    void cmdPlay_Click();
     void HScroll1_Change(); // cursor x (never shown)
     void VScroll1_Change(); // cursor y (never shown)
     void HScroll2_Change(); // mirror of x (never shown)
@@ -105,6 +111,8 @@ public:
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+    // The trial window of the last F5, kept for the next one; null before the first.
+    GameWindow *trialWindow() const { return m_trial.get(); }
 
     // How long a save waits for the game's lock on the chosen file.
     int lockWaitMs = DefaultLockWaitMs;
@@ -222,6 +230,11 @@ private:
     QPushButton *Zabor = nullptr;
     QPushButton *cmdClearMatrix = nullptr;
     QPushButton *Command2 = nullptr;
+    QPushButton *cmdPlay = nullptr;
+
+    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
+    // that its controls never mix with the editor's.
+    std::unique_ptr<GameWindow> m_trial;
 };
 
 } // namespace brumlo

@@ -147,9 +147,17 @@ QPalette ownPalette(QPalette palette)
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
+    : GameWindow(prompts, workingDir, LevelSource::folder(workingDir), GameMode::Play, parent)
+{
+}
+
+GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
+                       QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
     , m_dir(workingDir)
+    , m_levels(std::move(levels))
+    , m_mode(mode)
     , m_tiles(TileSet::forProgram(Program::Game))
     , m_surface(makeBoardSurface())
 {
@@ -428,16 +436,19 @@ void GameWindow::Form_Load()
     SpawnY = 1;
 
     m_shown.reset();
-    m_shownIndex = 1;
     LevelIndex = 1;
     LoadLevel(1);
     TimerToZero();
 
-    PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
-    PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    if (isTrial()) {
+        PlayerName.clear();
+    } else {
+        PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
+        PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    }
     showPlayerName();
 
-    LevelCount = qint16(probeLevels(m_dir, ProbeRule::StopAtUnopenable, LevelCount).count);
+    LevelCount = qint16(m_levels.count(LevelCount));
     // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
     Scroller->setMaximum(qMax<int>(1, LevelCount));
     Label10->setText(tr("Всего уровней: ") + QString::number(LevelCount));
@@ -446,6 +457,11 @@ void GameWindow::Form_Load()
 
 void GameWindow::Form_Unload()
 {
+    if (isTrial()) {
+        // Nothing is kept from a trial; the clock of an unfinished run stops with it.
+        Timer2->stop();
+        return;
+    }
     const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
@@ -462,6 +478,11 @@ void GameWindow::showEvent(QShowEvent *event)
             move(where->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         cmdExit->setFocus();
         // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
+        activateWindow();
+    }
+    if (isTrial()) {
+        // Every trial is played at once: the arrows reach the avatar from the first press.
+        Picture1->setFocus();
         activateWindow();
     }
     QWidget::showEvent(event);
@@ -503,6 +524,8 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
+    if (isTrial())
+        return;
     PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
     showPlayerName();
 }
@@ -522,11 +545,15 @@ void GameWindow::About_Click()
 
 void GameWindow::Command3_Click()
 {
+    if (isTrial())
+        return;
     Frame2->show();
 }
 
 void GameWindow::Command4_Click()
 {
+    if (isTrial())
+        return;
     Frame2->hide();
     if (LevelCount < 1)
         return;
@@ -577,12 +604,16 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         close();
         return true;
     case VirtualKey::Comma:
-        MoveLock = 1;
-        switchLevel(previousLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(previousLevel(LevelIndex, LevelCount));
+        }
         return true;
     case VirtualKey::Period:
-        MoveLock = 1;
-        switchLevel(nextLevel(LevelIndex, LevelCount));
+        if (!isTrial()) {
+            MoveLock = 1;
+            switchLevel(nextLevel(LevelIndex, LevelCount));
+        }
         return true;
     default:
         return false;
@@ -706,26 +737,48 @@ void GameWindow::LevelCompleted()
     m_prompts.beep();
     Timer2->stop();
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
-    if (beatsRecord(run, LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder}))
-        m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
-    Save_Click();
+    // The record box is shown by the rewrite, once it has read the record the file holds now (another game
+    // may have beaten the one read at the load), and before the file is written.
+    rewriteLevelFile(true);
     LevelIndex = qint16(LevelIndex + 1);
     m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
                           tr("You Win!"));
+    if (isTrial()) {
+        // The one board is done: back to the editor.
+        close();
+        return;
+    }
     LoadLevel(LevelIndex);
 }
 
 void GameWindow::Save_Click()
 {
+    rewriteLevelFile(false);
+}
+
+void GameWindow::rewriteLevelFile(bool announceRecord)
+{
     LevelPath = levelFileName(LevelIndex);
-    // Only the level whose board was read from that very file is rewritten: never a level that failed to
-    // load, never the initial board.
-    if (!m_shown || m_shown->number != LevelIndex)
-        return;
     const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    bool told = !announceRecord;
+    const auto tellRecord = [&](const LevelRecord &stored) {
+        told = true;
+        if (announceRecord && beatsRecord(run, stored))
+            m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
+    };
+    // Only the level whose board was read from that very file is rewritten: never a level that failed to
+    // load, never the initial board, never the editor's board on trial.
+    if (isTrial() || !m_shown || m_shown->number != LevelIndex) {
+        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
+        return;
+    }
     const RewriteResult result = rewriteLevel(
         m_dir.filePath(LevelPath), m_shown->loaded, board.Cells, LevelTitle,
-        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs);
+        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
+        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr);
+    // The file could not be read again: the box goes by the record read at the load.
+    if (!told)
+        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         m_prompts.showMessage(text, MessageStyle::Exclamation);
@@ -735,18 +788,18 @@ void GameWindow::Save_Click()
 
 void GameWindow::LoadLevel(qint16 N)
 {
-    // A load that takes no board leaves the level on screen current: the next completion rewrites that
-    // level, with its own board, and the failed one is tried again after it.
-    if (!loadLevelAttempt(N, true))
-        LevelIndex = m_shownIndex;
+    // A load that takes no board leaves LevelIndex at the level asked for, so that ">" and the next
+    // finish move on past a damaged level. The board on screen then is not that level's: finishing it
+    // writes no file (rewriteLevelFile).
+    loadLevelAttempt(N, true);
 }
 
 bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
 {
     cmdClearMatrix_Click();
     LevelPath = levelFileName(N);
-    QFile file(m_dir.filePath(LevelPath));
-    if (openForReading(file).isError()) {
+    const LevelReading reading = m_levels.read(N);
+    if (!reading.found) {
         // No file for this level: the one before was the last. The second attempt never falls back
         // again, so a missing level cannot start a chain of lower and lower numbers.
         if (mayFallBack) {
@@ -763,18 +816,15 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     };
 
     // Taken over only whole: a damaged file leaves the board as shown.
-    LevelReadResult result;
-    const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::All, &result);
-    if (!whole) {
-        file.close();
+    if (!reading.whole) {
         loadFailed();
         return false;
     }
-    const LevelContent &read = *whole;
+    const LevelReadResult &result = reading.result;
+    const LevelContent &read = *reading.whole;
     board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
     m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
-    m_shownIndex = LevelIndex;
     // A missing title or record line is no error: what was read stays, the rest is "no record".
     RecordTenths = read.record.tenths;
     RecordSeconds = read.record.seconds;
@@ -789,7 +839,6 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         Label4->setText(RecordHolder);
         fitToText(Label4);
         Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
-        file.close();
         DrawLevel();
         MoveLock = 1;
         setHolderValue(*VScroll1, SpawnY);

@@ -51,6 +51,7 @@
 #include "board.h"
 #include "filelock.h"
 #include "levelrewrite.h"
+#include "levelsource.h"
 #include "painter.h"
 
 #include <QDir>
@@ -80,6 +81,12 @@ class PixelImage;
 class TitleSplash;
 class UserPrompts;
 
+enum class GameMode {
+    Play,
+    // The editor's try-out of one board: no nickname, no file written, nothing but that board to play.
+    Trial,
+};
+
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -87,7 +94,16 @@ public:
     // Builds every control; the start-up itself is Form_Load. Level files, the name file and "Save.txt"
     // are looked up in workingDir.
     GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent = nullptr);
+    // The levels come from levels instead of the working folder's level files. A trial asks no nickname
+    // and writes no file; the level choice, the nickname command and the keys "<" and ">" do nothing;
+    // finishing the level shows the time and closes the window.
+    GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
+               QWidget *parent = nullptr);
     ~GameWindow() override;
+
+    // Takes effect at the next start-up (Form_Load).
+    void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
+    bool isTrial() const { return m_mode == GameMode::Trial; }
 
     void Form_Load(); // start-up, before the window is shown
     void Form_Unload(); // shutdown: writes the name file
@@ -175,11 +191,16 @@ private:
     void returnToStart();
     void placeSprites(int facing);
     void setCaption(const QString &caption);
+    // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
+    // record the file holds at that moment (the completion does, the hidden button does not).
+    void rewriteLevelFile(bool announceRecord);
     void showPlayerName();
     void fitHolderLabel();
 
     UserPrompts &m_prompts;
     QDir m_dir;
+    LevelSource m_levels;
+    GameMode m_mode;
     TileSet m_tiles;
     void renderSurface() const;
 
@@ -199,8 +220,6 @@ private:
         LoadedLevel loaded;
     };
     std::optional<ShownLevel> m_shown;
-    // The level number to go back to when a load takes no board: the one on screen, or 1 at start-up.
-    qint16 m_shownIndex = 1;
 
     // Window
     QLabel *Label2 = nullptr;

@@ -21,7 +21,7 @@ LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title)
     return source;
 }
 
-LevelReading LevelSource::read(int number, LevelContent &content) const
+LevelReading LevelSource::read(int number) const
 {
     LevelReading reading;
     if (m_inMemory) {
@@ -31,14 +31,14 @@ LevelReading LevelSource::read(int number, LevelContent &content) const
         buffer.setData(m_bytes);
         buffer.open(QIODevice::ReadOnly);
         reading.found = true;
-        reading.result = readLevel(buffer, content, LevelParts::All);
+        reading.whole = readLevelWhole(buffer, LevelParts::All, &reading.result);
         return reading;
     }
     QFile file(m_dir.filePath(levelFileName(number)));
     if (openForReading(file).isError())
         return reading;
     reading.found = true;
-    reading.result = readLevel(file, content, LevelParts::All);
+    reading.whole = readLevelWhole(file, LevelParts::All, &reading.result);
     return reading;
 }
 

@@ -9,12 +9,15 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <optional>
+
 namespace brumlo {
 
 struct LevelReading
 {
     bool found = false; // false: there is no level of that number, as with a missing level file
-    LevelReadResult result;
+    std::optional<LevelContent> whole; // the level, when its grid reads whole
+    LevelReadResult result;            // what was read either way
 };
 
 class LevelSource
@@ -28,9 +31,8 @@ public:
 
     bool inMemory() const { return m_inMemory; }
 
-    // Reads level N as the game reads a level file. content's fields keep what they held where the
-    // read stops short.
-    LevelReading read(int number, LevelContent &content) const;
+    // Reads level N as the game reads a level file.
+    LevelReading read(int number) const;
 
     // The count of levels: the game's probing of the folder, or 1.
     int count(int previousCount) const;

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void ringAndOutsideDoNothing_data();
     void ringAndOutsideDoNothing();
     void keysWorkStraightAfterAClick();
+    void releaseTakenByAPopupEndsTheStroke();
     void drawnLevelPlaysWhereItWasClicked();
 };
 
@@ -389,6 +390,38 @@ void TestEditorMouse::keysWorkStraightAfterAClick()
     editor.click(QPoint(11, 11));
     QCOMPARE(QApplication::focusWidget(), title);
     QCOMPARE(editor.window.board().Cells.at(11, 11), CellWhiteWall);
+}
+
+// A popup can take the release of a stroke's button: the window next sees the pointer with another
+// button held, and the stroke is over; nothing is painted along the way.
+void TestEditorMouse::releaseTakenByAPopupEndsTheStroke()
+{
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    const auto send = [&](QEvent::Type type, QPoint cell, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint pixel = cellCentre(cell.x(), cell.y());
+        QMouseEvent event(type, QPointF(pixel), QPointF(editor.window.mapToGlobal(pixel)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&editor.window, &event);
+    };
+    send(QEvent::MouseButtonPress, {3, 5}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::LeftButton);
+    // The left release went to a popup; back on the board, the right button is pressed and dragged.
+    send(QEvent::MouseButtonPress, {8, 8}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {8, 10}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {8, 10}, Qt::RightButton, Qt::NoButton);
+
+    Board expected = initialBoard();
+    setCells(expected.Cells, row(5, 3, 5), CellWall);
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QCOMPARE(editor.cursor(), QPoint(5, 5));
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(expected));
+
+    // The next press begins a stroke of its own, with its own button.
+    send(QEvent::MouseButtonPress, {4, 5}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {4, 5}, Qt::RightButton, Qt::NoButton);
+    expected.Cells.set(4, 5, CellPath);
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
 }
 
 void TestEditorMouse::drawnLevelPlaysWhereItWasClicked()

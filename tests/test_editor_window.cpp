@@ -4,6 +4,7 @@
 #include "editorwindow.h"
 #include "levelfile.h"
 #include "painter.h"
+#include "pictures.h"
 #include "scriptedprompts.h"
 #include "twips.h"
 
@@ -139,6 +140,10 @@ private Q_SLOTS:
     void enterClicksTheDefaultButton_data();
     void enterClicksTheDefaultButton();
     void resetAfterLoadKeepsTitlePathAndCaption();
+    void designLayout_data();
+    void designLayout();
+    void designLook();
+    void tabOrder();
 };
 
 void TestEditorWindow::cursorStopsAtTheEdges_data()
@@ -315,6 +320,100 @@ void TestEditorWindow::resetAfterLoadKeepsTitlePathAndCaption()
     QCOMPARE(editor.cursor(), QPoint(4, 1));
     QVERIFY(editor.child<QRadioButton>("Option1(2)")->isChecked());
     QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+void TestEditorWindow::designLayout_data()
+{
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Shape1") << "Form1" << QRect(480, 480, 255, 255) << "";
+    QTest::newRow("txtVal") << "Form1" << QRect(240, 4800, 4575, 285) << "Безымянный левел";
+    QTest::newRow("Label2") << "Form1" << QRect(240, 5160, 8295, 495) << "Путь к файлу";
+    for (int k = 0; k < 5; ++k) {
+        const int top = 480 + 360 * k;
+        QTest::addRow("Label1(%d)", k) << "Form1" << QRect(7440, top, 255, 255) << QStringLiteral("(%1)").arg(k + 1);
+        QTest::addRow("Option1(%d)", k) << "Form1" << QRect(7680, top, 255, 195) << "";
+        QTest::addRow("Image1(%d)", k) << "Form1" << QRect(7920, top, 240, 240) << "";
+    }
+    QTest::newRow("Frame1") << "Form1" << QRect(5280, 0, 2055, 4815) << "";
+    QTest::newRow("Picture1") << "Frame1" << QRect(120, 240, 855, 375) << "";
+    QTest::newRow("cmdExit") << "Frame1" << QRect(1080, 240, 855, 375) << "X";
+    QTest::newRow("cmdSearch") << "Frame1" << QRect(120, 720, 1215, 615) << "Искать";
+    QTest::newRow("txtX") << "Frame1" << QRect(1440, 720, 495, 285) << "1";
+    QTest::newRow("txtY") << "Frame1" << QRect(1440, 1080, 495, 285) << "1";
+    QTest::newRow("cmdRestart") << "Frame1" << QRect(120, 1440, 1815, 375) << "Сброс";
+    QTest::newRow("Save") << "Frame1" << QRect(120, 1920, 1815, 375) << "Сохранить";
+    QTest::newRow("Command1") << "Frame1" << QRect(120, 2280, 1815, 375) << "Загрузить";
+    QTest::newRow("Way") << "Frame1" << QRect(120, 2760, 1815, 375) << "Путь";
+    QTest::newRow("Zabor") << "Frame1" << QRect(120, 3240, 1815, 735) << "Стена (Enter)";
+    QTest::newRow("cmdClearMatrix") << "Frame1" << QRect(120, 4080, 1815, 255) << "Clear Matrix 2n3";
+    QTest::newRow("Command2") << "Frame1" << QRect(120, 4440, 1815, 255) << "Справка";
+}
+
+// Every control where the design puts it, with its text, and shown.
+void TestEditorWindow::designLayout()
+{
+    QFETCH(QString, parentName);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+
+    Editor editor;
+    QWidget *control = editor.child<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->property("text").toString(), text);
+    QVERIFY(control->isVisible());
+}
+
+void TestEditorWindow::designLook()
+{
+    Editor editor;
+    QCOMPARE(editor.window.windowTitle(), QStringLiteral("Brumlo - Редактор уровней"));
+    QCOMPARE(editor.window.minimumSize(), twipsSize(8595, 5715));
+    QCOMPARE(editor.window.maximumSize(), twipsSize(8595, 5715));
+
+    // The title box: black text on yellow.
+    auto *title = editor.child<QLineEdit>("txtVal");
+    QCOMPARE(title->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(title->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(title->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    // The cursor frame: a one-pixel outline in the frame colour on every edge, the cell's tile inside.
+    const QImage shot = editor.window.grab().toImage();
+    const QRect frame = twipsRect(480, 480, 255, 255);
+    const QColor outline(128, 128, 255);
+    for (const QPoint edge : {QPoint(frame.center().x(), frame.top()), QPoint(frame.center().x(), frame.bottom()),
+                              QPoint(frame.left(), frame.center().y()), QPoint(frame.right(), frame.center().y())})
+        QCOMPARE(shot.pixelColor(edge), outline);
+    QVERIFY(shot.pixelColor(frame.center()) != outline);
+    QCOMPARE(shot.pixelColor(frame.center()), editor.window.boardSurface().pixelColor(frame.center() - BoardOrigin));
+
+    // The brush column shows each brush's tile.
+    const QImage tiles[] = {pictures::wall(Program::Editor), pictures::whiteWall(), pictures::beton(),
+                            pictures::finish(), pictures::start()};
+    for (int k = 0; k < 5; ++k) {
+        const QRect place = twipsRect(7920, 480 + 360 * k, 240, 240);
+        QCOMPARE(shot.copy(place).convertToFormat(QImage::Format_RGB32),
+                 tiles[k].scaled(place.size()).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TestEditorWindow::tabOrder()
+{
+    Editor editor;
+    QWidget *first = editor.child<QWidget>("cmdExit");
+    QCOMPARE(QApplication::focusWidget(), first);
+    QStringList order;
+    QWidget *widget = first;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&editor.window) && widget->isEnabled())
+            order.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    QCOMPARE(order, QStringList({"cmdExit", "cmdRestart", "cmdSearch", "txtX", "txtY", "Way", "Zabor", "Save",
+                                 "Command1", "cmdClearMatrix", "Picture1", "Command2", "txtVal", "cmdPlay"}));
 }
 
 QTEST_MAIN(TestEditorWindow)

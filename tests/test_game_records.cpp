@@ -49,6 +49,9 @@ private Q_SLOTS:
     void failedLoadWritesNothing();
     void fileChangedSinceLoad_data();
     void fileChangedSinceLoad();
+    void twoGamesTellWhatWasKept();
+    void nextKeyPassesDamagedLevel();
+    void levelWithoutTitleGetsNoOtherTitle();
 };
 
 void TestGameRecords::tick_data()
@@ -202,8 +205,9 @@ void TestGameRecords::failedLoadWritesNothing_data()
     QTest::newRow("no level at all") << Reach::Nothing << 0 << QByteArray();
 }
 
-// After a level failed to load, level 1 stays on screen and current: finishing it again rewrites level 1
-// with its own board, and nothing else is written, neither the failed level, nor a Level0.
+// After a level failed to load, level 1's board stays on screen while the level number moves on to the failed
+// level: finishing that board again writes nothing (it is not the failed level's), neither level 1, nor the
+// failed level, nor a Level0, and the game goes on past the damaged level.
 void TestGameRecords::failedLoadWritesNothing()
 {
     QFETCH(Reach, reach);
@@ -255,7 +259,8 @@ void TestGameRecords::failedLoadWritesNothing()
         boxes.append(LoadErrorMessage);
     QCOMPARE(stand.prompts.messageTexts(), boxes);
     QCOMPARE(folderBytes(stand), expected);
-    QCOMPARE(window.LevelIndex, qint16(1));
+    // Without any level, the fall-back of the start-up asked for Level0.
+    QCOMPARE(window.LevelIndex, qint16(reach == Reach::Nothing ? 0 : damaged));
     QCOMPARE(stand.text("Label2"), reach == Reach::Nothing ? QStringLiteral("Level") : QStringLiteral("Уровень 1"));
     // The panel keeps the number the player picked there, as after "otmena".
     QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), reach == Reach::Choice ? damaged : 1);
@@ -273,19 +278,20 @@ void TestGameRecords::failedLoadWritesNothing()
     window.ClockTenths = 0;
     stand.key(Qt::Key_Right);
 
-    // Then the level after level 1 is loaded: the damaged level 2 fails again, a good one is taken.
+    // Then the level after the damaged one is asked for: level 3 after a damaged level 2; after a damaged
+    // last level 3 the fall-back, which meets the damaged level 3 again.
     boxes = QStringList{QStringLiteral("Уровень пройден! Твоё время: 0:3:0")};
     if (reach == Reach::Nothing)
         boxes.append(LastLevelMessage);
-    else if (damaged == 2)
-        boxes.append(LoadErrorMessage);
+    else if (damaged == 3)
+        boxes << LastLevelMessage << LoadErrorMessage;
     QCOMPARE(stand.prompts.messageTexts(), boxes);
-    if (reach != Reach::Nothing) {
-        const LevelRecord record{0, 3, 0, QStringLiteral("Вася")};
-        expected[QStringLiteral("Level1")] = levelFileBytes(first.grid(), QStringLiteral("Первый"), &record);
-    }
     QCOMPARE(folderBytes(stand), expected);
-    QCOMPARE(window.LevelIndex, qint16(damaged == 3 ? 2 : 1));
+    QCOMPARE(window.LevelIndex, qint16(reach == Reach::Nothing ? 0 : 3));
+    if (reach != Reach::Nothing) {
+        QCOMPARE(stand.text("Label2"), damaged == 2 ? QStringLiteral("Уровень 3") : QStringLiteral("Уровень 1"));
+        QCOMPARE(window.windowTitle(), damaged == 2 ? QStringLiteral("Brumlo - Хороший") : QStringLiteral("Brumlo - Первый"));
+    }
     if (bytes.isEmpty() && reach != Reach::Nothing) {
         QFile notes(unrelated);
         QVERIFY(notes.open(QIODevice::ReadOnly));
@@ -297,26 +303,32 @@ void TestGameRecords::fileChangedSinceLoad_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message"); // the box after "РЕКОРД!"; empty: none
+    QTest::addColumn<bool>("recordBox");  // "РЕКОРД!" first
 
     const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
-    QTest::newRow("a better record from another game") << "better" << "";
+    QTest::newRow("a better record from another game") << "better" << "" << false;
     QTest::newRow("a new board from the editor") << "board"
-        << QStringLiteral("Уровень Level1 изменён другой программой, пока ты его проходил. ") + untouched;
+        << QStringLiteral("Уровень Level1 изменён другой программой, пока ты его проходил. ") + untouched << true;
     QTest::newRow("cut short") << "short"
-        << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched;
+        << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched << true;
     QTest::newRow("locked past the wait") << "locked"
-        << QStringLiteral("Файл уровня Level1 занят другой программой. ") + untouched;
+        << QStringLiteral("Файл уровня Level1 занят другой программой. ") + untouched << true;
+    QTest::newRow("a folder in the lock's place") << "obstacle"
+        << QStringLiteral("Файл уровня Level1 занят: на месте его файла блокировки лежит папка .brumlo-lock.Level1. ")
+               + untouched << true;
     QTest::newRow("removed") << "removed"
-        << QStringLiteral("Файл уровня Level1 больше не найден. Результат не сохранён.");
+        << QStringLiteral("Файл уровня Level1 больше не найден. Результат не сохранён.") << true;
     QTest::newRow("folder removed") << "folder"
-        << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level1 не сохранён.");
+        << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level1 не сохранён.") << true;
 }
 
-// The level file changes while the game has it loaded; finishing it then keeps what is on disk.
+// The level file changes while the game has it loaded; finishing it then keeps what is on disk. The record
+// box goes by the record on disk when the file could be read again, else by the one read at the load.
 void TestGameRecords::fileChangedSinceLoad()
 {
     QFETCH(QString, change);
     QFETCH(QString, message);
+    QFETCH(bool, recordBox);
 
     GameStand stand;
     const QString folder = stand.path(QStringLiteral("levels"));
@@ -347,6 +359,9 @@ void TestGameRecords::fileChangedSinceLoad()
     if (change == QLatin1String("locked")) {
         lock.setStaleLockTime(0);
         QVERIFY(lock.tryLock(0)); // a live holder, as another program would be
+    } else if (change == QLatin1String("obstacle")) {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral(".brumlo-lock.Level1")));
+        window.lockWaitMs = 3600 * 1000; // never waited on: the test's time limit would end it first
     } else if (change == QLatin1String("removed")) {
         QVERIFY(QFile::remove(level1));
     } else if (change == QLatin1String("folder")) {
@@ -356,18 +371,102 @@ void TestGameRecords::fileChangedSinceLoad()
     QTest::keyClick(window.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
     lock.unlock();
 
-    const QList<PromptCall> boxes = stand.prompts.ofKind(PromptCall::Message);
-    QCOMPARE(boxes[0].text, QStringLiteral("РЕКОРД!")); // against the record as it was loaded
+    QList<PromptCall> boxes = stand.prompts.ofKind(PromptCall::Message);
+    if (recordBox)
+        QCOMPARE(boxes.takeFirst().text, QStringLiteral("РЕКОРД!"));
+    QVERIFY(boxes.size() >= 2);
+    QVERIFY(boxes[0].text != QStringLiteral("РЕКОРД!"));
     if (message.isEmpty()) {
-        QVERIFY(boxes[1].text.startsWith(QStringLiteral("Уровень пройден!")));
+        QVERIFY(boxes[0].text.startsWith(QStringLiteral("Уровень пройден!")));
     } else {
-        QVERIFY2(boxes[1].text.startsWith(message), qPrintable(boxes[1].text));
-        QCOMPARE(boxes[1].style, int(MessageStyle::Exclamation));
+        QVERIFY2(boxes[0].text.startsWith(message), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].style, int(MessageStyle::Exclamation));
     }
     if (change == QLatin1String("removed") || change == QLatin1String("folder"))
         QVERIFY(!QFileInfo::exists(level1));
     else
         QCOMPARE(stand.readFile(QStringLiteral("levels/Level1")), onDisk);
+}
+
+// Two games on one folder load the same level; the faster finishes first. The slower one, though it beats
+// the record it loaded, is not told «РЕКОРД!»: the file keeps the faster run, and the box says what was kept.
+void TestGameRecords::twoGamesTellWhatWasKept()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{{1, 1}, {2, 1}}, QStringLiteral("Первый"), "0,5,0,\"Старый\"");
+    stand.writeLevel(2, Layout{{5, 5}, {9, 9}}, QStringLiteral("Второй"));
+    GameWindow &a = stand.start(QStringLiteral("А"));
+    ScriptedPrompts otherPrompts;
+    otherPrompts.inputAnswers = {QStringLiteral("Б")};
+    GameWindow b(otherPrompts, QDir(stand.dir.path()));
+    b.Form_Load();
+    otherPrompts.calls.clear();
+
+    a.ClockTenths = 4; // 0:0:4
+    stand.key(Qt::Key_Right);
+    b.ClockSeconds = 1; // 0:1:6
+    b.ClockTenths = 6;
+    QTest::keyClick(b.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
+
+    QCOMPARE(stand.prompts.messageTexts(),
+             (QStringList{QStringLiteral("РЕКОРД!"), QStringLiteral("Уровень пройден! Твоё время: 0:0:4")}));
+    QCOMPARE(otherPrompts.messageTexts(), QStringList{QStringLiteral("Уровень пройден! Твоё время: 0:1:6")});
+    QCOMPARE(stand.readFile(QStringLiteral("Level1")),
+             levelFileBytes(Layout{{1, 1}, {2, 1}}.grid(), QStringLiteral("Первый")) + recordLine("4,0,0,\"А\""));
+}
+
+// ">" onto a damaged level shows the load error and leaves its board as it was; the next ">" moves on past
+// it, and the level after is played as usual.
+void TestGameRecords::nextKeyPassesDamagedLevel()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{{1, 1}, {2, 1}}, QStringLiteral("Первый"));
+    const QByteArray damaged = levelFileBytes(Layout{}.grid(), QStringLiteral("Сломанный")).left(500);
+    stand.writeFile(QStringLiteral("Level2"), damaged);
+    stand.writeLevel(3, Layout{{5, 5}, {6, 5}}, QStringLiteral("Третий"));
+    GameWindow &window = stand.start();
+
+    stand.key(Qt::Key_Period);
+    QCOMPARE(stand.prompts.messageTexts(), QStringList{LoadErrorMessage});
+    QCOMPARE(window.LevelIndex, qint16(2));
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
+
+    stand.key(Qt::Key_Period);
+    QCOMPARE(stand.prompts.messageTexts(), QStringList{LoadErrorMessage});
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Третий"));
+    QCOMPARE(stand.avatar(), QPoint(5, 5));
+    QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), 3);
+
+    // Level 3 is played and rewritten as usual; the damaged level 2 is never written.
+    window.ClockSeconds = 2;
+    stand.key(Qt::Key_Right);
+    QCOMPARE(stand.readFile(QStringLiteral("Level3")),
+             levelFileBytes(Layout{{5, 5}, {6, 5}}.grid(), QStringLiteral("Третий")) + recordLine("0,2,0,\"Вася\""));
+    QCOMPARE(stand.readFile(QStringLiteral("Level2")), damaged);
+}
+
+// A level of 361 lines has no title: it is rewritten with an empty title, not with the title of the level
+// played before it, which stays in the caption as the Parts say.
+void TestGameRecords::levelWithoutTitleGetsNoOtherTitle()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{{1, 1}, {2, 1}}, QStringLiteral("Первый"));
+    QByteArray gridOnly = levelFileBytes(Layout{{3, 3}, {4, 3}}.grid(), QString());
+    gridOnly.chop(4); // the title line of two quotes
+    stand.writeFile(QStringLiteral("Level2"), gridOnly);
+    GameWindow &window = stand.start();
+
+    window.ClockSeconds = 1;
+    stand.key(Qt::Key_Right);
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
+    window.ClockSeconds = 2;
+    stand.key(Qt::Key_Right);
+
+    QCOMPARE(stand.readFile(QStringLiteral("Level2")),
+             levelFileBytes(Layout{{3, 3}, {4, 3}}.grid(), QString()) + recordLine("0,2,0,\"Вася\""));
 }
 
 QTEST_MAIN(TestGameRecords)

@@ -134,6 +134,28 @@ void TestGameStartup::designLook()
     const QImage shot = window.grab().toImage();
     QCOMPARE(shot.pixelColor(4, 200), QColor(64, 64, 64));
     QCOMPARE(shot.pixelColor(twipsPoint(5160 + 360 + 20, 1080 + 20)), QColor(Qt::black));
+    // The side panel is filled with its own face colour, not the window's dark grey.
+    const QColor panel = stand.child("Frame1")->palette().color(QPalette::Window);
+    QVERIFY(panel != QColor(64, 64, 64));
+    QCOMPARE(shot.pixelColor(twipsPoint(5160 + 60, 700)), panel);
+    QCOMPARE(shot.pixelColor(twipsPoint(5160 + 1000, 3500)), panel);
+    // The clock and the record time stand in the middle of their black boxes.
+    for (const QRect box : {twipsRect(5160 + 360, 1080, 1335, 615), twipsRect(5160 + 360, 2880, 1335, 615)}) {
+        int left = box.right();
+        int right = box.left();
+        for (int x = box.left(); x <= box.right(); ++x) {
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (pixel.red() > 160 && pixel.green() > 160 && pixel.blue() < 100) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY2(left < right, "no yellow text in the box");
+        QVERIFY2(qAbs((left - box.left()) - (box.right() - right)) <= 2,
+                 qPrintable(QStringLiteral("text from %1 to %2 in %3..%4").arg(left).arg(right).arg(box.left()).arg(box.right())));
+    }
 
     for (const char *name : {"Label1", "Label5", "Label4"}) {
         const QFont font = stand.child(name)->font();

@@ -7,7 +7,7 @@
 # hint, the AppStream metadata, and the game's icon at every size of the hicolor theme; the installed
 # launchers find the installed programs and pack, also through a symbolic link. The level checker goes
 # beside the launchers, also without a runpath, with its page in share/man/man1, and finds the installed
-# pack sound.
+# pack sound. The Russian man pages go to share/man/ru.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -54,6 +54,12 @@ fi
 }
 cmp -s "$prefix/share/man/man1/brumlo-levels.1" "$pack/../dist/man/brumlo-levels.1" ||
     fail "share/man/man1/brumlo-levels.1 missing or not the page in dist/man"
+# The Russian man pages, each under share/man/ru in its section.
+for page in "$pack"/../dist/man/ru/*.[1-9]; do
+    section=${page##*.}
+    cmp -s "$prefix/share/man/ru/man$section/$(basename "$page")" "$page" ||
+        fail "share/man/ru/man$section/$(basename "$page") missing or not the page in dist/man/ru"
+done
 for old in brumlo-play brumlo-level-editor-play; do
     [ ! -e "$prefix/$bindir/$old" ] || fail "$bindir/$old is still installed"
 done

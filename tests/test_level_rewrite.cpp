@@ -16,6 +16,7 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace brumlo;
@@ -70,6 +71,12 @@ private Q_SLOTS:
     void mergeWithTheFile_data();
     void mergeWithTheFile();
     void staleTemporariesRemoved();
+    void whatTheFileCannotTake_data();
+    void whatTheFileCannotTake();
+    void failureTexts_data();
+    void failureTexts();
+    void lockLeftByAKilledWriter_data();
+    void lockLeftByAKilledWriter();
     void linkedLevelLockedByItsTarget_data();
     void linkedLevelLockedByItsTarget();
     void obstacleInTheLocksPlace_data();
@@ -146,6 +153,154 @@ void TestLevelRewrite::mergeWithTheFile()
     }
 }
 
+void TestLevelRewrite::whatTheFileCannotTake_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("a pipe where the level was") << "fifo" << RewriteOutcome::Unreadable << FileErrorNumber::PathAccess;
+    QTest::newRow("a folder where the level was") << "folder" << RewriteOutcome::Unreadable << FileErrorNumber::PathAccess;
+    // Past the file-size limit every write fails as on a full disk: the file is there, the write is not.
+    QTest::newRow("no room for the write") << "no room" << RewriteOutcome::WriteFailed << -1;
+}
+
+// The level cannot be read again, or the new file cannot be written: the player is told so, in words
+// that say what happened, and the file keeps what it held.
+void TestLevelRewrite::whatTheFileCannotTake()
+{
+    QFETCH(QString, what);
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const QByteArray bytes = levelFileBytes(Loaded, Title, &stored);
+    if (what == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Level1")));
+    else
+        QVERIFY(writeAll(path, bytes));
+
+    rlimit oldLimit{};
+    void (*oldSignal)(int) = nullptr;
+    if (what == QLatin1String("no room")) {
+        oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    const RunTime run{0, 5, 0};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 200);
+    if (what == QLatin1String("no room")) {
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+
+    QCOMPARE(result.outcome, outcome);
+    QVERIFY(result.error.isError());
+    QVERIFY(!result.error.description.isEmpty());
+    if (error >= 0)
+        QCOMPARE(result.error.number, error);
+    else
+        QVERIFY(result.error.number != FileErrorNumber::FileNotFound);
+    const QString text = rewriteFailureText(result, QStringLiteral("Level1"));
+    QVERIFY(text.startsWith(QStringLiteral("Файл уровня Level1 больше не читается целиком.")
+                            ) == (outcome == RewriteOutcome::Unreadable));
+    QVERIFY(text.endsWith(QLatin1Char('\n') + result.error.description));
+    if (what == QLatin1String("no room")) {
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+    }
+}
+
+void TestLevelRewrite::failureTexts_data()
+{
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("text");
+
+    const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
+    const int replaced = int(WriteWay::Replaced);
+    const int inPlace = int(WriteWay::InPlace);
+    QTest::newRow("written") << RewriteOutcome::Written << replaced << QString();
+    QTest::newRow("changed") << RewriteOutcome::Changed << replaced
+                             << QStringLiteral("Уровень Level4 изменён другой программой, пока ты его проходил. ") + untouched;
+    QTest::newRow("unreadable") << RewriteOutcome::Unreadable << replaced
+                                << QStringLiteral("Файл уровня Level4 больше не читается целиком. ") + untouched
+                                       + QStringLiteral("\nДиск заполнен (x)");
+    QTest::newRow("busy") << RewriteOutcome::Busy << replaced
+                          << QStringLiteral("Файл уровня Level4 занят другой программой. ") + untouched;
+    QTest::newRow("missing") << RewriteOutcome::Missing << replaced
+                             << QStringLiteral("Файл уровня Level4 больше не найден. Результат не сохранён.");
+    QTest::newRow("folder gone") << RewriteOutcome::FolderGone << replaced
+                                 << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level4 не сохранён.");
+    // A failed replacement left the old file whole; a failed write in place may have left it short.
+    QTest::newRow("write failed, replacing") << RewriteOutcome::WriteFailed << replaced
+                                             << QStringLiteral("Не удалось сохранить результат в файл уровня Level4, файл "
+                                                               "остался прежним.\nДиск заполнен (x)");
+    QTest::newRow("write failed, in place") << RewriteOutcome::WriteFailed << inPlace
+                                            << QStringLiteral("Не удалось сохранить результат в файл уровня Level4; файл "
+                                                              "записывался на месте и мог остаться неполным.\nДиск заполнен (x)");
+}
+
+void TestLevelRewrite::failureTexts()
+{
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(int, way);
+    QFETCH(QString, text);
+
+    RewriteResult result;
+    result.outcome = outcome;
+    result.way = WriteWay(way);
+    result.error = FileError::make(FileErrorNumber::DiskFull, QStringLiteral("x"));
+    QCOMPARE(rewriteFailureText(result, QStringLiteral("Level4")), text);
+}
+
+void TestLevelRewrite::lockLeftByAKilledWriter_data()
+{
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<RewriteOutcome>("outcome");
+
+    // A writer killed before it wrote its process number leaves an empty lock file: no process check can
+    // clear it, only its age. A lock that young may still be being made.
+    QTest::newRow("2 s old: being made") << 2 << RewriteOutcome::Busy;
+    QTest::newRow("20 s old: left behind") << 20 << RewriteOutcome::Written;
+}
+
+void TestLevelRewrite::lockLeftByAKilledWriter()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(RewriteOutcome, outcome);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
+    QVERIFY(writeAll(lock, QByteArray()));
+    QFile lockFile(lock);
+    QVERIFY(lockFile.open(QIODevice::ReadWrite));
+    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    lockFile.close();
+
+    const RunTime run{0, 5, 0};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
+    QCOMPARE(result.outcome, outcome);
+    const LevelRecord kept{0, 5, 0, QStringLiteral("Вася")};
+    QCOMPARE(readAll(path), outcome == RewriteOutcome::Written ? levelFileBytes(Loaded, Title, &kept)
+                                                               : levelFileBytes(Loaded, Title, &stored));
+}
+
 void TestLevelRewrite::staleTemporariesRemoved()
 {
     QTemporaryDir dir;
@@ -169,9 +324,12 @@ void TestLevelRewrite::staleTemporariesRemoved()
     // Pipes would block an open for good: they are never opened, and stay.
     QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-tmp.Level6.aB3dE6")).constData(), 0644), 0);
     QCOMPARE(::mkfifo(QFile::encodeName(at(".brumlo-lock.Level7")).constData(), 0644), 0);
+    QVERIFY(put(".brumlo-tmp.A.cD4eF5"));                  // a one-letter name's, its lock is held: kept
 
     LockHolder live(at("Level2"));
     QVERIFY(live.held());
+    LockHolder liveA(at("A"));
+    QVERIFY(liveA.held());
     for (const char *killed : {"Level3", "Level5"}) { // Level5's lock was left with no temporary file
         LockHolder dead(at(killed));
         QVERIFY(dead.held());
@@ -197,8 +355,8 @@ void TestLevelRewrite::staleTemporariesRemoved()
     QStringList left = entries(dir.path());
     left.sort();
     QCOMPARE(left,
-             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
-                          ".brumlo-lock.Level9", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.Level2.fG7hI8",
+             (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.A", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
+                          ".brumlo-lock.Level9", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
                           ".brumlo-tmp.Level6.aB3dE6", ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", ".brumlo-tmp.notes",
                           "Level1", "Level1.rIMBIq"}));
     QCOMPARE(readAll(at("Level1")), QByteArray("1\r\n"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Level files: the writer byte for byte, the reading rules, Windows-1251, probing and the file layer.
 #include "cp1251.h"
+#include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
 #include "asplayer.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace brumlo;
@@ -159,6 +161,12 @@ private Q_SLOTS:
     void writeToDirectoryPath();
     void writeThroughLink_data();
     void writeThroughLink();
+    void fieldsOneByOne_data();
+    void fieldsOneByOne();
+    void modeOfWrittenFiles_data();
+    void modeOfWrittenFiles();
+    void failedRenameIsAFailure();
+    void linkIntoAMissingFolder();
     void permissionOfAPlainWrite_data();
     void permissionOfAPlainWrite();
     void inPlaceWriteKeepsTheSameBytes_data();
@@ -450,6 +458,11 @@ void TestLevelFile::probing_data()
     QTest::newRow("other letter case")
         << QStringList{"Level1", "level2", "LEVEL2", "Level3"} << none << none << game << 0 << 1 << 0;
     QTest::newRow("leading zero") << QStringList{"Level01", "Level0"} << none << none << editor << 0 << 0 << 0;
+    QStringList everyLevel;
+    for (int n = 1; n <= 1000; ++n)
+        everyLevel.append(QStringLiteral("Level%1").arg(n));
+    QTest::newRow("Level1 to Level999, and a Level1000 that is never looked at")
+        << everyLevel << none << none << game << 0 << 999 << 0;
 }
 
 void TestLevelFile::probing()
@@ -621,6 +634,124 @@ void TestLevelFile::writeThroughLink()
     QCOMPARE(names("elsewhere"), QStringList{QStringLiteral("mine")});
 }
 
+// The fields of a line read one by one: "n" a number, "t" a text. Each read gives its value, or the
+// failure's number and description, which names the field counted from the start of the file.
+void TestLevelFile::fieldsOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QStringList>("values"); // the last one the failure, when one is expected
+
+    QTest::newRow("one-digit negatives") << QByteArray("-5,-0,7\r\n") << "nnn" << QStringList{"-5", "0", "7"};
+    QTest::newRow("the bounds") << QByteArray("-32768,32767\r\n") << "nn" << QStringList{"-32768", "32767"};
+    QTest::newRow("a lone minus is no number")
+        << QByteArray("4,-,5\r\n") << "nnn" << QStringList{"4", "13 Несоответствие типа (поле 2)"};
+    QTest::newRow("a minus after the digits") << QByteArray("5-\r\n") << "n"
+                                              << QStringList{"13 Несоответствие типа (поле 1)"};
+    QTest::newRow("an unquoted text loses its trailing blanks only")
+        << toCp1251(QStringLiteral("Ива  \t,  Ель  ,9\r\n")) << "ttn" << QStringList{"Ива", "Ель", "9"};
+    QTest::newRow("blanks inside an unquoted text stay")
+        << QByteArray("a b  c ,1\r\n") << "tn" << QStringList{"a b  c", "1"};
+    QTest::newRow("field numbers go on after a text")
+        << QByteArray("1,\"two\",x3\r\n") << "ntn" << QStringList{"1", "two", "13 Несоответствие типа (поле 3)"};
+    QTest::newRow("after an unquoted text")
+        << QByteArray("one,2\r\n\"three\"\r\n") << "tntn"
+        << QStringList{"one", "2", "three", "62 Чтение после конца файла (поле 4)"};
+}
+
+void TestLevelFile::fieldsOneByOne()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kinds);
+    QFETCH(QStringList, values);
+
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    FieldReader reader(buffer);
+    QStringList read;
+    for (const QChar kind : kinds) {
+        bool ok = false;
+        if (kind == QLatin1Char('n')) {
+            qint16 value = 1234;
+            ok = reader.readNumber(value);
+            if (ok)
+                read.append(QString::number(value));
+        } else {
+            QString text;
+            ok = reader.readText(text);
+            if (ok)
+                read.append(text);
+        }
+        if (!ok) {
+            read.append(QStringLiteral("%1 %2").arg(reader.error().number).arg(reader.error().description));
+            break;
+        }
+    }
+    QCOMPARE(read, values);
+}
+
+void TestLevelFile::modeOfWrittenFiles_data()
+{
+    QTest::addColumn<int>("oldMode"); // 0: no file before
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("a new file under umask 022") << 0 << 022 << 0644;
+    QTest::newRow("a new file under umask 002") << 0 << 002 << 0664;
+    QTest::newRow("a new file under umask 077") << 0 << 077 << 0600;
+    QTest::newRow("a replaced file keeps its mode") << 0640 << 022 << 0640;
+    QTest::newRow("a replaced file keeps even an execute bit") << 0754 << 022 << 0754;
+}
+
+// A new level file is never executable: it gets what the umask allows of rw-rw-rw-.
+void TestLevelFile::modeOfWrittenFiles()
+{
+    QFETCH(int, oldMode);
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level4"));
+    if (oldMode) {
+        QVERIFY(writeRaw(path, "old\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+    }
+    const mode_t before = ::umask(mode_t(umask));
+    const FileError error = writeFileWhole(path, "new\r\n");
+    ::umask(before);
+
+    QCOMPARE(error.number, FileErrorNumber::None);
+    struct stat written {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+    QCOMPARE(int(written.st_mode & 07777), mode);
+    QCOMPARE(readAll(path), QByteArray("new\r\n"));
+}
+
+// The last step of a write, the rename over the target, can fail (here the target is a mount point): the
+// write is then a failure, the target keeps its bytes and no temporary file stays behind.
+void TestLevelFile::failedRenameIsAFailure()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    const QString other = temp.filePath(QStringLiteral("other"));
+    QVERIFY(writeRaw(path, "old\r\n"));
+    QVERIFY(writeRaw(other, "mounted\r\n"));
+    if (::mount(QFile::encodeName(other).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("a bind mount was refused here; the rename cannot be made to fail");
+    const FileError error = writeFileWhole(path, "new\r\n");
+    const QByteArray seen = readAll(path);
+    const QStringList names = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+
+    QVERIFY(error.isError());
+    QVERIFY(!error.description.isEmpty());
+    QCOMPARE(seen, QByteArray("mounted\r\n"));
+    QCOMPARE(names, QStringList({QStringLiteral("Level1"), QStringLiteral("other")}));
+    QCOMPARE(readAll(path), QByteArray("old\r\n"));
+}
+
 namespace {
 
 struct stat statOf(const QString &path)
@@ -789,6 +920,24 @@ void TestLevelFile::temporaryNamePattern()
     QFETCH(QString, name);
     QFETCH(QString, key);
     QCOMPARE(temporaryFileKey(name), key);
+}
+
+// A link whose file lies in a folder that is gone: the save fails as a file not found, nothing is made,
+// and the link stays as it was.
+void TestLevelFile::linkIntoAMissingFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString link = temp.filePath(QStringLiteral("Level2"));
+    QVERIFY(QFile::link(temp.filePath(QStringLiteral("gone/Level2")), link));
+
+    const FileError error = writeFileWhole(link, "new\r\n");
+
+    QCOMPARE(error.number, FileErrorNumber::FileNotFound);
+    QVERIFY(!error.description.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Level2")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)

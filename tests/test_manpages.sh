@@ -23,6 +23,7 @@ for page in "$@"; do
     fi
     name=$(basename "$page")
     name=${name%.*}
-    grep -q "^NAME" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
+    # A translated page names its NAME section in its own language.
+    grep -Eq "^(NAME|НАЗВАНИЕ)" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
 done
 echo "manpages: all checks passed"

@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>        Стрелки   ===   Движение Брумло</source>
-        <translation>        Arrows    ===   Move Brumlo</translation>
+        <translation>        Arrows      ===   Move Brumlo</translation>
     </message>
     <message>
         <source>        &lt;               ===   Предыдущий уровень</source>
@@ -187,6 +187,10 @@
     <message>
         <source>Найден несохранённый уровень «%1». Восстановить его?</source>
         <translation>An unsaved level “%1” was found. Restore it?</translation>
+    </message>
+    <message>
+        <source>Играть (F5)</source>
+        <translation>Play (F5)</translation>
     </message>
 </context>
 <context>
