@@ -86,10 +86,15 @@ void TestEditorCrash::killedEditorOffersWhatItDrew()
         QVERIFY2(names.filter(QRegularExpression(QStringLiteral("^level"), QRegularExpression::CaseInsensitiveOption))
                      .isEmpty(),
                  qPrintable(names.join(QLatin1Char(' '))));
-        QVERIFY2(findKeptBoards(QDir(dir.path())).size() <= 1, qPrintable(names.join(QLatin1Char(' '))));
-        // The kept file, its lock and at most the one write the kill cut short: the next start takes the
-        // earlier ones away.
-        QVERIFY2(names.size() <= 3, qPrintable(QString::number(kill) + QLatin1Char(' ') + QString::fromUtf8(offer) + QLatin1Char(' ') + names.join(QLatin1Char(' '))));
+        // Nothing piles up: one kept file, and at most the one write of it that the kill cut short (the next
+        // start takes the earlier ones away), besides one of each run that had nothing to take back and was
+        // killed writing its first; beside them only lock files, which the next start clears.
+        const QString listed = QString::number(kill) + QLatin1Char(' ') + names.join(QLatin1Char(' '));
+        QVERIFY2(names.filter(QRegularExpression(QStringLiteral("^\\.brumlo-kept\\."))).size() <= 1, qPrintable(listed));
+        QVERIFY2(names.filter(QRegularExpression(QStringLiteral("^\\.brumlo-tmp\\."))).size() <= 1 + kill - restored,
+                 qPrintable(listed));
+        QVERIFY2(names.filter(QRegularExpression(QStringLiteral("^\\.brumlo-(kept|tmp|lock)\\."))).size() == names.size(),
+                 qPrintable(listed));
     }
     // A run killed before its first keeping offers nothing to the next; that can only be among the first.
     QVERIFY2(restored >= Kills * 9 / 10, qPrintable(QStringLiteral("only %1 runs got a board back").arg(restored)));
