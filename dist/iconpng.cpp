@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// brumlo-iconpng: writes the game's window icon as PNGs for the desktop's hicolor icon theme, one per size,
-// so the menu shows the same picture the game carries.
-// Usage: brumlo-iconpng <theme folder> <name> <size>...
+// brumlo-iconpng: writes an icon as PNGs for the desktop's hicolor icon theme, one per size: the game's
+// window icon, so the menu shows the same picture the game carries, or a picture given as an XPM file
+// (the editor's menu icon).
+// Usage: brumlo-iconpng <theme folder> <name> <game | picture.xpm> <size>...
 // writes <theme folder>/<size>x<size>/apps/<name>.png for each size.
 #include "pictures.h"
 
@@ -31,14 +32,20 @@ QImage scaledNearest(const QImage &source, int size)
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: brumlo-iconpng <theme folder> <name> <size>...\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: brumlo-iconpng <theme folder> <name> <game | picture.xpm> <size>...\n");
         return 2;
     }
     const QString theme = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
-    const QImage icon = brumlo::pictures::gameIcon().convertToFormat(QImage::Format_ARGB32);
-    for (int i = 3; i < argc; ++i) {
+    const QString source = QString::fromLocal8Bit(argv[3]);
+    QImage icon = source == QLatin1String("game") ? brumlo::pictures::gameIcon() : QImage(source, "XPM");
+    if (icon.isNull()) {
+        std::fprintf(stderr, "brumlo-iconpng: cannot read %s\n", argv[3]);
+        return 1;
+    }
+    icon = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int i = 4; i < argc; ++i) {
         char *end = nullptr;
         const long size = std::strtol(argv[i], &end, 10);
         if (*end != '\0' || size < 1 || size > 1024) {

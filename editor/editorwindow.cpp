@@ -192,6 +192,9 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
 
 EditorWindow::~EditorWindow()
 {
+    // The trial window goes first; its hiding on the way is no end of a trial.
+    if (m_trial)
+        m_trial->removeEventFilter(this);
     // The controls are deleted after the fields of this class: their last signals must find nothing to do.
     disconnect(txtVal, nullptr, this, nullptr);
     txtVal->removeEventFilter(this);

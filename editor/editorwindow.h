@@ -24,7 +24,7 @@
 //   Zabor                «Стена (Enter)», the default button: the brush under the cursor
 //   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
 //   Command2             «Справка»: the help box
-//   cmdPlay              «Играть (F5)», below the panel: the board played in the game's window
+//   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //

@@ -34,6 +34,9 @@
 //   Timer1, txtVal        the wave readout (hidden, never enabled)
 //   Wall ... Weap         picture holders of the design (hidden)
 //
+// In the editor's trial (GameMode::Trial) the same window plays one board held in memory; see the
+// constructor.
+//
 // Names that mean different things in the two programs:
 //   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
 //   Command2    game: «Сменить ник»; editor: «Справка», the help box

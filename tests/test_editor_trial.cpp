@@ -392,6 +392,21 @@ void TestEditorTrial::playButton()
     button->click();
     stand.verifyTrialOpen(QStringLiteral("Безымянный левел"), QPoint(1, 1));
     QCOMPARE(stand.state(), before);
+
+    // The editor takes no input while the trial is open: a click on «Справка», as the window system
+    // delivers it, opens no help box; once the trial is over it does.
+    const auto clickHelp = [&] {
+        QWidget *help = stand.control("Command2");
+        QTest::mouseClick(stand.window.windowHandle(), Qt::LeftButton, {},
+                          help->mapTo(&stand.window, help->rect().center()));
+    };
+    clickHelp();
+    QVERIFY(stand.prompts.calls.isEmpty());
+    QCOMPARE(QApplication::activeWindow(), stand.trial());
+    stand.play(Qt::Key_Escape);
+    stand.verifyBackInEditor();
+    clickHelp();
+    QCOMPARE(stand.prompts.ofKind(PromptCall::Message).size(), 1);
 }
 
 void TestEditorTrial::f5WhereverTheFocusIs_data()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The hicolor icons made at build time: one PNG at each size the desktop asks for, each a nearest-neighbour
-// scaling of the game's icon picture, so the pixel art stays sharp.
+// scaling of its picture, so the pixel art stays sharp: the game's window icon for the game, the editor's
+// own picture for the editor, so that the two menu entries can be told apart.
 #include "pictures.h"
 
 #include <QImage>
+#include <QSet>
 #include <QTest>
 
 class TestIcons : public QObject
@@ -11,27 +13,40 @@ class TestIcons : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void scaledFromTheGameIcon_data();
-    void scaledFromTheGameIcon();
+    void scaledFromTheirPictures_data();
+    void scaledFromTheirPictures();
+    void editorIconIsItsOwnInTheSameStyle();
 };
 
-void TestIcons::scaledFromTheGameIcon_data()
+namespace {
+
+QImage editorPicture()
 {
-    QTest::addColumn<int>("size");
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        QTest::addRow("%dx%d", size, size) << size;
+    return QImage(QStringLiteral(BRUMLO_EDITOR_ICON), "XPM").convertToFormat(QImage::Format_ARGB32);
 }
 
-void TestIcons::scaledFromTheGameIcon()
+} // namespace
+
+void TestIcons::scaledFromTheirPictures_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QTest::addRow("game %dx%d", size, size) << "org.brumlo.Brumlo" << brumlo::pictures::gameIcon() << size;
+        QTest::addRow("editor %dx%d", size, size) << "org.brumlo.Brumlo.LevelEditor" << editorPicture() << size;
+    }
+}
+
+void TestIcons::scaledFromTheirPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QImage, source);
     QFETCH(int, size);
-    const QString file =
-        QStringLiteral(BRUMLO_ICON_THEME "/%1x%1/apps/org.brumlo.Brumlo.png").arg(size);
+    const QString file = QStringLiteral(BRUMLO_ICON_THEME "/%1x%1/apps/%2.png").arg(size).arg(name);
     QImage icon;
     QVERIFY2(icon.load(file, "PNG"), qPrintable(file));
     QCOMPARE(icon.size(), QSize(size, size));
-
-    const QImage source = brumlo::pictures::gameIcon();
     QCOMPARE(source.size(), QSize(48, 48));
     // Each output pixel is the source pixel under its centre; a smoothed scaling would show blends.
     int wrong = 0;
@@ -48,6 +63,31 @@ void TestIcons::scaledFromTheGameIcon()
         }
     }
     QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ; first %2").arg(wrong).arg(first)));
+}
+
+// Like the game's: opaque, 48 x 48, grey levels only (white strokes on black, their edges blended), with a
+// black border; and not the game's picture.
+void TestIcons::editorIconIsItsOwnInTheSameStyle()
+{
+    const QImage editor = editorPicture();
+    const QImage game = brumlo::pictures::gameIcon().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(editor.size(), game.size());
+    QVERIFY(editor != game);
+    QSet<QRgb> colours;
+    int white = 0;
+    for (int y = 0; y < editor.height(); ++y) {
+        for (int x = 0; x < editor.width(); ++x) {
+            const QRgb pixel = editor.pixel(x, y);
+            QCOMPARE(qAlpha(pixel), 255);
+            QVERIFY2(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel), qPrintable(QString::number(pixel, 16)));
+            colours.insert(pixel);
+            white += pixel == qRgb(255, 255, 255);
+            if (x == 0 || y == 0 || x == editor.width() - 1 || y == editor.height() - 1)
+                QCOMPARE(pixel, qRgb(0, 0, 0));
+        }
+    }
+    QVERIFY(colours.size() <= 16);
+    QVERIFY2(white > 48 * 48 / 8, "the strokes are thick");
 }
 
 QTEST_GUILESS_MAIN(TestIcons)

@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # `cmake --install` into a fresh prefix (with a space in it) puts the launchers brumlo and
 # brumlo-level-editor in bin (or the folder the build names for commands, games in the Debian package),
-# the programs themselves without a runpath in libexec/brumlo, the pack under share/brumlo/levels, the man
-# pages in share/man/man6, a desktop entry for each program that desktop-file-validate accepts without a
-# hint, the AppStream metadata, and the game's icon at every size of the hicolor theme; the installed
-# launchers find the installed programs and pack, also through a symbolic link. The level checker goes
-# beside the launchers, also without a runpath, with its page in share/man/man1, and finds the installed
-# pack sound. The Russian man pages go to share/man/ru.
+# the programs themselves without a runpath in libexec/brumlo, the pack under share/games/brumlo/levels
+# (not under share/brumlo, where a player's folder could be), the man pages in share/man/man6, a desktop
+# entry for each program that desktop-file-validate accepts without a hint, the AppStream metadata, and
+# the game's and the editor's icons at every size of the hicolor theme; the installed launchers find the
+# installed programs and pack, also through a symbolic link. The level checker goes beside the
+# launchers, also without a runpath, with its page in share/man/man6, and finds the installed pack sound.
+# The Russian man pages go to share/man/ru.
 # Usage: test_install.sh <build folder> <pack folder>
 set -eu
 
@@ -48,12 +49,12 @@ if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
     fail "$bindir/brumlo-levels has a runpath"
 fi
 [ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
-"$checker" check "$prefix/share/brumlo/levels" >"$work/check.log" 2>&1 || {
+"$checker" check "$prefix/share/games/brumlo/levels" >"$work/check.log" 2>&1 || {
     cat "$work/check.log" >&2
     fail "the installed pack does not check sound"
 }
-cmp -s "$prefix/share/man/man1/brumlo-levels.1" "$pack/../dist/man/brumlo-levels.1" ||
-    fail "share/man/man1/brumlo-levels.1 missing or not the page in dist/man"
+cmp -s "$prefix/share/man/man6/brumlo-levels.6" "$pack/../dist/man/brumlo-levels.6" ||
+    fail "share/man/man6/brumlo-levels.6 missing or not the page in dist/man"
 # The Russian man pages, each under share/man/ru in its section.
 for page in "$pack"/../dist/man/ru/*.[1-9]; do
     section=${page##*.}
@@ -64,21 +65,27 @@ for old in brumlo-play brumlo-level-editor-play; do
     [ ! -e "$prefix/$bindir/$old" ] || fail "$bindir/$old is still installed"
 done
 
+# Nothing goes where a player's folder would be for this prefix's share folder (share/brumlo, the
+# player's folder of an install with the prefix ~/.local), so deleting that folder leaves the pack.
+[ ! -e "$prefix/share/brumlo" ] || fail "share/brumlo is installed, the player's folder under the prefix ~/.local"
+
 levels=$(cd "$pack" && ls -d Level* | sort)
-installed=$(cd "$prefix/share/brumlo/levels" && ls -d Level* | sort)
+installed=$(cd "$prefix/share/games/brumlo/levels" && ls -d Level* | sort)
 [ "$levels" = "$installed" ] || fail "installed levels differ from the pack: $installed"
 for name in $levels; do
-    cmp -s "$pack/$name" "$prefix/share/brumlo/levels/$name" || fail "installed $name differs from the pack"
+    cmp -s "$pack/$name" "$prefix/share/games/brumlo/levels/$name" || fail "installed $name differs from the pack"
 done
 
-# Icons at every size of the hicolor theme: PNGs whose header gives that size.
-for size in 16 24 32 48 64 128 256; do
-    icon=$prefix/share/icons/hicolor/${size}x$size/apps/org.brumlo.Brumlo.png
-    [ -f "$icon" ] || fail "icon ${size}x$size missing"
-    [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "icon ${size}x$size is not a PNG"
-    # Width and height are the two big-endian words after the IHDR tag.
-    [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
-        fail "icon ${size}x$size has another size"
+# The game's and the editor's icons at every size of the hicolor theme: PNGs whose header gives that size.
+for name in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
+    for size in 16 24 32 48 64 128 256; do
+        icon=$prefix/share/icons/hicolor/${size}x$size/apps/$name.png
+        [ -f "$icon" ] || fail "icon $name ${size}x$size missing"
+        [ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "icon $name ${size}x$size is not a PNG"
+        # Width and height are the two big-endian words after the IHDR tag.
+        [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
+            fail "icon $name ${size}x$size has another size"
+    done
 done
 
 [ -f "$prefix/share/metainfo/org.brumlo.Brumlo.metainfo.xml" ] || fail "AppStream metadata missing"
@@ -90,7 +97,7 @@ for entry in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
         program=$(sed -n "s/^$key=//p" "$file")
         [ -x "$prefix/$bindir/$program" ] || fail "$entry.desktop $key names $program, which is not installed"
     done
-    [ "$(sed -n 's/^Icon=//p' "$file")" = org.brumlo.Brumlo ] || fail "$entry.desktop does not use the installed icon"
+    [ "$(sed -n 's/^Icon=//p' "$file")" = $entry ] || fail "$entry.desktop does not use its installed icon $entry"
     grep -q '^Name\[ru\]=' "$file" && grep -q '^Comment\[ru\]=' "$file" || fail "$entry.desktop has no Russian name or comment"
 done
 
@@ -110,7 +117,7 @@ fi
 
 # The installed launcher finds the installed pack. A read-only pack (as installed by root) still gives
 # the player level files the game can rewrite with a record.
-chmod a-w "$prefix/share/brumlo/levels"/Level*
+chmod a-w "$prefix/share/games/brumlo/levels"/Level*
 cat >"$work/standin" <<'EOF'
 #!/bin/sh
 pwd >"$STANDIN_LOG"

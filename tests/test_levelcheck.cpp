@@ -336,7 +336,10 @@ void TestLevelCheck::programExitsAndPrints_data()
     QTest::addColumn<QString>("err"); // the beginning of standard error
 
     QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels 1.0.166\n" << "";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: " << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: brumlo-levels [options] command [arguments]\n"
+                          << "";
+    // Qt's own --help-all is not offered, as it would only repeat --help.
+    QTest::newRow("help-all") << QStringList{"--help-all"} << 2 << "" << "brumlo-levels: Unknown option 'help-all'.\n";
     QTest::newRow("no command") << QStringList{} << 2 << ""
                                 << "brumlo-levels: no command given; the commands are check and render\n";
     QTest::newRow("unknown command") << QStringList{"fix"} << 2 << "" << "brumlo-levels: unknown command 'fix'";

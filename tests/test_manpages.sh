@@ -1,6 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Each man page renders, and man's checks (groff's warnings included) have nothing to say about it.
+# Each man page renders, and man's checks (groff's warnings included) have nothing to say about it; nor
+# has mandoc's lint, down to its style advice (lines of at most 80 bytes, dates in ISO form), where
+# mandoc is installed.
 # Usage: test_manpages.sh <page>...
 set -eu
 
@@ -25,5 +27,12 @@ for page in "$@"; do
     name=${name%.*}
     # A translated page names its NAME section in its own language.
     grep -Eq "^(NAME|НАЗВАНИЕ)" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
+    if command -v mandoc >/dev/null 2>&1; then
+        mandoc -T lint -W style "$page" >"$work/lint" 2>&1 || true
+        if [ -s "$work/lint" ]; then
+            cat "$work/lint" >&2
+            fail "mandoc -T lint complains about $page"
+        fi
+    fi
 done
 echo "manpages: all checks passed"

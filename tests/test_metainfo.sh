@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
-# entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID. Its
+# entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID for
+# the game and an icon of its own, the ID with .LevelEditor, for the editor. Its
 # newest release, like the newest entry of the Debian changelog, is the version the build gives the game.
 # It lists the languages the windows speak.
 # Usage: test_metainfo.sh <source folder> <version>
@@ -23,7 +24,8 @@ launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1
 [ -n "$launchables" ] || fail "no launchable"
 for entry in $launchables; do
     [ -f "$dist/$entry" ] || fail "launchable $entry is not a desktop entry of dist"
-    [ "$(sed -n 's/^Icon=//p' "$dist/$entry")" = $id ] || fail "$entry does not use the icon $id"
+    icon=${entry%.desktop}
+    [ "$(sed -n 's/^Icon=//p' "$dist/$entry")" = "$icon" ] || fail "$entry does not use the icon $icon"
 done
 [ "$(echo "$launchables" | head -n 1)" = $id.desktop ] || fail "the game is not the first launchable"
 

@@ -29,12 +29,22 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "                                   folder by default) as the game does; print each\n"
     "                                   finding, and the title, shortest walk and record\n"
     "                                   of each sound level.\n"
-    "  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the\n"
-    "                                   game paints it, into the PNG file OUT.png.\n"
+    "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
+    "                                   LEVEL as the game paints it, into the PNG file\n"
+    "                                   OUT.png.\n"
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
     "cannot be read or a level that cannot be drawn.");
+
+// Qt's help text names the program by the path it was started with; a person types its name.
+QString helpText(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.remove(0, lineEnd < 0 ? text.size() : lineEnd);
+    return Command::tr("Usage: brumlo-levels [options] command [arguments]") + text;
+}
 
 int usageError(QTextStream &err, const QString &problem)
 {
@@ -89,8 +99,12 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(Command::tr(Description));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Not Qt's addHelpOption(): it also offers --help-all, for options of Qt's that this program has none of.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Command::tr("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     Command::tr("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
     const QCommandLineOption scaleOption(QStringLiteral("scale"),
                                          Command::tr("render: make each pixel N x N pixels (1 to %1, default 1).")
                                              .arg(levelcheck::MaxScale),
@@ -102,7 +116,7 @@ int main(int argc, char **argv)
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser.errorText());
     if (parser.isSet(help)) {
-        out << parser.helpText();
+        out << helpText(parser);
         return 0;
     }
     if (parser.isSet(version)) {

@@ -4,34 +4,6 @@
 <context>
     <name>Command</name>
     <message>
-        <source>Checks a folder of Brumlo levels and draws levels as pictures.
-
-Commands:
-  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
-                                   folder by default) as the game does; print each
-                                   finding, and the title, shortest walk and record
-                                   of each sound level.
-  render LEVEL OUT.png [--scale N] Draw the board of the level file LEVEL as the
-                                   game paints it, into the PNG file OUT.png.
-
-Exit status: 0 when every counted level can be played to a finish and none is
-hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that
-cannot be read or a level that cannot be drawn.</source>
-        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
-
-Команды:
-  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
-                                     в рабочей папке) так, как их читает игра;
-                                     вывести каждую находку, а для каждого исправного
-                                     уровня название, кратчайший путь и рекорд.
-  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня УРОВЕНЬ так, как
-                                     его рисует игра, в PNG-файл OUT.png.
-
-Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт; 1, если находка мешает игре; 2 при ошибке в команде, при папке,
-которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
-    </message>
-    <message>
         <source>Try &apos;brumlo-levels --help&apos; for more information.</source>
         <translation>Подробности: brumlo-levels --help</translation>
     </message>
@@ -86,6 +58,47 @@ cannot be read or a level that cannot be drawn.</source>
     <message>
         <source>unknown command &apos;%1&apos;; the commands are check and render</source>
         <translation>неизвестная команда «%1»; команды: check и render</translation>
+    </message>
+    <message>
+        <source>Checks a folder of Brumlo levels and draws levels as pictures.
+
+Commands:
+  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
+                                   folder by default) as the game does; print each
+                                   finding, and the title, shortest walk and record
+                                   of each sound level.
+  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
+                                   LEVEL as the game paints it, into the PNG file
+                                   OUT.png.
+
+Exit status: 0 when every counted level can be played to a finish and none is
+hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that
+cannot be read or a level that cannot be drawn.</source>
+        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
+
+Команды:
+  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
+                                     в рабочей папке) так, как их читает игра;
+                                     вывести каждую находку, а для каждого исправного
+                                     уровня название, кратчайший путь и рекорд.
+  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
+                                     так, как его рисует игра, в PNG-файл OUT.png.
+
+Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
+не скрыт; 1, если находка мешает игре; 2 при ошибке в команде, при папке,
+которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
+    </message>
+    <message>
+        <source>Usage: brumlo-levels [options] command [arguments]</source>
+        <translation>Использование: brumlo-levels [параметры] команда [аргументы]</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@ namespace brumlo {
 WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
     : m_programName(std::move(programName))
     , m_parent(parent)
+    , m_bell(soundThemeBell(m_programName, QGuiApplication::desktopFileName()), [] { QApplication::beep(); })
 {
 }
 
@@ -56,7 +57,7 @@ bool WidgetPrompts::askYesNo(const QString &text, const QString &title)
 
 void WidgetPrompts::beep()
 {
-    QApplication::beep();
+    m_bell.ring();
 }
 
 FileChoice WidgetPrompts::chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// widgetprompts.h: the real message boxes, input box, beep and file dialogs.
+// widgetprompts.h: the real message boxes, input box, beep and file dialogs. The beep is the desktop's
+// bell sound, or the toolkit's beep where no sound can be played.
 #pragma once
 
+#include "bell.h"
 #include "userprompts.h"
 
 class QWidget;
@@ -25,6 +27,7 @@ public:
 private:
     QString m_programName;
     QWidget *m_parent;
+    Bell m_bell;
 };
 
 } // namespace brumlo
