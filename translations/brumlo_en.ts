@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>В названии уровня есть буквы, которых нет в кодировке файла уровня (Windows-1251): «%1». В файле они будут записаны знаком «?».</source>
-        <translation>The level title has letters that the level file's code page (Windows-1251) lacks: “%1”. The file will hold a “?” for each of them.</translation>
+        <translation>The level title has letters that the level file&apos;s code page (Windows-1251) lacks: “%1”. The file will hold a “?” for each of them.</translation>
     </message>
     <message>
         <source>на месте файла блокировки лежит %1: </source>
@@ -391,7 +391,7 @@
     </message>
     <message>
         <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
-        <translation>The name has letters that the game's files (Windows-1251) lack: “%1”. The record and the name file will hold a “?” for each of them.</translation>
+        <translation>The name has letters that the game&apos;s files (Windows-1251) lack: “%1”. The record and the name file will hold a “?” for each of them.</translation>
     </message>
 </context>
 <context>
@@ -435,6 +435,15 @@
     <message>
         <source>Файл уровня %1 занят: на месте его файла блокировки лежит %2.</source>
         <translation>The level file %1 is blocked: %2 lies where its lock file belongs.</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::StartFailure</name>
+    <message>
+        <source>Программа не запущена: не удалось подготовить папку игрока.
+%1</source>
+        <translation>The program was not started: the player's folder could not be prepared.
+%1</translation>
     </message>
 </context>
 <context>
