@@ -39,5 +39,7 @@ int main(int argc, char *argv[])
     prompts.setParent(&window);
     window.Form_Load();
     window.show();
+    // Boards that a closed, killed or crashed editor kept in this folder are offered back.
+    window.offerKeptBoards();
     return app.exec();
 }
