@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
+#include "cp1251.h"
+
 #include "editorrules.h"
 #include "fileerror.h"
 #include "gamewindow.h"
@@ -539,16 +541,31 @@ void EditorWindow::Save_Click()
         return;
     }
     // A file that cannot be found (a folder that is not there) brings the dialog back.
+    bool warned = false;
     for (;;) {
         const FileChoice choice =
             m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), tr(LevelFileFilter));
         if (choice.cancelled)
             return;
+        // Level files hold Windows-1251 only: the person learns before the write which letters of the title
+        // will be kept as "?".
+        if (const QStringList lost = lettersOutsideCp1251(txtVal->text()); !lost.isEmpty() && !warned) {
+            warned = true;
+            m_prompts.showMessage(tr("В названии уровня есть буквы, которых нет в кодировке файла уровня "
+                                     "(Windows-1251): «%1». В файле они будут записаны знаком «?».")
+                                      .arg(lost.join(QLatin1Char(' '))),
+                                  MessageStyle::Plain);
+        }
         // The file is replaced only once the whole level is written, so a failure keeps the old one; the
         // lock keeps a game's rewrite of the same file from reading it half way through the save.
         FileError error;
         const TargetLock lock(choice.path, lockWaitMs);
-        if (lock.state() == TargetLock::State::Busy)
+        if (lock.state() == TargetLock::State::Busy && !lock.obstacle().isEmpty())
+            // Something no program releases stands in the lock's place: named, never waited on.
+            error = FileError::make(FileErrorNumber::PathAccess,
+                                    tr("на месте файла блокировки лежит %1: ").arg(describeObstacle(lock.obstacle()))
+                                        + choice.path);
+        else if (lock.state() == TargetLock::State::Busy)
             error = FileError::make(FileErrorNumber::PermissionDenied,
                                     tr("файл занят другой программой: ") + choice.path);
         else

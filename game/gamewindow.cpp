@@ -2,6 +2,7 @@
 #include "gamewindow.h"
 
 #include "aboutbox.h"
+#include "cp1251.h"
 #include "hintsearch.h"
 #include "keycodes.h"
 #include "keyfield.h"
@@ -445,6 +446,7 @@ void GameWindow::Form_Load()
     } else {
         PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
         PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+        warnOfLostLetters();
     }
     showPlayerName();
 
@@ -527,7 +529,21 @@ void GameWindow::Command2_Click()
     if (isTrial())
         return;
     PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    warnOfLostLetters();
     showPlayerName();
+}
+
+void GameWindow::warnOfLostLetters()
+{
+    // The files hold Windows-1251 only: the player learns before anything is written which letters of the
+    // name will be kept as "?".
+    const QStringList letters = lettersOutsideCp1251(PlayerName);
+    if (letters.isEmpty())
+        return;
+    m_prompts.showMessage(tr("В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». "
+                             "В рекорде и в файле имени они будут записаны знаком «?».")
+                              .arg(letters.join(QLatin1Char(' '))),
+                          MessageStyle::Exclamation);
 }
 
 void GameWindow::showPlayerName()

@@ -198,6 +198,7 @@ private:
     // record the file holds at that moment (the completion does, the hidden button does not).
     void rewriteLevelFile(bool announceRecord);
     void showPlayerName();
+    void warnOfLostLetters();
     void fitHolderLabel();
 
     UserPrompts &m_prompts;

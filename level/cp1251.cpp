@@ -71,4 +71,17 @@ QByteArray toCp1251(const QString &text)
     return bytes;
 }
 
+QStringList lettersOutsideCp1251(const QString &text)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString letter = text.mid(i, length);
+        i += length;
+        if (letter != QLatin1String("?") && toCp1251(letter) == "?" && !found.contains(letter))
+            found.append(letter);
+    }
+    return found;
+}
+
 } // namespace brumlo

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace brumlo {
 
@@ -13,5 +14,9 @@ QString fromCp1251(const QByteArray &bytes);
 
 // A character the code page cannot hold becomes "?".
 QByteArray toCp1251(const QString &text);
+
+// The characters of the text that the code page cannot hold, each once, in the order they first appear;
+// empty when all of it is written as it is.
+QStringList lettersOutsideCp1251(const QString &text);
 
 } // namespace brumlo

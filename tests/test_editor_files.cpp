@@ -2,6 +2,7 @@
 // The editor's save and load commands: the names they propose, what they write, what they take from a
 // file, and what stays when a dialog is cancelled or a file fails.
 #include "asplayer.h"
+#include "cp1251.h"
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "levelfile.h"
@@ -123,6 +124,11 @@ private Q_SLOTS:
     void longTitleIsShownAndWrittenBackWhole();
     void realDialogShowsProposalAndFilterName_data();
     void realDialogShowsProposalAndFilterName();
+    void longNamesSaveOrSayWhy_data();
+    void longNamesSaveOrSayWhy();
+    void obstacleInTheLocksPlaceIsNamed_data();
+    void obstacleInTheLocksPlaceIsNamed();
+    void titleLettersOutsideTheCodePage();
 };
 
 void TestEditorFiles::proposedNames_data()
@@ -433,6 +439,107 @@ void TestEditorFiles::realDialogShowsProposalAndFilterName()
     QCOMPARE(shownName, QStringLiteral("Level4"));
     QCOMPARE(shownFilter, QStringLiteral("Уровни ZYRT"));
     QCOMPARE(listedFilters, (QStringList{QStringLiteral("Уровни ZYRT"), QStringLiteral("Уровни ZYRT (Level*)")}));
+}
+
+void TestEditorFiles::longNamesSaveOrSayWhy_data()
+{
+    QTest::addColumn<int>("bytes"); // of the file's name
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("250 bytes") << 250 << true;
+    QTest::newRow("255 bytes, the limit") << 255 << true;
+    QTest::newRow("256 bytes") << 256 << false;
+}
+
+// A valid name of any length is saved; a name the file system cannot take is told with its cause, and the
+// dialog does not come back.
+void TestEditorFiles::longNamesSaveOrSayWhy()
+{
+    QFETCH(int, bytes);
+    QFETCH(bool, saved);
+
+    Editor editor;
+    const QString name = QString(bytes - 14, QLatin1Char('L')) + QStringLiteral("Уровень"); // 7 letters of 2 bytes
+    QCOMPARE(QFile::encodeName(name).size(), bytes);
+    editor.answer(editor.path(name));
+    editor.save();
+
+    QCOMPARE(editor.proposals().size(), 1);
+    if (saved) {
+        QCOMPARE(fileBytes(editor.path(name)), fixture("initial-board.level"));
+        QCOMPARE(editor.pathLine(), editor.path(name));
+        QCOMPARE(editor.prompts.messageTexts(), QStringList());
+    } else {
+        const QStringList boxes = editor.prompts.messageTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Ашипко номер 52 :(((( Ругаецо так: Слишком длинное имя файла")),
+                 qPrintable(boxes[0]));
+    }
+    QCOMPARE(QDir(editor.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             saved ? 1 : 0);
+}
+
+void TestEditorFiles::obstacleInTheLocksPlaceIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a folder") << "папка";
+    QTest::newRow("a pipe") << "канал";
+    QTest::newRow("a link to /dev/zero") << "ссылка";
+}
+
+// What stands in the lock's place is named in the box, never opened and never waited on; the file is kept.
+void TestEditorFiles::obstacleInTheLocksPlaceIsNamed()
+{
+    QFETCH(QString, kind);
+
+    Editor editor;
+    editor.window.lockWaitMs = 3600 * 1000; // a wait would outlast the test's time limit
+    const QString path = editor.path(QStringLiteral("Level1"));
+    const QByteArray old = fixture("long-title.level");
+    QVERIFY(writeBytes(path, old));
+    const QString lock = editor.path(QStringLiteral(".brumlo-lock.Level1"));
+    if (kind == QStringLiteral("папка"))
+        QVERIFY(QDir().mkdir(lock));
+    else if (kind == QStringLiteral("канал"))
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+
+    editor.answer(path);
+    editor.save();
+
+    QCOMPARE(fileBytes(path), old);
+    const QStringList boxes = editor.prompts.messageTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Ашипко номер 75 :(((( Ругаецо так: ")), qPrintable(boxes[0]));
+    QVERIFY2(boxes[0].contains(kind + QStringLiteral(" .brumlo-lock.Level1")), qPrintable(boxes[0]));
+    QCOMPARE(editor.pathLine(), QStringLiteral("Путь к файлу"));
+}
+
+// Letters the level file cannot hold are named before the save, which then writes them as "?".
+void TestEditorFiles::titleLettersOutsideTheCodePage()
+{
+    Editor editor;
+    editor.title()->setText(QStringLiteral("Ёжик ☺ и ü, ☺ и 😀 ?"));
+    const QString path = editor.path(QStringLiteral("Level1"));
+    editor.answer(path);
+    editor.save();
+
+    const QList<PromptCall> boxes = editor.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("В названии уровня есть буквы, которых нет в кодировке файла уровня "
+                                           "(Windows-1251): «☺ ü 😀». В файле они будут записаны знаком «?»."));
+    QCOMPARE(editor.prompts.calls.first().kind, PromptCall::FileDialog); // the box follows the chosen name
+    QVERIFY(fileBytes(path).endsWith(toCp1251(QStringLiteral("\"Ёжик ? и ?, ? и ? ?\"\r\n"))));
+    QCOMPARE(editor.pathLine(), path);
+
+    // A title the code page holds whole is saved without a word.
+    editor.prompts.calls.clear();
+    editor.title()->setText(QStringLiteral("Ёжик"));
+    editor.answer(path);
+    editor.save();
+    QCOMPARE(editor.prompts.messageTexts(), QStringList());
 }
 
 QTEST_MAIN(TestEditorFiles)

@@ -52,6 +52,7 @@ class TestGameStartup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void nicknameLettersOutsideTheCodePage();
     void designLayout_data();
     void designLayout();
     void designLook();
@@ -390,6 +391,37 @@ void TestGameStartup::textsFromFilesAreNotMarkup()
     QCOMPARE(stand.text("Label3"), QStringLiteral("<u>me</u>"));
     for (const QLabel *label : window.findChildren<QLabel *>())
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+}
+
+// Letters the files cannot hold are named right after the nickname is given, before anything is written;
+// the name file then keeps them as "?".
+void TestGameStartup::nicknameLettersOutsideTheCodePage()
+{
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    stand.prompts.inputAnswers = {QStringLiteral("Вася ☺")};
+    GameWindow &window = stand.create();
+    window.Form_Load();
+    const QString warning = QStringLiteral("В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «☺». "
+                                           "В рекорде и в файле имени они будут записаны знаком «?».");
+    const QList<PromptCall> boxes = stand.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, warning);
+    QCOMPARE(boxes[0].style, int(MessageStyle::Exclamation));
+    QCOMPARE(stand.text("Label3"), QStringLiteral("Вася ☺"));
+
+    // The nickname command warns the same way; a name the code page holds gets no box.
+    stand.prompts.calls.clear();
+    stand.prompts.inputAnswers = {QStringLiteral("Ёлка")};
+    window.Command2_Click();
+    QCOMPARE(stand.prompts.messageTexts(), QStringList());
+    stand.prompts.inputAnswers = {QStringLiteral("Вася ☺☺")};
+    window.Command2_Click();
+    QCOMPARE(stand.prompts.messageTexts(), QStringList{warning});
+
+    window.show();
+    QVERIFY(window.close());
+    QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Вася ??"));
 }
 
 QTEST_MAIN(TestGameStartup)

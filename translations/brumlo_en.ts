@@ -169,6 +169,14 @@
         <source>Играть (F5)</source>
         <translation>Play (F5)</translation>
     </message>
+    <message>
+        <source>В названии уровня есть буквы, которых нет в кодировке файла уровня (Windows-1251): «%1». В файле они будут записаны знаком «?».</source>
+        <translation>The level title has letters that the level file&apos;s code page (Windows-1251) lacks: “%1”. The file will hold a “?” for each of them.</translation>
+    </message>
+    <message>
+        <source>на месте файла блокировки лежит %1: </source>
+        <translation>%1 lies where the lock file belongs: </translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
@@ -380,6 +388,10 @@
     <message>
         <source>Уровень </source>
         <translation>Level </translation>
+    </message>
+    <message>
+        <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
+        <translation>The name has letters that the game&apos;s files (Windows-1251) lack: “%1”. The record and the name file will hold a “?” for each of them.</translation>
     </message>
 </context>
 <context>
