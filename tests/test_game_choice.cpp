@@ -34,6 +34,8 @@ private Q_SLOTS:
     void okWithoutTouchingReloads();
     void okLoadsThePickedLevel();
     void otmenaKeepsTheNumber();
+    void keyboardPressesThePanelsButtons_data();
+    void keyboardPressesThePanelsButtons();
 };
 
 void TestGameChoice::switchingKeys_data()
@@ -176,6 +178,39 @@ void TestGameChoice::otmenaKeepsTheNumber()
     // The next load sets the panel back to the current level.
     stand.key(Qt::Key_Period);
     QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("2"));
+}
+
+void TestGameChoice::keyboardPressesThePanelsButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("level"); // Label2 afterwards
+
+    QTest::newRow("Enter on ok") << "Command4" << int(Qt::Key_Return) << "Уровень 2";
+    QTest::newRow("Space on ok") << "Command4" << int(Qt::Key_Space) << "Уровень 2";
+    QTest::newRow("Enter on otmena") << "Command5" << int(Qt::Key_Return) << "Уровень 1";
+}
+
+// The panel's buttons, reached with Tab, are pressed by Enter and Space like every button of the game.
+void TestGameChoice::keyboardPressesThePanelsButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, level);
+
+    GameStand stand;
+    writeLevels(stand, 3);
+    GameWindow &window = stand.start();
+    window.show();
+    click(stand, "Command3");
+    stand.child<QScrollBar>("Scroller")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QWidget *target = stand.child(qPrintable(button));
+    target->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    QVERIFY(stand.child("Frame2")->isHidden());
+    QCOMPARE(stand.text("Label2"), level);
 }
 
 QTEST_MAIN(TestGameChoice)

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void nameFileWrittenAtClose();
     void unwritableNameFileStillCloses();
     void enterRightAfterOpeningCloses();
+    void minimiseButton();
     void gameEndsWithItsLastWindow_data();
     void gameEndsWithItsLastWindow();
     void textsFromFilesAreNotMarkup_data();
@@ -320,6 +321,21 @@ void TestGameStartup::enterRightAfterOpeningCloses()
     QTest::keyClick(window.focusWidget(), Qt::Key_Return);
     QVERIFY(!window.isVisible());
     QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Вася"));
+}
+
+// «_» takes the place of the missing caption button: the window goes down to the task bar, still open.
+void TestGameStartup::minimiseButton()
+{
+    GameStand stand;
+    GameWindow &window = stand.start();
+    window.show();
+    QVERIFY(!window.isMinimized());
+
+    qobject_cast<QAbstractButton *>(stand.child("cmdMinimize"))->click();
+
+    QVERIFY(window.isMinimized());
+    QVERIFY(window.isVisible());
+    QVERIFY(stand.prompts.calls.isEmpty());
 }
 
 void TestGameStartup::gameEndsWithItsLastWindow_data()

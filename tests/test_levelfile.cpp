@@ -167,6 +167,7 @@ private Q_SLOTS:
     void modeOfWrittenFiles();
     void failedRenameIsAFailure();
     void linkIntoAMissingFolder();
+    void replacedFileKeepsItsGroup();
     void permissionOfAPlainWrite_data();
     void permissionOfAPlainWrite();
     void inPlaceWriteKeepsTheSameBytes_data();
@@ -938,6 +939,28 @@ void TestLevelFile::linkIntoAMissingFolder()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Level2")});
+}
+
+// A level shared through its group (owner root, group of the players) stays in that group when root
+// replaces it.
+void TestLevelFile::replacedFileKeepsItsGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("a file of another group needs the tests to run as root");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeRaw(path, "old\r\n"));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, AsPlayer::Nobody), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+
+    QCOMPARE(writeFileWhole(path, "new\r\n").number, FileErrorNumber::None);
+
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_uid, uid_t(0));
+    QCOMPARE(after.st_gid, gid_t(AsPlayer::Nobody));
+    QCOMPARE(int(after.st_mode & 07777), 0664);
+    QCOMPARE(readAll(path), QByteArray("new\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)
