@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QUndoStack>
 #include <QValidator>
 #include <QWindow>
 
@@ -56,6 +58,18 @@ constexpr int BrushRowTop = 480;
 constexpr int BrushRowStep = 360;
 constexpr int CursorMin = 1;
 constexpr int CursorMax = 17;
+
+const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
+const QList<QKeySequence> RedoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+
+// 0 for no key of undo or redo, 1 for undo, 2 for redo.
+int undoKeyOf(const QKeyEvent &event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    if (pressed == UndoKey)
+        return 1;
+    return RedoKeys.contains(pressed) ? 2 : 0;
+}
 
 // The cursor frame: a one-pixel outline and nothing else, so the board shows through.
 class CursorFrame : public QWidget
@@ -143,6 +157,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_workingDir(workingDir)
     , m_surface(makeBoardSurface())
     , m_tiles(TileSet::forProgram(Program::Editor))
+    , m_kept(workingDir)
 {
     setObjectName(QStringLiteral("Form1"));
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
@@ -155,6 +170,26 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     createControls();
     arrangeTabOrder();
     cmdExit->setFocus();
+
+    m_undo = new QUndoStack(this);
+    m_committedTitle = txtVal->text();
+    m_saved = SavedState{m_board.Cells, currentState().texts};
+    m_keepTimer = new QTimer(this);
+    m_keepTimer->setSingleShot(true);
+    connect(m_keepTimer, &QTimer::timeout, this, [this] { keepNow(true); });
+    auto *undoKey = new QShortcut(UndoKey, this);
+    connect(undoKey, &QShortcut::activated, this, &EditorWindow::undoStep);
+    auto *redoKeys = new QShortcut(this);
+    redoKeys->setKeys(RedoKeys);
+    connect(redoKeys, &QShortcut::activated, this, &EditorWindow::redoStep);
+    // A line edit takes these keys for its own undo; only the title box keeps them.
+    for (QLineEdit *edit : {txtVal, txtX, txtY})
+        edit->installEventFilter(this);
+    connect(txtVal, &QLineEdit::editingFinished, this, &EditorWindow::commitTitleEdit);
+    connect(txtVal, &QLineEdit::textChanged, this, [this] {
+        if (!m_settingTitle)
+            keepSoon();
+    });
 }
 
 EditorWindow::~EditorWindow()
@@ -162,6 +197,10 @@ EditorWindow::~EditorWindow()
     // The trial window goes first; its hiding on the way is no end of a trial.
     if (m_trial)
         m_trial->removeEventFilter(this);
+    // The controls are deleted after the fields of this class: their last signals must find nothing to do.
+    disconnect(txtVal, nullptr, this, nullptr);
+    txtVal->removeEventFilter(this);
+    m_keepTimer->stop();
 }
 
 void EditorWindow::createControls()
@@ -294,11 +333,17 @@ void EditorWindow::createControls()
     Shape1->raise();
 
     // The mouse draws through the cursor: the cell takes the cursor, then Enter's or Space's command runs.
-    new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
+    // The whole stroke, from press to release, is one step.
+    auto *mouse = new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
+        if (!m_strokeOpen) {
+            beginChange();
+            m_strokeOpen = true;
+        }
         setHolderValue(*HScroll1, cell.x());
         setHolderValue(*VScroll1, cell.y());
         action == StrokeAction::Paint ? Zabor_Click() : Way_Click();
     });
+    mouse->onStrokeEnd = [this] { finishStroke(); };
 }
 
 void EditorWindow::arrangeTabOrder()
@@ -348,7 +393,11 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    // Nothing is asked and nothing saved on the way out.
+    // Nothing is asked and nothing saved on the way out; the unsaved board is kept at once, and a failure
+    // to keep it holds nothing up.
+    finishStroke();
+    commitTitleEdit();
+    keepNow(false);
     event->accept();
     QCoreApplication::quit();
 }
@@ -359,6 +408,26 @@ bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
     // manager hands it back.
     if (watched == m_trial.get() && event->type() == QEvent::Hide)
         activateWindow();
+    // Leaving the title box finishes its edit, whatever the box itself thinks of it.
+    if (watched == txtVal && event->type() == QEvent::FocusOut)
+        commitTitleEdit();
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = undoKeyOf(*static_cast<QKeyEvent *>(event));
+    if (key == 0)
+        return QWidget::eventFilter(watched, event);
+    if (watched == txtVal) {
+        // The title box's own undo, on all three keys whatever the platform binds.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            key == 1 ? txtVal->undo() : txtVal->redo();
+        return true;
+    }
+    // txtX and txtY let the window's shortcut have them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->ignore();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -402,8 +471,20 @@ void EditorWindow::Picture1_KeyDown(int keyCode)
     }
 }
 
+struct EditorWindow::ChangeScope
+{
+    explicit ChangeScope(EditorWindow &window)
+        : window(window)
+    {
+        window.beginChange();
+    }
+    ~ChangeScope() { window.endChange(); }
+    EditorWindow &window;
+};
+
 void EditorWindow::Zabor_Click()
 {
+    const ChangeScope change(*this);
     paintCell(m_board, HScroll1->value(), VScroll1->value(), Brushes[selectedBrush()]);
     DrawLevel();
 }
@@ -411,18 +492,21 @@ void EditorWindow::Zabor_Click()
 void EditorWindow::Way_Click()
 {
     // Wave keeps any mark painted here: nothing reads the editor's Wave.
+    const ChangeScope change(*this);
     m_board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
     DrawLevel();
 }
 
 void EditorWindow::cmdClearMatrix_Click()
 {
+    const ChangeScope change(*this);
     clearEditorBoard(m_board);
     DrawLevel();
 }
 
 void EditorWindow::cmdRestart_Click()
 {
+    const ChangeScope change(*this);
     Form_Load();
 }
 
@@ -519,7 +603,10 @@ void EditorWindow::Timer1_Timer()
 void EditorWindow::setTitle(const QString &title)
 {
     titleRule->expectLength(title.size());
+    const bool wasSetting = std::exchange(m_settingTitle, true);
     txtVal->setText(title);
+    m_settingTitle = wasSetting;
+    m_committedTitle = title;
 }
 
 void EditorWindow::showSaveFailure(const FileError &error)
@@ -534,6 +621,7 @@ void EditorWindow::showLoadFailure(const FileError &error)
 
 void EditorWindow::Save_Click()
 {
+    commitTitleEdit();
     const ProbeResult probe = probeLevels(m_workingDir, ProbeRule::FailAtUnopenable, LevelCount);
     LevelCount = qint16(probe.count);
     if (probe.error.isError()) {
@@ -572,6 +660,7 @@ void EditorWindow::Save_Click()
             error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
         if (!error.isError()) {
             Label2->setText(choice.path);
+            markSaved();
             return;
         }
         if (error.number != FileErrorNumber::FileNotFound) {
@@ -612,12 +701,177 @@ void EditorWindow::Command1_Click()
             showLoadFailure(result.error);
             return;
         }
-        m_board.Cells = whole->cells;
-        setTitle(whole->title);
-        setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
-        Label2->setText(choice.path);
-        DrawLevel();
+        {
+            const ChangeScope change(*this);
+            m_board.Cells = whole->cells;
+            setTitle(whole->title);
+            setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
+            Label2->setText(choice.path);
+            DrawLevel();
+        }
+        markSaved();
         return;
+    }
+}
+
+void EditorWindow::setStepTitle(const QString &title)
+{
+    setTitle(title);
+}
+
+void EditorWindow::setStepTexts(const LevelTexts &texts)
+{
+    setTitle(texts.title);
+    Label2->setText(texts.path);
+    setWindowTitle(texts.caption);
+    // Painted now, apart from the board: the raster engine hands a fill of the board and the two boxes,
+    // a region of several rectangles, to its thread pool, which costs more than the fill itself.
+    txtVal->repaint();
+    Label2->repaint();
+}
+
+EditorState EditorWindow::currentState() const
+{
+    return {m_board, {txtVal->text(), Label2->text(), windowTitle()}};
+}
+
+KeptBoard EditorWindow::currentKept() const
+{
+    return {m_board.Cells, m_board.Wave, currentState().texts};
+}
+
+void EditorWindow::beginChange()
+{
+    if (m_changeDepth++ > 0)
+        return;
+    commitTitleEdit();
+    m_changeBefore = currentState();
+}
+
+void EditorWindow::endChange()
+{
+    if (--m_changeDepth > 0)
+        return;
+    if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
+        m_undo->push(step.release());
+    m_committedTitle = txtVal->text();
+    keepSoon();
+}
+
+void EditorWindow::finishStroke()
+{
+    if (std::exchange(m_strokeOpen, false))
+        endChange();
+}
+
+void EditorWindow::commitTitleEdit()
+{
+    if (m_changeDepth > 0 || m_settingTitle || txtVal->text() == m_committedTitle)
+        return;
+    const QString before = std::exchange(m_committedTitle, txtVal->text());
+    m_undo->push(new TitleStep(*this, before, m_committedTitle));
+    keepSoon();
+}
+
+void EditorWindow::undoStep()
+{
+    finishStroke();
+    commitTitleEdit();
+    m_undo->undo();
+    keepSoon();
+}
+
+void EditorWindow::redoStep()
+{
+    finishStroke();
+    commitTitleEdit();
+    m_undo->redo();
+    keepSoon();
+}
+
+void EditorWindow::markSaved()
+{
+    m_undo->setClean();
+    m_saved = SavedState{m_board.Cells, currentState().texts};
+    m_keepTimer->stop();
+    m_kept.discard();
+}
+
+bool EditorWindow::needsKeeping() const
+{
+    return !m_saved || m_saved->cells != m_board.Cells || m_saved->texts != currentState().texts;
+}
+
+void EditorWindow::keepSoon()
+{
+    if (m_changeDepth > 0)
+        return;
+    if (needsKeeping()) {
+        if (!m_keepTimer->isActive())
+            m_keepTimer->start(keepDelayMs);
+    } else if (!m_kept.path().isEmpty()) {
+        // Back at the saved state: the kept file goes once the event loop has painted the board, so that
+        // undo and redo wait for no file removal.
+        m_keepTimer->start(0);
+    } else {
+        m_keepTimer->stop();
+    }
+}
+
+void EditorWindow::keepNow(bool tellFailure)
+{
+    m_keepTimer->stop();
+    if (!needsKeeping()) {
+        m_kept.discard();
+        return;
+    }
+    const FileError error = m_kept.write(currentKept());
+    if (!error.isError() || m_keepFailureTold || !tellFailure)
+        return;
+    m_keepFailureTold = true;
+    m_prompts.showMessage(
+        tr("Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; "
+           "сохраните его кнопкой «Сохранить».")
+            .arg(QDir::toNativeSeparators(m_workingDir.absolutePath()), error.description),
+        MessageStyle::Exclamation);
+}
+
+void EditorWindow::restoreKept(const KeptBoard &kept)
+{
+    m_board.Cells = kept.cells;
+    m_board.Wave = kept.wave;
+    setStepTexts(kept.texts);
+    DrawLevel();
+    m_undo->clear();
+    m_undo->resetClean();
+    m_saved.reset();
+}
+
+void EditorWindow::offerKeptBoards()
+{
+    const QString own = m_kept.path();
+    for (const QString &path : findKeptBoards(m_workingDir)) {
+        if (path == own)
+            continue;
+        std::unique_ptr<TargetLock> claim = claimKeptBoard(path);
+        if (!claim)
+            continue; // a running editor's
+        const KeptRead read = readKeptBoard(path);
+        if (read.state == KeptReadState::Gone)
+            continue;
+        if (read.state == KeptReadState::Damaged) {
+            m_prompts.showMessage(tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
+                                      .arg(QFileInfo(path).fileName()),
+                                  MessageStyle::Exclamation);
+            QFile::remove(path);
+            continue;
+        }
+        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title))) {
+            restoreKept(read.board);
+            m_kept.adopt(path, std::move(claim));
+            return;
+        }
+        QFile::remove(path);
     }
 }
 

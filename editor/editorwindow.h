@@ -44,7 +44,9 @@
 
 #include "board.h"
 #include "filelock.h"
+#include "keptboard.h"
 #include "painter.h"
+#include "undosteps.h"
 
 #include <QDir>
 #include <QImage>
@@ -52,6 +54,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -61,6 +64,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+class QUndoStack;
 
 namespace brumlo {
 
@@ -70,7 +74,7 @@ class TitleTypingRule;
 class UserPrompts;
 struct FileError;
 
-class EditorWindow : public QWidget
+class EditorWindow : public QWidget, private StepTarget
 {
     Q_OBJECT
 public:
@@ -113,6 +117,22 @@ public:
     // How long a save waits for the game's lock on the chosen file.
     int lockWaitMs = DefaultLockWaitMs;
 
+    // Undo and redo, also on Ctrl+Z and on Ctrl+Y or Ctrl+Shift+Z wherever the focus is, except in the
+    // title box, whose own undo acts there.
+    void undoStep();
+    void redoStep();
+    QUndoStack *undoStack() const { return m_undo; }
+
+    // Start-up: offers, one question each and newest first, the boards that editors no longer running kept
+    // in the working folder. The first one taken is restored and kept on by this editor.
+    void offerKeptBoards();
+    // The unsaved board is written to its kept file at most this long after a change, and at once when
+    // the window closes.
+    int keepDelayMs = DefaultKeepDelayMs;
+    static constexpr int DefaultKeepDelayMs = 500;
+    // This editor's kept file, empty while nothing is kept.
+    QString keptPath() const { return m_kept.path(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -127,6 +147,28 @@ private:
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);
 
+    // StepTarget: what undo and redo change.
+    Board &stepBoard() override { return m_board; }
+    void showStepBoard() override { DrawLevel(); }
+    void setStepTitle(const QString &title) override;
+    void setStepTexts(const LevelTexts &texts) override;
+
+    // Every change of the board, title or path line runs between these two; the outermost pair makes one
+    // step of all that changed, so a mouse stroke is one step however many cells it crosses.
+    void beginChange();
+    void endChange();
+    struct ChangeScope;
+    void finishStroke();
+    // A finished edit of the title box becomes a step of its own.
+    void commitTitleEdit();
+    EditorState currentState() const;
+    KeptBoard currentKept() const;
+    bool needsKeeping() const;
+    void keepSoon();
+    void keepNow(bool tellFailure);
+    void restoreKept(const KeptBoard &kept);
+    void markSaved();
+
     UserPrompts &m_prompts;
     QDir m_workingDir;
     Board m_board;
@@ -135,6 +177,24 @@ private:
     TileSet m_tiles;
     int m_frameLeftTwips = 0;
     int m_frameTopTwips = 0;
+
+    QUndoStack *m_undo = nullptr;
+    int m_changeDepth = 0;
+    EditorState m_changeBefore;
+    bool m_strokeOpen = false;
+    QString m_committedTitle;
+    bool m_settingTitle = false;
+    // The board and texts last loaded or saved, or of the new board; nothing after a restore, which counts
+    // as unsaved.
+    struct SavedState
+    {
+        Grid cells;
+        LevelTexts texts;
+    };
+    std::optional<SavedState> m_saved;
+    KeptBoardFile m_kept;
+    QTimer *m_keepTimer = nullptr;
+    bool m_keepFailureTold = false;
 
     QWidget *Shape1 = nullptr;
     QLineEdit *txtVal = nullptr;

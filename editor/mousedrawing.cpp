@@ -147,16 +147,24 @@ bool BoardMouse::eventFilter(QObject *, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // A release the window never saw (the grab was lost to a popup) ends the stroke here.
         if (m_stroke.action() && !(mouse->buttons() & m_stroke.button()))
-            m_stroke.release(m_stroke.button());
+            end(m_stroke.button());
         act(m_stroke.moveTo(mouse->position().toPoint()));
         return false;
     }
     case QEvent::MouseButtonRelease:
-        m_stroke.release(static_cast<QMouseEvent *>(event)->button());
+        end(static_cast<QMouseEvent *>(event)->button());
         return false;
     default:
         return false;
     }
+}
+
+void BoardMouse::end(Qt::MouseButton button)
+{
+    const bool wasDrawing = m_stroke.action().has_value();
+    m_stroke.release(button);
+    if (wasDrawing && !m_stroke.action() && onStrokeEnd)
+        onStrokeEnd();
 }
 
 void BoardMouse::act(const QList<QPoint> &cells)

@@ -59,11 +59,15 @@ public:
 
     BoardMouse(QWidget *board, CellHandler onCell);
 
+    // Runs when a stroke that began on the board ends: its button was released, or the release was lost.
+    std::function<void()> onStrokeEnd;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void act(const QList<QPoint> &cells);
+    void end(Qt::MouseButton button);
 
     MouseStroke m_stroke;
     CellHandler m_onCell;

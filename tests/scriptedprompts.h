@@ -14,7 +14,7 @@ namespace brumlo {
 
 struct PromptCall
 {
-    enum Kind { Message, Input, Beep, FileDialog } kind;
+    enum Kind { Message, Input, Beep, FileDialog, Question } kind;
     QString text;  // message text, input prompt, or proposed file name
     QString title; // as passed: empty when the caller gave none
     int style = 0; // message style, or the dialog kind (0 open, 1 save)
@@ -39,6 +39,12 @@ public:
     }
 
     void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}, {}}); }
+
+    bool askYesNo(const QString &text, const QString &title = {}) override
+    {
+        calls.append({PromptCall::Question, text, title, 0, {}, look()});
+        return questionAnswers.isEmpty() ? true : questionAnswers.takeFirst();
+    }
 
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override
     {
@@ -80,6 +86,7 @@ public:
     QList<PromptCall> calls;
     QStringList inputAnswers;        // answers of askText in order; empty text (cancel) when none left
     QList<FileChoice> fileAnswers;   // answers of chooseFile in order; cancelled when none left
+    QList<bool> questionAnswers;     // answers of askYesNo in order; «Да», the default (Enter), when none left
     std::function<void(const QString &)> onMessage; // runs while a message "is open"
     // Describes the window as a person sees it; run as each message box or input box opens. The window
     // knows nothing of it: the test installs it.

@@ -57,6 +57,17 @@
     </message>
 </context>
 <context>
+    <name>WidgetPrompts</name>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::AboutBox</name>
     <message>
         <source>Клавиши управления:</source>
@@ -164,6 +175,18 @@
     <message>
         <source>файл занят другой программой: </source>
         <translation>the file is in use by another program: </translation>
+    </message>
+    <message>
+        <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохраните его кнопкой «Сохранить».</source>
+        <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
+    </message>
+    <message>
+        <source>Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.</source>
+        <translation>The unsaved level in the file “%1” is damaged and cannot be restored.</translation>
+    </message>
+    <message>
+        <source>Найден несохранённый уровень «%1». Восстановить его?</source>
+        <translation>An unsaved level “%1” was found. Restore it?</translation>
     </message>
     <message>
         <source>Играть (F5)</source>
@@ -435,6 +458,15 @@
     <message>
         <source>Файл уровня %1 занят: на месте его файла блокировки лежит %2.</source>
         <translation>The level file %1 is blocked: %2 lies where its lock file belongs.</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::StartFailure</name>
+    <message>
+        <source>Программа не запущена: не удалось подготовить папку игрока.
+%1</source>
+        <translation>The program was not started: the player's folder could not be prepared.
+%1</translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,9 @@ public:
     // The edited text, or an empty text when the person cancels.
     virtual QString askText(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     virtual void beep() = 0;
+    // A question box with «Да», the default button that Enter takes, and «Нет», which Esc takes as well.
+    // True for «Да».
+    virtual bool askYesNo(const QString &text, const QString &title = {}) = 0;
     // filter in Qt's spelling, such as "Уровни ZYRT (Level*)"; proposedName relative to the working folder.
     virtual FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) = 0;
 };

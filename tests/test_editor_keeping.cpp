@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// What the editor keeps so that no work is lost, without its window: the undo steps hold only what they
+// changed and bring it back exactly; the kept board reads back whole or not at all; each editor keeps its
+// own under its lock, and a board whose editor is gone can be claimed.
+#include "keptboard.h"
+#include "testfiles.h"
+#include "undosteps.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+using namespace brumlo;
+
+namespace {
+
+struct FakeTarget : StepTarget
+{
+    EditorState state;
+    int repaints = 0;
+
+    Board &stepBoard() override { return state.board; }
+    void showStepBoard() override { ++repaints; }
+    void setStepTitle(const QString &title) override { state.texts.title = title; }
+    void setStepTexts(const LevelTexts &texts) override { state.texts = texts; }
+};
+
+EditorState initialState()
+{
+    EditorState state;
+    initialiseBoard(state.board);
+    state.texts = {QStringLiteral("Безымянный левел"), QStringLiteral("Путь к файлу"),
+                   QStringLiteral("Brumlo - Редактор уровней")};
+    return state;
+}
+
+KeptBoard someBoard(const QString &title)
+{
+    KeptBoard board;
+    Board initial;
+    initialiseBoard(initial);
+    board.cells = initial.Cells;
+    board.wave = initial.Wave;
+    board.cells.set(5, 7, CellConcrete);
+    board.cells.set(9, 9, -32768);
+    board.wave.set(4, 4, WaveFinishMark);
+    board.texts = {title, QStringLiteral("/tmp/уровни/Level3"), QStringLiteral("Brumlo - Редактор уровней: ") + title};
+    return board;
+}
+
+} // namespace
+
+class TestEditorKeeping : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stepHoldsOnlyWhatChanged_data();
+    void stepHoldsOnlyWhatChanged();
+    void keptBoardReadsBackWhole_data();
+    void keptBoardReadsBackWhole();
+    void damagedKeptBoardReadsAsNothing_data();
+    void damagedKeptBoardReadsAsNothing();
+    void keptBoardsAreFoundNewestFirst();
+    void twoEditorsKeepTheirOwn();
+    void boardOfAKilledEditorIsClaimed();
+    void readOnlyFolderTakesNoKeptBoard();
+};
+
+void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("changedValues"); // -1: no step at all
+
+    QTest::newRow("a wall on one cell") << "wall" << 1;
+    QTest::newRow("a finish: its cell and its wave mark") << "finish" << 2;
+    QTest::newRow("the code the cell already holds") << "same" << -1;
+    QTest::newRow("the whole inside of the board") << "whole" << 17 * 17;
+    QTest::newRow("the title alone") << "title" << 0;
+    QTest::newRow("a load: board and texts") << "load" << 3;
+}
+
+void TestEditorKeeping::stepHoldsOnlyWhatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(int, changedValues);
+
+    FakeTarget target;
+    target.state = initialState();
+    const EditorState before = target.state;
+    EditorState &now = target.state;
+    if (change == QLatin1String("wall")) {
+        now.board.Cells.set(3, 4, CellWall);
+    } else if (change == QLatin1String("finish")) {
+        now.board.Cells.set(3, 4, CellFinish);
+        now.board.Wave.set(3, 4, WaveFinishMark);
+    } else if (change == QLatin1String("same")) {
+        now.board.Cells.set(1, 1, CellStart);
+    } else if (change == QLatin1String("whole")) {
+        for (int x = 1; x < BoardSize - 1; ++x)
+            for (int y = 1; y < BoardSize - 1; ++y)
+                now.board.Cells.set(x, y, qint16(x == y ? CellConcrete : CellWall));
+    } else if (change == QLatin1String("title")) {
+        now.texts.title = QStringLiteral("Новое");
+    } else {
+        now.board.Cells.set(2, 2, CellWall);
+        now.board.Cells.set(2, 3, CellWall);
+        now.board.Wave.set(1, 1, 0);
+        now.texts = {QStringLiteral("Взятый"), QStringLiteral("/tmp/Level1"),
+                     QStringLiteral("Brumlo - Редактор уровней: Взятый")};
+    }
+    const EditorState after = target.state;
+
+    std::unique_ptr<QUndoCommand> step = makeStep(target, before, after);
+    if (changedValues < 0) {
+        QVERIFY(!step);
+        return;
+    }
+    QVERIFY(step);
+    if (auto *board = dynamic_cast<BoardStep *>(step.get()))
+        QCOMPARE(board->changeCount(), changedValues);
+    else
+        QCOMPARE(changedValues, 0);
+
+    QUndoStack stack;
+    stack.push(step.release());
+    QCOMPARE(target.repaints, 0); // made after the change: pushing it changes nothing again
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QCOMPARE(target.state.board.Cells, before.board.Cells);
+        QCOMPARE(target.state.board.Wave, before.board.Wave);
+        QCOMPARE(target.state.texts, before.texts);
+        stack.redo();
+        QCOMPARE(target.state.board.Cells, after.board.Cells);
+        QCOMPARE(target.state.board.Wave, after.board.Wave);
+        QCOMPARE(target.state.texts, after.texts);
+    }
+}
+
+void TestEditorKeeping::keptBoardReadsBackWhole_data()
+{
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Russian title") << QStringLiteral("Лабиринт, первый");
+    QTest::newRow("quotes, commas and a line break") << QStringLiteral("\"Он\", сказал\r\nона");
+    QTest::newRow("beyond Windows-1251") << QStringLiteral("Ωμέγα ☺ 😀");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("percent signs") << QStringLiteral("100% %41%");
+    QTest::newRow("very long") << QString(32767, QChar(0x0416));
+}
+
+void TestEditorKeeping::keptBoardReadsBackWhole()
+{
+    QFETCH(QString, title);
+    const KeptBoard board = someBoard(title);
+    const QByteArray bytes = keptBoardBytes(board);
+    const std::optional<KeptBoard> read = keptBoardFromBytes(bytes);
+    QVERIFY(read);
+    QCOMPARE(read->cells, board.cells);
+    QCOMPARE(read->wave, board.wave);
+    QCOMPARE(read->texts, board.texts);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".brumlo-kept.0123456789abcdef"));
+    QVERIFY(writeAll(path, bytes));
+    const KeptRead fromFile = readKeptBoard(path);
+    QCOMPARE(fromFile.state, KeptReadState::Whole);
+    QVERIFY(fromFile.board == board);
+}
+
+void TestEditorKeeping::damagedKeptBoardReadsAsNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("cut in the grid") << "cut:2000";
+    QTest::newRow("cut before the check line") << "cut-check";
+    QTest::newRow("last line break missing") << "cut:-2";
+    QTest::newRow("a digit changed") << "flip";
+    QTest::newRow("a level file") << "level";
+    QTest::newRow("a line added before the check") << "extra";
+    QTest::newRow("a directory of that name") << "directory";
+}
+
+void TestEditorKeeping::damagedKeptBoardReadsAsNothing()
+{
+    QFETCH(QString, damage);
+    QByteArray bytes = keptBoardBytes(someBoard(QStringLiteral("Уровень")));
+    if (damage == QLatin1String("empty"))
+        bytes.clear();
+    else if (damage == QLatin1String("cut:2000"))
+        bytes.truncate(2000);
+    else if (damage == QLatin1String("cut-check"))
+        bytes.truncate(bytes.lastIndexOf("\r\n\"") + 2);
+    else if (damage == QLatin1String("cut:-2"))
+        bytes.chop(2);
+    else if (damage == QLatin1String("flip"))
+        bytes[bytes.indexOf("253")] = '4';
+    else if (damage == QLatin1String("level"))
+        bytes = QByteArray("255\r\n").repeated(361) + "\"Уровень\"\r\n";
+    else if (damage == QLatin1String("extra")) {
+        // A line that the check covers, so that only the count of lines is wrong.
+        QByteArray body = bytes.left(bytes.lastIndexOf("\r\n\"") + 2) + "0\r\n";
+        bytes = body + '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex() + "\"\r\n";
+    }
+    if (damage != QLatin1String("directory"))
+        QVERIFY(!keptBoardFromBytes(bytes));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".brumlo-kept.0000000000000001"));
+    if (damage == QLatin1String("directory"))
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(path).fileName()));
+    else
+        QVERIFY(writeAll(path, bytes));
+    QCOMPARE(readKeptBoard(path).state, KeptReadState::Damaged);
+    QCOMPARE(readKeptBoard(dir.filePath(QStringLiteral(".brumlo-kept.gone"))).state, KeptReadState::Gone);
+}
+
+void TestEditorKeeping::keptBoardsAreFoundNewestFirst()
+{
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList names = {QStringLiteral(".brumlo-kept.old"), QStringLiteral(".brumlo-kept.newest"),
+                               QStringLiteral(".brumlo-kept.middle")};
+    const int ages[] = {300, 10, 100};
+    for (int i = 0; i < 3; ++i) {
+        QFile file(dir.filePath(names[i]));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(keptBoardBytes(someBoard(names[i])));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
+    }
+    // Nothing else is a kept board: levels, temporary and lock files, a link, a folder.
+    for (const char *other : {"Level1", ".brumlo-tmp..brumlo-kept.newest.Ab12Cd", ".brumlo-lock..brumlo-kept.old",
+                              "brumlo-kept.visible"})
+        QVERIFY(writeAll(dir.filePath(QLatin1String(other)), "x"));
+    QVERIFY(QFile::link(dir.filePath(names[0]), dir.filePath(QStringLiteral(".brumlo-kept.link"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-kept.folder")));
+
+    QStringList found;
+    for (const QString &path : findKeptBoards(QDir(dir.path())))
+        found.append(QFileInfo(path).fileName());
+    QCOMPARE(found, (QStringList{names[1], names[2], names[0]}));
+}
+
+void TestEditorKeeping::twoEditorsKeepTheirOwn()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    KeptBoardFile first(folder);
+    KeptBoardFile second(folder);
+    QVERIFY(!first.write(someBoard(QStringLiteral("Первый"))).isError());
+    QVERIFY(!second.write(someBoard(QStringLiteral("Второй"))).isError());
+    QVERIFY(first.path() != second.path());
+    for (const QString &path : {first.path(), second.path()}) {
+        QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String(KeptPrefix)));
+        QVERIFY(!QFileInfo(path).fileName().startsWith(QLatin1String("Level"), Qt::CaseInsensitive));
+    }
+    QCOMPARE(readKeptBoard(first.path()).board.texts.title, QStringLiteral("Первый"));
+    QCOMPARE(readKeptBoard(second.path()).board.texts.title, QStringLiteral("Второй"));
+
+    // A running editor's board cannot be claimed, not even once its lock is old.
+    for (const QString &lockName : folder.entryList({QStringLiteral(".brumlo-lock.*")}, QDir::Files | QDir::Hidden)) {
+        QFile lock(folder.filePath(lockName));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(!claimKeptBoard(first.path()));
+    QVERIFY(!claimKeptBoard(second.path()));
+
+    // The first is saved: its file and lock go; the second's stay.
+    const QString firstPath = first.path();
+    first.discard();
+    QVERIFY(!QFileInfo::exists(firstPath));
+    QVERIFY(!QFileInfo::exists(lockPathFor(firstPath)));
+    QCOMPARE(findKeptBoards(folder), QStringList{second.path()});
+    QVERIFY(QFileInfo::exists(lockPathFor(second.path())));
+}
+
+void TestEditorKeeping::boardOfAKilledEditorIsClaimed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".brumlo-kept.00000000000000aa"));
+    QVERIFY(writeAll(path, keptBoardBytes(someBoard(QStringLiteral("Убитый")))));
+    QProcess holder;
+    holder.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("hold"), path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(!claimKeptBoard(path));
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished(10000));
+
+    std::unique_ptr<TargetLock> claim = claimKeptBoard(path);
+    QVERIFY(claim);
+    QCOMPARE(claim->state(), TargetLock::State::Held);
+    // Taken over, it is this editor's own: rewritten in place of the old, and gone with its lock.
+    KeptBoardFile own{QDir(dir.path())};
+    own.adopt(path, std::move(claim));
+    QVERIFY(!own.write(someBoard(QStringLiteral("Дальше"))).isError());
+    QCOMPARE(findKeptBoards(QDir(dir.path())), QStringList{path});
+    QCOMPARE(readKeptBoard(path).board.texts.title, QStringLiteral("Дальше"));
+    own.discard();
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestEditorKeeping::readOnlyFolderTakesNoKeptBoard()
+{
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(name.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(name.constData(), 0755); });
+    KeptBoardFile own{QDir(dir.path())};
+    const FileError error = own.write(someBoard(QStringLiteral("Никуда")));
+    QCOMPARE(error.number, FileErrorNumber::PermissionDenied);
+    QVERIFY(!error.description.isEmpty());
+    own.discard();
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestEditorKeeping)
+#include "test_editor_keeping.moc"
