@@ -28,10 +28,13 @@ int main(int argc, char *argv[])
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));
     brumlo::prepareToolkit(app);
-    // Temporary files of writes that were cut short; a write still running keeps its own.
-    brumlo::removeStaleTemporaries(QDir::current());
     // No application display name: Qt would append it to the window caption.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
+    if (brumlo::reportStartFailure(prompts))
+        return 1;
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     brumlo::EditorWindow window(prompts, QDir::current());
     prompts.setParent(&window);
     window.Form_Load();

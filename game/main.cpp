@@ -29,10 +29,13 @@ int main(int argc, char *argv[])
     // Names the desktop entry, so that the desktop shows the window with that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo"));
     brumlo::prepareToolkit(app);
-    // Temporary files of writes that were cut short; a write still running keeps its own.
-    brumlo::removeStaleTemporaries(QDir::current());
     // Boxes of the start-up have no parent: the window shows only after it.
     brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo"));
+    // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
+    if (brumlo::reportStartFailure(prompts))
+        return 1;
+    // Temporary files of writes that were cut short; a write still running keeps its own.
+    brumlo::removeStaleTemporaries(QDir::current());
     brumlo::GameWindow window(prompts, QDir::current());
     window.Form_Load();
     prompts.setParent(&window);

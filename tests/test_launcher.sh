@@ -26,6 +26,7 @@ cat >"$standin" <<'EOF'
 #!/bin/sh
 pwd >"$STANDIN_LOG"
 for arg in "$@"; do printf '%s\n' "$arg" >>"$STANDIN_LOG"; done
+if [ -n "${BRUMLO_START_FAILURE:-}" ]; then printf '%s\n' "$BRUMLO_START_FAILURE" >"$STANDIN_LOG.failure"; fi
 EOF
 chmod +x "$standin"
 log=$work/log
@@ -34,6 +35,8 @@ export STANDIN_LOG="$log" BRUMLO_LAUNCH_PROGRAM="$standin"
 export HOME="$work/nohome"
 
 levels=$(cd "$pack" && ls -d Level* | sort)
+caller_base=$work/started-here
+mkdir "$caller_base"
 [ -n "$levels" ] || fail "no levels in $pack"
 
 same_as_pack() { # folder
@@ -154,6 +157,41 @@ while [ $# -gt 0 ]; do
         env XDG_DATA_HOME="$data" "$start" || fail "$start did not start"
         same_as_pack "$data/brumlo"
     done
+
+    # A folder that cannot be made (HOME leads through a plain file, which stops root as well): the
+    # program is started only to show the reason in its own box, and no level is copied anywhere.
+    rm -f "$log.failure"
+    : >"$work/plainfile"
+    (cd "$caller_base" && env -u XDG_DATA_HOME HOME="$work/plainfile" "$launcher") 2>"$work/err" || true
+    grep -q "$work/plainfile/.local/share/brumlo" "$log.failure" 2>/dev/null || fail "the program was not told why the folder is missing"
+    ran_in "$caller_base"
+    [ -z "$(ls -A "$caller_base")" ] || fail "a failed start copied levels into the folder it was started from"
+    grep -q "cannot prepare the folder $work/plainfile/.local/share/brumlo" "$work/err" || fail "no line names the folder: $(cat "$work/err")"
+    rm -f "$log.failure"
+
+    # A pack level that cannot be read is named in one worded line, with no error of the shell; the others
+    # are copied and the program starts. Root reads every file: the launcher runs as a plain user then.
+    rpack=$work/rpack
+    rm -rf "$rpack" "$work/player"
+    cp -r "$pack" "$rpack"
+    chmod 000 "$rpack/Level2"
+    sed "s|^pack=.*|pack='$rpack'|" "$launcher" >"$work/relaunch"
+    chmod 755 "$work/relaunch" "$work"
+    mkdir "$work/player"
+    player=
+    if [ "$(id -u)" -eq 0 ]; then
+        chown 65534:65534 "$work/player"
+        player="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    fi
+    $player env XDG_DATA_HOME="$work/player/data" STANDIN_LOG="$work/player/log" "$work/relaunch" 2>"$work/err" \
+        || fail "an unreadable pack level stopped the launcher"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot read Level2 in $rpack" "$work/err" || {
+        cat "$work/err" >&2
+        fail "an unreadable pack level is not told in one worded line"
+    }
+    [ ! -e "$work/player/data/brumlo/Level2" ] && cmp -s "$pack/Level1" "$work/player/data/brumlo/Level1" \
+        || fail "the readable pack levels were not copied, or the unreadable one was"
+    [ ! -e "$work/player/log.failure" ] || fail "a start that prepared the folder reported a failure"
 
     # A missing program is reported, not run.
     if env XDG_DATA_HOME="$data" BRUMLO_LAUNCH_PROGRAM="$work/missing" "$launcher" 2>"$work/err"; then

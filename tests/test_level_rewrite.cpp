@@ -83,6 +83,8 @@ private Q_SLOTS:
     void obstacleInTheLocksPlace();
     void levelWithoutTitleKeepsNone();
     void recordDecidedBeforeTheWrite();
+    void lockLeftWhileBreakingAStaleOne_data();
+    void lockLeftWhileBreakingAStaleOne();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -497,6 +499,44 @@ void TestLevelRewrite::recordDecidedBeforeTheWrite()
     QCOMPARE(result.outcome, RewriteOutcome::Written);
     QCOMPARE(told, QList<LevelRecord>{afterLoad});
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &meanwhile));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelRewrite::lockLeftWhileBreakingAStaleOne_data()
+{
+    QTest::addColumn<bool>("cleanUpFirst"); // the next start comes before the next write
+
+    QTest::newRow("the next write") << false;
+    QTest::newRow("the next start") << true;
+}
+
+// A writer killed while it broke a stale lock leaves QLockFile's second lock, "NAME.rmlock", beside the stale
+// one; neither keeps the level locked for good.
+void TestLevelRewrite::lockLeftWhileBreakingAStaleOne()
+{
+    QFETCH(bool, cleanUpFirst);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    {
+        LockHolder dead(path);
+        QVERIFY(dead.held());
+    }
+    const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
+    QVERIFY(QFile::copy(lock, lock + QStringLiteral(".rmlock")));
+
+    if (cleanUpFirst) {
+        QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+        removed.sort();
+        QCOMPARE(removed, (QStringList{".brumlo-lock.Level1", ".brumlo-lock.Level1.rmlock"}));
+    }
+    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+                                              [&](const LevelRecord &) { return run; }, 200);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &run));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
 }
 

@@ -8,6 +8,9 @@
 
 #include <QDirIterator>
 #include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -165,6 +168,7 @@ private Q_SLOTS:
     void programExitsAndPrints();
     void programChecksTheWorkingFolderAndWritesNothing();
     void programRendersAPicture();
+    void programInAnUnreadableWorkingFolder();
 };
 
 void TestLevelCheck::folders_data()
@@ -418,6 +422,35 @@ void TestLevelCheck::programRendersAPicture()
     // Nothing else was written beside it.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"level8.png"});
+}
+
+// "check ." in a working folder the user may not read says so, as it does with the folder's full path: the
+// folder is there.
+void TestLevelCheck::programInAnUnreadableWorkingFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+    const bool root = ::geteuid() == 0;
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    // Root reads every folder: the program runs as a plain user then.
+    if (root)
+        process.setChildProcessModifier([] { (void)::setgid(65534), (void)::setuid(65534); });
+    process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {QStringLiteral("check"), QStringLiteral(".")});
+    QVERIFY(process.waitForFinished(60000));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(QStringLiteral("permission denied")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("no such folder")), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestLevelCheck)

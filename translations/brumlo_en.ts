@@ -461,6 +461,15 @@
     </message>
 </context>
 <context>
+    <name>brumlo::StartFailure</name>
+    <message>
+        <source>Программа не запущена: не удалось подготовить папку игрока.
+%1</source>
+        <translation>The program was not started: the player&apos;s folder could not be prepared.
+%1</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::TargetLock</name>
     <message>
         <source>особый файл</source>

@@ -2,8 +2,10 @@
 #include "toolkit.h"
 
 #include "language.h"
+#include "userprompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QColor>
 #include <QGroupBox>
 #include <QPainter>
@@ -69,6 +71,17 @@ void prepareToolkit(QApplication &)
 {
     QApplication::setStyle(new PlainStyle);
     installLanguage(windowTexts(), systemLanguage(windowTexts()));
+}
+
+bool reportStartFailure(UserPrompts &prompts)
+{
+    if (!qEnvironmentVariableIsSet("BRUMLO_START_FAILURE"))
+        return false;
+    prompts.showMessage(QCoreApplication::translate("brumlo::StartFailure",
+                                                    "Программа не запущена: не удалось подготовить папку игрока.\n%1")
+                            .arg(qEnvironmentVariable("BRUMLO_START_FAILURE")),
+                        MessageStyle::Critical);
+    return true;
 }
 
 } // namespace brumlo

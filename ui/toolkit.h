@@ -6,6 +6,13 @@ class QApplication;
 
 namespace brumlo {
 
+class UserPrompts;
+
+// The launcher could not prepare the player's folder and starts the program only to say why: when the
+// environment holds BRUMLO_START_FAILURE (the launcher's reason), shows it in a critical box and returns
+// true; the program then ends without touching any file.
+bool reportStartFailure(UserPrompts &prompts);
+
 // The windows' language, chosen from the person's languages: English with an English locale, Russian
 // (the texts' own) otherwise, with the toolkit's own words (dialog buttons, the file dialog) in the
 // same language, in Russian when Qt's translation is installed; dialog buttons without theme icons,
