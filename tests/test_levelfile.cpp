@@ -887,7 +887,8 @@ void TestLevelFile::longNamesFit()
     for (const QString &name : {longName, otherName}) {
         const QString key = fileKey(name);
         QVERIFY(QFile::encodeName(temporaryFileTemplate(name)).size() <= 255);
-        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name))).size()
+        // With the name under which a stale lock is broken.
+        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name)) + QStringLiteral(".rmlock.rmlock")).size()
                 <= QFile::encodeName(temp.path()).size() + 1 + 255);
         QCOMPARE(temporaryFileKey(QString(temporaryFileTemplate(name)).replace(QStringLiteral("XXXXXX"), QStringLiteral("aB3dE6"))),
                  key);
