@@ -647,6 +647,8 @@ void TestLevelFile::fieldsOneByOne_data()
 
     QTest::newRow("one-digit negatives") << QByteArray("-5,-0,7\r\n") << "nnn" << QStringList{"-5", "0", "7"};
     QTest::newRow("the bounds") << QByteArray("-32768,32767\r\n") << "nn" << QStringList{"-32768", "32767"};
+    QTest::newRow("blanks between a number and its comma") << QByteArray("7  \t ,8 \t\r\n9\r\n") << "nnn"
+                                                           << QStringList{"7", "8", "9"};
     QTest::newRow("a lone minus is no number")
         << QByteArray("4,-,5\r\n") << "nnn" << QStringList{"4", "13 Несоответствие типа (поле 2)"};
     QTest::newRow("a minus after the digits") << QByteArray("5-\r\n") << "n"
@@ -885,7 +887,8 @@ void TestLevelFile::longNamesFit()
     for (const QString &name : {longName, otherName}) {
         const QString key = fileKey(name);
         QVERIFY(QFile::encodeName(temporaryFileTemplate(name)).size() <= 255);
-        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name))).size()
+        // With the name under which a stale lock is broken.
+        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name)) + QStringLiteral(".rmlock.rmlock")).size()
                 <= QFile::encodeName(temp.path()).size() + 1 + 255);
         QCOMPARE(temporaryFileKey(QString(temporaryFileTemplate(name)).replace(QStringLiteral("XXXXXX"), QStringLiteral("aB3dE6"))),
                  key);
