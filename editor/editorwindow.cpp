@@ -766,6 +766,10 @@ void EditorWindow::finishStroke()
 
 void EditorWindow::commitTitleEdit()
 {
+    // The keyboard going to a trial is no end of the edit: the history stays as it was, and typing
+    // goes on when the trial is over. Nothing else of the editor runs while a trial is open.
+    if (m_trial && m_trial->isVisible())
+        return;
     if (m_changeDepth > 0 || m_settingTitle || txtVal->text() == m_committedTitle)
         return;
     const QString before = std::exchange(m_committedTitle, txtVal->text());

@@ -211,13 +211,22 @@ void GameWindow::buildWindow()
     Shape1->setGeometry(twipsRect(480, 480, 255, 255));
     Shape1->hide();
 
+    // The sprites live in a holder of the window's size that is never shown, and the window draws the
+    // shown one itself, as it draws the board. Showing a widget of a shown window asks the X server where
+    // the pointer is and waits for the answer, which cost every step a round trip before its pixels
+    // could go out.
+    m_spriteHolder = new QWidget(this);
+    m_spriteHolder->setObjectName(QStringLiteral("SpriteHolder"));
+    m_spriteHolder->setGeometry(rect());
+    m_spriteHolder->hide();
     for (int i = 0; i < 4; ++i) {
-        Image1[i] = new PixelImage(this);
+        Image1[i] = new PixelImage(m_spriteHolder);
         Image1[i]->setObjectName(QStringLiteral("Image1(%1)").arg(i));
         Image1[i]->setImage(pictures::avatar(i));
         Image1[i]->setGeometry(twipsRect(1920, 480, 240, 240));
         Image1[i]->setVisible(i == FacingRight);
     }
+    spritesChanged();
 
     Label2 = makeLabel(this, "Label2", tr("Level"), twipsRect(120, 0, 1095, 255));
     setTextColour(Label2, Qt::white);
@@ -363,6 +372,10 @@ void GameWindow::buildHiddenControls()
     txtVal->setReadOnly(true);
     for (QLineEdit *box : {txtX, txtY, txtVal})
         box->hide();
+    // Never shown, so nothing of theirs is laid out for display: a line edit shapes its text anew at every
+    // change, and the chain changes txtX or txtY at every step.
+    for (QLineEdit *box : {txtX, txtY})
+        box->setEchoMode(QLineEdit::NoEcho);
     connect(txtX, &QLineEdit::textChanged, this, [this] { txtX_Change(); });
     connect(txtY, &QLineEdit::textChanged, this, [this] { txtY_Change(); });
 
@@ -406,9 +419,8 @@ void GameWindow::buildHiddenControls()
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     Timer2->start();
 
-    // Stacking: the board surface, the sprites, the title splash, then the panels.
-    for (PixelImage *sprite : Image1)
-        sprite->raise();
+    // Stacking: the board surface and the sprites (both drawn by the window), the title splash, then the
+    // panels.
     LevelName->raise();
     Frame1->raise();
     Frame2->raise();
@@ -510,6 +522,57 @@ void GameWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(BackColour));
     painter.drawImage(BoardOrigin, m_surface);
+    // The shown sprites over the board, in index order as they were stacked; pixel art stays hard-edged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (std::size_t i = 0; i < Image1.size(); ++i) {
+        if (!Image1[i]->isHidden())
+            painter.drawImage(spriteRect(*Image1[i]).topLeft(), spritePicture(i, Image1[i]->size()));
+    }
+}
+
+const QImage &GameWindow::spritePicture(std::size_t index, const QSize &size) const
+{
+    // The picture stretched to the sprite's size once, as the sprite control would draw it, so that each
+    // paint copies it instead of scaling it again.
+    const qreal ratio = devicePixelRatio();
+    QImage &picture = m_spritePictures[index];
+    if (picture.deviceIndependentSize() != QSizeF(size) || picture.devicePixelRatio() != ratio) {
+        picture = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(QPoint(), size), Image1[index]->image());
+    }
+    return picture;
+}
+
+QRect GameWindow::spriteRect(const PixelImage &sprite) const
+{
+    return sprite.geometry().translated(m_spriteHolder->pos());
+}
+
+void GameWindow::spritesChanged(SpritePaint when)
+{
+    // Repaints where a sprite was drawn and where one is drawn now, as moving, hiding and showing a
+    // child widget would.
+    std::array<QRect, 4> drawn{};
+    for (std::size_t i = 0; i < Image1.size(); ++i) {
+        if (!Image1[i]->isHidden())
+            drawn[i] = spriteRect(*Image1[i]);
+    }
+    if (drawn == m_drawnSprites)
+        return;
+    QRegion changed;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != m_drawnSprites[i])
+            changed += QRegion(drawn[i]) + QRegion(m_drawnSprites[i]);
+    }
+    m_drawnSprites = drawn;
+    if (when == SpritePaint::Now && isVisible())
+        repaint(changed);
+    else
+        update(changed);
 }
 
 // ---- Panel
@@ -653,6 +716,9 @@ void GameWindow::placeSprites(int facing)
     Image1[facing]->show();
     for (PixelImage *sprite : Image1)
         sprite->move(Shape1->pos());
+    // The last step of a key press: what it changed goes to the screen at once, not after another turn
+    // of the event loop, in which the X server's answer to the paint's first request would come later.
+    spritesChanged(SpritePaint::Now);
 }
 
 void GameWindow::AllInvisible()
@@ -871,6 +937,7 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
         Image1[FacingRight]->show();
         for (PixelImage *sprite : Image1)
             sprite->move(Shape1->pos());
+        spritesChanged();
         m_splash->setUp(LevelTitle);
     } catch (const RefusedAssignment &) {
         // A start cell on the outer ring, or a level number the choice bar cannot show.

@@ -193,6 +193,12 @@ private:
     void switchLevel(std::optional<qint16> target);
     void returnToStart();
     void placeSprites(int facing);
+    QRect spriteRect(const PixelImage &sprite) const;
+    const QImage &spritePicture(std::size_t index, const QSize &size) const;
+    // After the sprites were hidden, shown or moved: repaints what changed on the screen, at once or with
+    // the window's next paint.
+    enum class SpritePaint { Later, Now };
+    void spritesChanged(SpritePaint when = SpritePaint::Later);
     void setCaption(const QString &caption);
     // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
     // record the file holds at that moment (the completion does, the hidden button does not).
@@ -230,6 +236,10 @@ private:
     QLabel *Label3 = nullptr;
     QLabel *Label10 = nullptr;
     std::array<PixelImage *, 4> Image1{};
+    QWidget *m_spriteHolder = nullptr;
+    // Where each sprite was last drawn; an empty rectangle for a hidden one.
+    std::array<QRect, 4> m_drawnSprites{};
+    mutable std::array<QImage, 4> m_spritePictures;
     QWidget *Shape1 = nullptr;
     QLabel *LevelName = nullptr;
     // Frame1, the side panel

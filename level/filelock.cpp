@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -169,15 +170,25 @@ QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs)
             removed.append(name);
     }
 
-    // Locks left by a kill would otherwise stay until their level is next written.
+    // Locks left by a kill would otherwise stay until their level is next written. QLockFile breaks a stale
+    // lock under a second one, "NAME.rmlock", which a kill can leave as well: those go first.
+    QStringList locks;
     for (const QString &name : names) {
+        if (name.startsWith(QLatin1String(LockPrefix)))
+            locks.append(name);
+    }
+    std::stable_partition(locks.begin(), locks.end(),
+                          [](const QString &name) { return name.endsWith(QLatin1String(".rmlock")); });
+    for (const QString &name : std::as_const(locks)) {
         if (!name.startsWith(QLatin1String(LockPrefix)) || name.size() == int(qstrlen(LockPrefix)))
             continue;
         const QString path = folder.filePath(name);
         struct stat info {};
         if (!ours(path, info) || !staleLock(path))
             continue;
-        if (takeAndDrop(path) && !QFileInfo::exists(path))
+        const bool gone = name.endsWith(QLatin1String(".rmlock")) ? QFile::remove(path)
+                                                                 : takeAndDrop(path) && !QFileInfo::exists(path);
+        if (gone)
             removed.append(name);
     }
     return removed;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -123,8 +124,10 @@ constexpr QFileDevice::Permissions AnyWrite =
 
 // The longest name most file systems take, in bytes.
 constexpr int NameMax = 255;
-// Room for the key in ".brumlo-tmp.KEY.XXXXXX" (and so in the shorter ".brumlo-lock.KEY").
-constexpr int KeyMax = NameMax - int(sizeof(TemporaryPrefix) - 1) - 1 - TemporarySuffixLength;
+// Room for the key in ".brumlo-tmp.KEY.XXXXXX" and in ".brumlo-lock.KEY.rmlock.rmlock": QLockFile breaks a
+// stale lock under the lock "NAME.rmlock", and a stale one of those under its own.
+constexpr int KeyMax = std::min(NameMax - int(sizeof(TemporaryPrefix) - 1) - 1 - TemporarySuffixLength,
+                                NameMax - int(sizeof(".brumlo-lock.") - 1) - 2 * int(sizeof(".rmlock") - 1));
 
 bool isSuffixCharacter(QChar c)
 {

@@ -104,7 +104,9 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
         readLevel(file, content, LevelParts::All);
         const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
                                                   content.title, [](const LevelRecord &stored) { return stored; }, 0);
-        QCOMPARE(result.outcome, RewriteOutcome::Written);
+        QVERIFY2(result.outcome == RewriteOutcome::Written,
+                 qPrintable(QStringLiteral("Level%1 is left locked: %2").arg(n).arg(
+                     QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(QLatin1Char(' ')))));
     }
     QFile name(dir.filePath(QStringLiteral("LastPlayerName.txt")));
     QVERIFY(name.open(QIODevice::ReadOnly));

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace brumlo;
@@ -101,6 +102,15 @@ struct EditorStand
             if (control<QRadioButton>(qPrintable(QStringLiteral("Option1(%1)").arg(k)))->isChecked())
                 parts << QStringLiteral("brush %1").arg(k);
         }
+        const QUndoStack *undo = window.undoStack();
+        QStringList steps;
+        for (int i = 0; i < undo->count(); ++i)
+            steps.append(undo->text(i));
+        parts << QStringLiteral("undo %1 of %2, clean at %3: %4")
+                     .arg(undo->index())
+                     .arg(undo->count())
+                     .arg(undo->cleanIndex())
+                     .arg(steps.join(QLatin1String(" / ")));
         parts << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(window.boardSurface().constBits()),
                                                   window.boardSurface().sizeInBytes())));
         return parts.join(QLatin1Char('\n'));
@@ -193,6 +203,7 @@ private Q_SLOTS:
     void trialEndedWithEscOrX();
     void trialControlsThatDoNothing();
     void nextTrialPlaysTheBoardAsItIsThen();
+    void undoHistoryStaysAsItWas();
 };
 
 void TestEditorTrial::verdict_data()
@@ -664,6 +675,45 @@ void TestEditorTrial::nextTrialPlaysTheBoardAsItIsThen()
     stand.play(Qt::Key_Escape);
     stand.verifyBackInEditor();
     QCOMPARE(stand.state(), before);
+}
+
+// Steps drawn and a title half typed: F5 plays what is on the screen, and afterwards the history holds
+// the same steps, the title still being typed, so that one undo takes the whole title edit back.
+void TestEditorTrial::undoHistoryStaysAsItWas()
+{
+    EditorStand stand;
+    stand.control("Picture1")->setFocus();
+    stand.play(Qt::Key_Right, 2);
+    stand.play(Qt::Key_Return); // a wall at (3, 1)
+    stand.play(Qt::Key_Down, 2);
+    stand.play(Qt::Key_Return); // a wall at (3, 3)
+    auto *title = stand.control<QLineEdit>("txtVal");
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Half"));
+    const QString before = stand.state();
+    const int steps = stand.window.undoStack()->count();
+    QCOMPARE(steps, 2);
+
+    stand.pressF5();
+    stand.verifyTrialOpen(QStringLiteral("Half"), QPoint(1, 1));
+    QCOMPARE(stand.trial()->board.Cells.at(3, 3), CellWall);
+    QCOMPARE(stand.state(), before);
+    stand.play(Qt::Key_Escape);
+    stand.verifyBackInEditor();
+    QCOMPARE(QApplication::focusWidget(), title);
+    QCOMPARE(stand.state(), before);
+
+    // Typing on and leaving the box makes one title step of the whole edit.
+    QTest::keyClicks(title, QStringLiteral(" done"));
+    stand.control("Picture1")->setFocus();
+    QCOMPARE(stand.window.undoStack()->count(), steps + 1);
+    QTest::keyClick(stand.control("Picture1"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(title->text(), QStringLiteral("Безымянный левел"));
+    QCOMPARE(stand.window.board().Cells.at(3, 3), CellWall);
+    QTest::keyClick(stand.control("Picture1"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(stand.window.board().Cells.at(3, 3), CellPath);
+    QCOMPARE(stand.window.board().Cells.at(3, 1), CellWall);
 }
 
 QTEST_MAIN(TestEditorTrial)

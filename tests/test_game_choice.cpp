@@ -148,6 +148,9 @@ void TestGameChoice::okLoadsThePickedLevel()
     QCOMPARE(scroller->maximum(), 3);
 
     click(stand, "Command3");
+    // A click in the track moves by one level, like the arrows.
+    scroller->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("2"));
     for (int i = 0; i < 5; ++i)
         scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("3"));

@@ -141,6 +141,11 @@ void TestGameStartup::designLook()
     QVERIFY(panel != QColor(64, 64, 64));
     QCOMPARE(shot.pixelColor(twipsPoint(5160 + 60, 700)), panel);
     QCOMPARE(shot.pixelColor(twipsPoint(5160 + 1000, 3500)), panel);
+    // Its frame is drawn round it: a line on the panel's left edge, from top to bottom.
+    const int edge = twipsToPixels(5160);
+    for (const int y : {twipsToPixels(700), twipsToPixels(3500)})
+        QVERIFY2(shot.pixelColor(edge, y) != panel && shot.pixelColor(edge, y) != QColor(64, 64, 64),
+                 qPrintable(shot.pixelColor(edge, y).name()));
     // The clock and the record time stand in the middle of their black boxes.
     for (const QRect box : {twipsRect(5160 + 360, 1080, 1335, 615), twipsRect(5160 + 360, 2880, 1335, 615)}) {
         int left = box.right();

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void obstacleInTheLocksPlace();
     void levelWithoutTitleKeepsNone();
     void recordDecidedBeforeTheWrite();
+    void lockLeftWhileBreakingAStaleOne_data();
+    void lockLeftWhileBreakingAStaleOne();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -498,6 +500,51 @@ void TestLevelRewrite::recordDecidedBeforeTheWrite()
     QCOMPARE(told, QList<LevelRecord>{afterLoad});
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &meanwhile));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelRewrite::lockLeftWhileBreakingAStaleOne_data()
+{
+    QTest::addColumn<bool>("cleanUpFirst"); // the next start comes before the next write
+    QTest::addColumn<QString>("name");
+
+    const QString level = QStringLiteral("Level1");
+    const QString longName = QString(236, QLatin1Char('a')) + QStringLiteral("Уровень"); // 250 bytes
+    QTest::newRow("the next write") << false << level;
+    QTest::newRow("the next start") << true << level;
+    QTest::newRow("the next write, a 250-byte name") << false << longName;
+    QTest::newRow("the next start, a 250-byte name") << true << longName;
+}
+
+// A writer killed while it broke a stale lock leaves QLockFile's second lock, "NAME.rmlock", beside the stale
+// one; neither keeps the level locked for good.
+void TestLevelRewrite::lockLeftWhileBreakingAStaleOne()
+{
+    QFETCH(bool, cleanUpFirst);
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    {
+        LockHolder dead(path);
+        QVERIFY(dead.held());
+    }
+    const QString lock = lockPathFor(path);
+    QVERIFY(QFile::copy(lock, lock + QStringLiteral(".rmlock")));
+
+    if (cleanUpFirst) {
+        QStringList removed = removeStaleTemporaries(QDir(dir.path()));
+        removed.sort();
+        const QString lockName = QFileInfo(lock).fileName();
+        QCOMPARE(removed, (QStringList{lockName, lockName + QStringLiteral(".rmlock")}));
+    }
+    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+                                              [&](const LevelRecord &) { return run; }, 200);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &run));
+    QCOMPARE(entries(dir.path()), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -168,6 +169,7 @@ private Q_SLOTS:
     void failedRenameIsAFailure();
     void linkIntoAMissingFolder();
     void replacedFileKeepsItsGroup();
+    void fullDiskInPlaceIsToldAsFull();
     void permissionOfAPlainWrite_data();
     void permissionOfAPlainWrite();
     void inPlaceWriteKeepsTheSameBytes_data();
@@ -645,6 +647,8 @@ void TestLevelFile::fieldsOneByOne_data()
 
     QTest::newRow("one-digit negatives") << QByteArray("-5,-0,7\r\n") << "nnn" << QStringList{"-5", "0", "7"};
     QTest::newRow("the bounds") << QByteArray("-32768,32767\r\n") << "nn" << QStringList{"-32768", "32767"};
+    QTest::newRow("blanks between a number and its comma") << QByteArray("7  \t ,8 \t\r\n9\r\n") << "nnn"
+                                                           << QStringList{"7", "8", "9"};
     QTest::newRow("a lone minus is no number")
         << QByteArray("4,-,5\r\n") << "nnn" << QStringList{"4", "13 Несоответствие типа (поле 2)"};
     QTest::newRow("a minus after the digits") << QByteArray("5-\r\n") << "n"
@@ -883,7 +887,8 @@ void TestLevelFile::longNamesFit()
     for (const QString &name : {longName, otherName}) {
         const QString key = fileKey(name);
         QVERIFY(QFile::encodeName(temporaryFileTemplate(name)).size() <= 255);
-        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name))).size()
+        // With the name under which a stale lock is broken.
+        QVERIFY(QFile::encodeName(lockPathFor(temp.filePath(name)) + QStringLiteral(".rmlock.rmlock")).size()
                 <= QFile::encodeName(temp.path()).size() + 1 + 255);
         QCOMPARE(temporaryFileKey(QString(temporaryFileTemplate(name)).replace(QStringLiteral("XXXXXX"), QStringLiteral("aB3dE6"))),
                  key);
@@ -961,6 +966,38 @@ void TestLevelFile::replacedFileKeepsItsGroup()
     QCOMPARE(after.st_gid, gid_t(AsPlayer::Nobody));
     QCOMPARE(int(after.st_mode & 07777), 0664);
     QCOMPARE(readAll(path), QByteArray("new\r\n"));
+}
+
+// A write in place that runs out of room says so: the person reads "disk full", not an input-output error.
+void TestLevelFile::fullDiskInPlaceIsToldAsFull()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString place = temp.filePath(QStringLiteral("place"));
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("place")));
+    const QByteArray placeName = QFile::encodeName(place);
+    if (::mount("tmpfs", placeName.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("mounting a small tmpfs was refused here");
+    const auto unmount = qScopeGuard([&] {
+        ::chmod(placeName.constData(), 0755);
+        ::umount2(placeName.constData(), MNT_DETACH);
+    });
+    const QString path = place + QStringLiteral("/Level1");
+    QVERIFY(writeRaw(path, "old\r\n"));
+    QFile filler(place + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    QCOMPARE(::chmod(placeName.constData(), 0555), 0);
+
+    WriteWay way = WriteWay::Replaced;
+    const FileError error = writeFileWhole(path, QByteArray(32 * 1024, '7'), &way);
+
+    QCOMPARE(way, WriteWay::InPlace);
+    QCOMPARE(error.number, FileErrorNumber::DiskFull);
+    QVERIFY(error.description.startsWith(QStringLiteral("Диск заполнен")));
 }
 
 QTEST_GUILESS_MAIN(TestLevelFile)

@@ -465,7 +465,7 @@
     <message>
         <source>Программа не запущена: не удалось подготовить папку игрока.
 %1</source>
-        <translation>The program was not started: the player's folder could not be prepared.
+        <translation>The program was not started: the player&apos;s folder could not be prepared.
 %1</translation>
     </message>
 </context>
