@@ -170,6 +170,16 @@ KeptBoardFile::~KeptBoardFile() = default;
 
 FileError KeptBoardFile::write(const KeptBoard &board)
 {
+    // A folder that took no file when the lock was first asked for may take one now: the lock is taken
+    // before anything is written there, or, held by another editor meanwhile, the board moves to a new name.
+    if (m_lock && m_lock->state() == TargetLock::State::NotPossible) {
+        auto lock = std::make_unique<TargetLock>(m_path, 0);
+        if (lock->state() == TargetLock::State::Busy) {
+            lock.reset();
+            m_path.clear();
+        }
+        m_lock = std::move(lock);
+    }
     // A name no running editor holds; the lock comes before the file, so the file is never unowned.
     for (int attempt = 0; !m_lock && attempt < 8; ++attempt) {
         const QString path = m_folder.filePath(newKeptName());

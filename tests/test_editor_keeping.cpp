@@ -317,6 +317,14 @@ void TestEditorKeeping::readOnlyFolderTakesNoKeptBoard()
     const FileError error = own.write(someBoard(QStringLiteral("Никуда")));
     QCOMPARE(error.number, FileErrorNumber::PermissionDenied);
     QVERIFY(!error.description.isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList());
+
+    // Once the folder takes files again, the board is kept, under its lock like any other.
+    writable.dismiss();
+    QCOMPARE(::chmod(name.constData(), 0755), 0);
+    QVERIFY(!own.write(someBoard(QStringLiteral("Наконец"))).isError());
+    QCOMPARE(findKeptBoards(QDir(dir.path())), QStringList{own.path()});
+    QVERIFY(!claimKeptBoard(own.path()));
     own.discard();
     QCOMPARE(entries(dir.path()), QStringList());
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Movement by real key presses into Picture1: edges, walls, the finish, and keys that do nothing.
+#include "painter.h"
+#include "pictures.h"
 #include "test_game_support.h"
 #include "twips.h"
+
+#include <QPainter>
 
 using namespace brumlo;
 
@@ -12,6 +16,21 @@ QPoint spritePlace(QPoint cell)
     return twipsPoint(markerLeftTwips(cell.x()), markerLeftTwips(cell.y()));
 }
 
+// The regions of the paint events a widget receives.
+class PaintedRegions : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestGameMovement : public QObject
@@ -19,6 +38,8 @@ class TestGameMovement : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void avatarDrawnWhereItStands_data();
+    void avatarDrawnWhereItStands();
     void edgesOnlyTurn_data();
     void edgesOnlyTurn();
     void wallSendsBackToStart_data();
@@ -32,6 +53,57 @@ private Q_SLOTS:
     void otherKeysDoNothing();
     void escapeCloses();
 };
+
+void TestGameMovement::avatarDrawnWhereItStands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("facing");
+
+    QTest::newRow("up") << int(Qt::Key_Up) << QPoint(2, 1) << 0;
+    QTest::newRow("down") << int(Qt::Key_Down) << QPoint(2, 3) << 1;
+    QTest::newRow("right") << int(Qt::Key_Right) << QPoint(3, 2) << 2;
+    QTest::newRow("left") << int(Qt::Key_Left) << QPoint(1, 2) << 3;
+}
+
+// On the window's pixels: the sprite of the facing over the board where the avatar now stands, and the
+// bare board where it stood; both places are painted again after the key press.
+void TestGameMovement::avatarDrawnWhereItStands()
+{
+    QFETCH(int, key);
+    QFETCH(QPoint, to);
+    QFETCH(int, facing);
+
+    GameStand stand;
+    const QPoint from(2, 2);
+    stand.writeLevel(1, Layout{from, {9, 9}}, QStringLiteral("Р"));
+    GameWindow &window = stand.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    PaintedRegions paints;
+    window.installEventFilter(&paints);
+
+    stand.key(Qt::Key(key));
+    QApplication::processEvents();
+    window.removeEventFilter(&paints);
+
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect place(spritePlace(to), twipsSize(240, 240));
+    const QRect before(spritePlace(from), twipsSize(240, 240));
+    QVERIFY(!stand.child("LevelName")->geometry().intersects(place | before));
+    QCOMPARE(paints.painted & place, QRegion(place));
+    QCOMPARE(paints.painted & before, QRegion(before));
+    const QImage &board = window.boardSurface();
+    QImage expected = board.copy(place.translated(-BoardOrigin)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(QPoint(), place.size()), pictures::avatar(facing));
+    }
+    QCOMPARE(shot.copy(place), expected.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shot.copy(before), board.copy(before.translated(-BoardOrigin)).convertToFormat(QImage::Format_RGB32));
+}
 
 void TestGameMovement::edgesOnlyTurn_data()
 {
