@@ -85,6 +85,9 @@ private Q_SLOTS:
     void recordDecidedBeforeTheWrite();
     void lockLeftWhileBreakingAStaleOne_data();
     void lockLeftWhileBreakingAStaleOne();
+    void lockOfAGoneProcess_data();
+    void lockOfAGoneProcess();
+    void liveWriteHeldLong();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -319,6 +322,13 @@ void TestLevelRewrite::staleTemporariesRemoved()
     QVERIFY(put(".brumlo-tmp.notes"));                      // the person's own, no six-letter suffix: kept
     QVERIFY(put(".Brumlo-Tmp.Level4.zZ9yY8"));              // not the pattern's case: kept
     QVERIFY(writeAll(at(".brumlo-lock.notes"), "my notes\r\n")); // no lock's contents: kept
+    // No lock's contents either, however old: kept.
+    QVERIFY(writeAll(at(".brumlo-lock.diary"), "12 May\nrain\n"));
+    {
+        QFile diary(at(".brumlo-lock.diary"));
+        QVERIFY(diary.open(QIODevice::ReadWrite));
+        QVERIFY(diary.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-tmp.dir.rS3tU4")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level8")));
     QVERIFY(QFile::link(at("Level1"), at(".brumlo-tmp.link.vW5xY6")));
@@ -358,11 +368,12 @@ void TestLevelRewrite::staleTemporariesRemoved()
     left.sort();
     QCOMPARE(left,
              (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.A", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
-                          ".brumlo-lock.Level9", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
+                          ".brumlo-lock.Level9", ".brumlo-lock.diary", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
                           ".brumlo-tmp.Level6.aB3dE6", ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", ".brumlo-tmp.notes",
                           "Level1", "Level1.rIMBIq"}));
     QCOMPARE(readAll(at("Level1")), QByteArray("1\r\n"));
     QCOMPARE(readAll(at(".brumlo-lock.notes")), QByteArray("my notes\r\n"));
+    QCOMPARE(readAll(at(".brumlo-lock.diary")), QByteArray("12 May\nrain\n"));
 }
 
 void TestLevelRewrite::linkedLevelLockedByItsTarget_data()
@@ -545,6 +556,74 @@ void TestLevelRewrite::lockLeftWhileBreakingAStaleOne()
     QCOMPARE(result.outcome, RewriteOutcome::Written);
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &run));
     QCOMPARE(entries(dir.path()), QStringList{name});
+}
+
+void TestLevelRewrite::lockOfAGoneProcess_data()
+{
+    QTest::addColumn<QByteArray>("pid");
+
+    // Above the kernel's highest process number (2^22), so no process has it, whatever runs beside the test.
+    QTest::newRow("no zero") << QByteArray("12345678");
+    QTest::newRow("a zero inside") << QByteArray("41203567");
+    QTest::newRow("zeros at the end") << QByteArray("41000000");
+    QTest::newRow("zeros only after the first digit") << QByteArray("10000000");
+}
+
+// A lock whose process is gone is left by a kill: the next start removes it at once, whatever digits its
+// process number has, and the next write then finds nothing in its way.
+void TestLevelRewrite::lockOfAGoneProcess()
+{
+    QFETCH(QByteArray, pid);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    const QString lock = lockPathFor(path);
+    QVERIFY(writeAll(lock, pid + "\nbrumlo\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path())), QStringList{QFileInfo(lock).fileName()});
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+
+    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+                                              [&](const LevelRecord &) { return run; }, 200);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &run));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+// A write held up far past any usual hold keeps its lock and its temporary file while its process lives,
+// however old both look; once its process is gone, the next start removes both.
+void TestLevelRewrite::liveWriteHeldLong()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    const QString temporary = dir.filePath(QStringLiteral(".brumlo-tmp.Level1.aB3dE6"));
+    QVERIFY(writeAll(temporary, "1\r\n"));
+    const QString lock = lockPathFor(path);
+    const QString lockName = QFileInfo(lock).fileName();
+
+    LockHolder live(path);
+    QVERIFY(live.held());
+    {
+        QFile lockFile(lock);
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path()), 0), QStringList());
+    QStringList left = entries(dir.path());
+    left.sort();
+    QCOMPARE(left, (QStringList{lockName, QFileInfo(temporary).fileName(), QStringLiteral("Level1")}));
+    QCOMPARE(readAll(temporary), QByteArray("1\r\n"));
+
+    live.kill();
+    QStringList removed = removeStaleTemporaries(QDir(dir.path()), 0);
+    removed.sort();
+    QCOMPARE(removed, (QStringList{lockName, QFileInfo(temporary).fileName()}));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)
