@@ -3,9 +3,11 @@
 // every change of the avatar's position, not from the arrow keys; the program's own placements of the
 // avatar check no cell on the way; a number typed into the editor's txtX or txtY moves only the frame.
 #include "editorwindow.h"
+#include "painter.h"
 #include "test_game_support.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 
 using namespace brumlo;
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void ringStartLoadLeavesTheClockRunning();
     void programPlacementsCheckNoCell_data();
     void programPlacementsCheckNoCell();
+    void boardChangesRepaintTheWindow_data();
+    void boardChangesRepaintTheWindow();
     void typedCoordinateMovesOnlyTheFrame_data();
     void typedCoordinateMovesOnlyTheFrame();
 };
@@ -129,6 +133,58 @@ void TestEventChains::programPlacementsCheckNoCell()
     QCOMPARE(stand.avatar(), place);
     QCOMPARE(stand.avatarAsDrawn(), QStringLiteral("%1,%2").arg(place.x()).arg(place.y()));
     QCOMPARE(window.LevelIndex, qint16(level.back().digitValue()));
+}
+
+namespace {
+
+// Collects the regions the window is asked to paint.
+class PaintWatcher : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+void TestEventChains::boardChangesRepaintTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("a wall hit") << int(Qt::Key_Down);
+    QTest::newRow("the next level") << int(Qt::Key_Period);
+    QTest::newRow("C") << int(Qt::Key_C);
+}
+
+// What the board painter draws reaches the screen: each change of the board has the window repaint the
+// whole board, not only where the avatar moved.
+void TestEventChains::boardChangesRepaintTheWindow()
+{
+    QFETCH(int, key);
+
+    GameStand stand;
+    stand.writeLevel(1, Layout{{1, 1}, {17, 17}, {{{1, 2}, CellWall}}});
+    stand.writeLevel(2, Layout{{5, 5}, {9, 9}});
+    GameWindow &window = stand.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    PaintWatcher watcher;
+    window.installEventFilter(&watcher);
+
+    stand.key(Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    const QRect board(BoardOrigin, makeBoardSurface().size());
+    QVERIFY2(watcher.painted.contains(board),
+             qPrintable(QStringLiteral("painted %1 rectangles").arg(watcher.painted.rectCount())));
 }
 
 void TestEventChains::typedCoordinateMovesOnlyTheFrame_data()
