@@ -501,6 +501,7 @@ void TestLevelFile::openForReadingRefuses_data()
     QTest::newRow("missing file") << "missing" << 53;
     QTest::newRow("directory") << "directory" << 75;
     QTest::newRow("FIFO") << "fifo" << 75;
+    QTest::newRow("a file the player may not read") << "unreadable" << FileErrorNumber::PermissionDenied;
 }
 
 void TestLevelFile::openForReadingRefuses()
@@ -517,9 +518,20 @@ void TestLevelFile::openForReadingRefuses()
         QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("Level1")));
     else if (kind == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const bool asPlayer = kind == QLatin1String("unreadable") && ::geteuid() == 0;
+    if (kind == QLatin1String("unreadable")) {
+        QVERIFY(writeRaw(path, "1\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), asPlayer ? 0600 : 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+    }
 
     QFile file(path);
+    // Root reads every file: the player's view is taken by reading as an unprivileged user.
+    if (asPlayer)
+        QCOMPARE(::seteuid(AsPlayer::Nobody), 0);
     const FileError result = openForReading(file);
+    if (asPlayer)
+        QCOMPARE(::seteuid(0), 0);
     QCOMPARE(result.number, error);
     QCOMPARE(result.isError(), !result.description.isEmpty());
     QCOMPARE(file.isOpen(), error == 0);
