@@ -26,8 +26,10 @@ using namespace brumlo;
 using Clock = std::chrono::steady_clock;
 
 const QString Title = QStringLiteral("Змейка");
+const QString OtherTitle = QStringLiteral("Змейка вторая");
 
-// A folder holding the serpentine maze as Level1, for the editor to load and the game to play.
+// A folder holding the serpentine maze as Level1, for the editor to load and the game to play, and the
+// same board under another title as Level2.
 const QDir &mazeFolder()
 {
     static QTemporaryDir dir;
@@ -35,6 +37,9 @@ const QDir &mazeFolder()
         QFile level(dir.filePath(QStringLiteral("Level1")));
         level.open(QIODevice::WriteOnly);
         level.write(levelFileBytes(bench::serpentineBoard().Cells, Title));
+        QFile other(dir.filePath(QStringLiteral("Level2")));
+        other.open(QIODevice::WriteOnly);
+        other.write(levelFileBytes(bench::serpentineBoard().Cells, OtherTitle));
         return true;
     }();
     static const QDir folder(dir.path());
@@ -206,8 +211,40 @@ void BM_game_loadAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_game_loadAndPaint)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
+// The same load and paint, going to the other level each time as a player moving on does: a title
+// other than the one just shown, whose splash picture is made anew.
+void BM_game_loadOtherAndPaint(benchmark::State &state)
+{
+    ScriptedPrompts prompts;
+    prompts.inputAnswers = {QStringLiteral("Игрок")};
+    GameWindow window(prompts, mazeFolder());
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    window.Form_Load();
+    window.show();
+    runEvents(20);
+    prompts.calls.clear();
+    qint16 level = 1;
+    for (auto _ : state) {
+        level = qint16(3 - level);
+        const Clock::time_point start = Clock::now();
+        window.LoadLevel(level);
+        waitForPaint(window, watch);
+        state.SetIterationTime(seconds(start, Clock::now()));
+        if (window.LevelTitle != (level == 1 ? Title : OtherTitle) || !prompts.calls.isEmpty()) {
+            state.SkipWithError("the level did not load cleanly");
+            break;
+        }
+        runEvents(5);
+    }
+}
+BENCHMARK(BM_game_loadOtherAndPaint)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
+
 const bool pairings =
     bench::addPairing("BM_f5_again/iterations:500/manual_time", "BM_game_loadAndPaint/iterations:500/manual_time", 2.0)
+                      && bench::addPairing("BM_f5_again/iterations:500/manual_time", "BM_game_loadOtherAndPaint/iterations:500/manual_time", 2.0)
+                      && bench::addPairing("BM_f5_firstTrial/iterations:100/manual_time", "BM_game_loadAndPaint/iterations:500/manual_time", 2.0)
+                      && bench::addPairing("BM_f5_firstTrial/iterations:100/manual_time", "BM_game_loadOtherAndPaint/iterations:500/manual_time", 2.0)
                       && bench::addPairing("BM_f5_again/iterations:500/manual_time", "BM_game_start/iterations:100/manual_time", 2.0)
                       && bench::addPairing("BM_f5_firstTrial/iterations:100/manual_time", "BM_game_start/iterations:100/manual_time", 2.0);
 

@@ -516,17 +516,28 @@ void GameWindow::renderSurface() const
     m_surfaceStale = false;
 }
 
-void GameWindow::paintEvent(QPaintEvent *)
+void GameWindow::paintEvent(QPaintEvent *event)
 {
     renderSurface();
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(BackColour));
-    painter.drawImage(BoardOrigin, m_surface);
-    // The shown sprites over the board, in index order as they were stacked; pixel art stays hard-edged.
+    // The pixel art stays hard-edged.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (std::size_t i = 0; i < Image1.size(); ++i) {
-        if (!Image1[i]->isHidden())
-            painter.drawImage(spriteRect(*Image1[i]).topLeft(), spritePicture(i, Image1[i]->size()));
+    // One rectangle of the region at a time: under a clip of one rectangle the raster engine copies the
+    // board straight, where the whole region of a window just shown (everything but the opaque panels)
+    // made it cut the copy into spans and hand them to its thread pool, waking threads and waiting on
+    // them. Each pixel gets the same drawing in the same order either way.
+    for (const QRect &part : event->region()) {
+        painter.setClipRect(part, Qt::ReplaceClip);
+        painter.fillRect(part, QColor(BackColour));
+        painter.drawImage(BoardOrigin, m_surface);
+        // The shown sprites over the board, in index order as they were stacked.
+        for (std::size_t i = 0; i < Image1.size(); ++i) {
+            if (Image1[i]->isHidden())
+                continue;
+            const QRect where = spriteRect(*Image1[i]);
+            if (where.intersects(part))
+                painter.drawImage(where.topLeft(), spritePicture(i, Image1[i]->size()));
+        }
     }
 }
 

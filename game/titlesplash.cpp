@@ -90,9 +90,18 @@ public:
         m_label.installEventFilter(this);
     }
 
-    void refresh()
+    // Kept marks the picture of a level's set-up. The next set-up that looks the same, in this window
+    // or another one of the program (a trial started again, or a new trial window), takes it again
+    // instead of filling every outline of the big glyphs anew.
+    void refresh(bool kept = false)
     {
         m_look = Look::of(m_label);
+        const Made &last = keptPicture();
+        if (m_look == last.look) {
+            m_image = last.image;
+            m_offset = last.offset;
+            return;
+        }
         if (m_look.size.isEmpty()) {
             m_image = QImage();
             return;
@@ -115,6 +124,8 @@ public:
         m_rendering = true;
         m_label.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
         m_rendering = false;
+        if (kept)
+            keptPicture() = {m_look, m_image, m_offset};
     }
 
 protected:
@@ -138,7 +149,7 @@ private:
         QPoint origin; // in the window
         QSize size;
         qreal pixelRatio = 0;
-        qint64 palette = 0;
+        QPalette palette; // by its colours: each label's own palette has a key of its own
         bool enabled = false;
 
         static Look of(const QLabel &label)
@@ -148,11 +159,24 @@ private:
                     label.mapTo(label.window(), QPoint(0, 0)),
                     label.size(),
                     label.devicePixelRatioF(),
-                    label.palette().cacheKey(),
+                    label.palette(),
                     label.isEnabled()};
         }
         bool operator==(const Look &) const = default;
     };
+
+    struct Made
+    {
+        Look look; // pixel ratio 0: no picture made yet
+        QImage image;
+        QPointF offset;
+    };
+
+    static Made &keptPicture()
+    {
+        static Made picture;
+        return picture;
+    }
 
     QLabel &m_label;
     QImage m_image;
@@ -230,7 +254,7 @@ void TitleSplash::setUp(const QString &title)
             break;
     }
     centre();
-    m_picture->refresh();
+    m_picture->refresh(true);
 
     // A new level during a running splash starts it over: the wait begins afresh.
     m_timer3.stop();
