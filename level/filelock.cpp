@@ -74,7 +74,8 @@ bool staleLock(const QString &path)
     ssize_t digits = 0;
     while (digits < got && head[digits] >= '0' && head[digits] <= '9')
         ++digits;
-    if (got != 0 && (digits == 0 || (digits < got && head[digits] != '\n')))
+    // QLockFile ends the number with a line end: digits that fill all that was read are no process number.
+    if (got != 0 && (digits == 0 || digits == got || head[digits] != '\n'))
         return false;
     if (digits > 0) {
         const pid_t pid = pid_t(QByteArray(head, int(digits)).toLongLong());

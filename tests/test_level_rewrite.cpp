@@ -324,10 +324,12 @@ void TestLevelRewrite::staleTemporariesRemoved()
     QVERIFY(writeAll(at(".brumlo-lock.notes"), "my notes\r\n")); // no lock's contents: kept
     // No lock's contents either, however old: kept.
     QVERIFY(writeAll(at(".brumlo-lock.diary"), "12 May\nrain\n"));
-    {
-        QFile diary(at(".brumlo-lock.diary"));
-        QVERIFY(diary.open(QIODevice::ReadWrite));
-        QVERIFY(diary.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    // Digits alone, longer than any process number, with no line end: no lock either.
+    QVERIFY(writeAll(at(".brumlo-lock.serial"), QByteArray(80, '7')));
+    for (const char *old : {".brumlo-lock.diary", ".brumlo-lock.serial"}) {
+        QFile file(at(old));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-tmp.dir.rS3tU4")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-lock.Level8")));
@@ -368,12 +370,13 @@ void TestLevelRewrite::staleTemporariesRemoved()
     left.sort();
     QCOMPARE(left,
              (QStringList{".Brumlo-Tmp.Level4.zZ9yY8", ".brumlo-lock.A", ".brumlo-lock.Level2", ".brumlo-lock.Level7", ".brumlo-lock.Level8",
-                          ".brumlo-lock.Level9", ".brumlo-lock.diary", ".brumlo-lock.notes", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
+                          ".brumlo-lock.Level9", ".brumlo-lock.diary", ".brumlo-lock.notes", ".brumlo-lock.serial", ".brumlo-tmp-other", ".brumlo-tmp.A.cD4eF5", ".brumlo-tmp.Level2.fG7hI8",
                           ".brumlo-tmp.Level6.aB3dE6", ".brumlo-tmp.dir.rS3tU4", ".brumlo-tmp.link.vW5xY6", ".brumlo-tmp.notes",
                           "Level1", "Level1.rIMBIq"}));
     QCOMPARE(readAll(at("Level1")), QByteArray("1\r\n"));
     QCOMPARE(readAll(at(".brumlo-lock.notes")), QByteArray("my notes\r\n"));
     QCOMPARE(readAll(at(".brumlo-lock.diary")), QByteArray("12 May\nrain\n"));
+    QCOMPARE(readAll(at(".brumlo-lock.serial")), QByteArray(80, '7'));
 }
 
 void TestLevelRewrite::linkedLevelLockedByItsTarget_data()
