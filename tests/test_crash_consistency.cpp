@@ -53,6 +53,28 @@ QString fault(const QString &path)
     return {};
 }
 
+// Every name in the folder; for each lock file, its first line (the holder's process number), whether that
+// process still runs and how old the file is, to tell a live holder from a lock the clean-up missed.
+QString lockReport(const QString &folder)
+{
+    QStringList parts;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                            | QDir::NoDotAndDotDot)) {
+        QString part = info.fileName();
+        if (part.startsWith(QLatin1String(LockPrefix))) {
+            QFile lock(info.filePath());
+            const QByteArray pid = lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed() : QByteArray("?");
+            const bool running = pid.toLongLong() > 0 && ::kill(pid_t(pid.toLongLong()), 0) == 0;
+            part += QStringLiteral(" [%1%2, %3 ms old]")
+                        .arg(QString::fromLatin1(pid), running ? QStringLiteral(" running") : QString())
+                        .arg(info.lastModified().msecsTo(now));
+        }
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 void TestCrashConsistency::killedWriterLosesNoLevel()
@@ -105,8 +127,10 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
         const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
                                                   content.title, [](const LevelRecord &stored) { return stored; }, 0);
         QVERIFY2(result.outcome == RewriteOutcome::Written,
-                 qPrintable(QStringLiteral("Level%1 is left locked: %2").arg(n).arg(
-                     QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(QLatin1Char(' ')))));
+                 qPrintable(QStringLiteral("Level%1 is not written (outcome %2, %3): %4").arg(n)
+                                .arg(int(result.outcome))
+                                .arg(result.error.description)
+                                .arg(lockReport(dir.path()))));
     }
     QFile name(dir.filePath(QStringLiteral("LastPlayerName.txt")));
     QVERIFY(name.open(QIODevice::ReadOnly));
