@@ -519,9 +519,9 @@ void EditorWindow::cmdPlay_Click()
         return;
 
     // The board and title as they stand; the editor's own state is only read.
-    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text());
+    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir);
     if (!m_trial) {
-        m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, std::move(level), GameMode::Trial);
+        m_trial = std::make_unique<GameWindow>(m_prompts, std::move(level));
         m_trial->setAttribute(Qt::WA_QuitOnClose, false);
         // Modal over the editor alone: the game's about box, a window of its own, stays usable.
         m_trial->setWindowModality(Qt::WindowModal);
