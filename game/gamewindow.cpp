@@ -203,23 +203,18 @@ void GameWindow::spritesChanged(SpritePaint when)
         if (!Image1[i]->isHidden())
             drawn[i] = spriteRect(*Image1[i]);
     }
+    if (drawn == m_drawnSprites)
+        return;
     QRegion changed;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         if (drawn[i] != m_drawnSprites[i])
             changed += QRegion(drawn[i]) + QRegion(m_drawnSprites[i]);
     }
     m_drawnSprites = drawn;
-    if (when == SpritePaint::Now && isVisible()) {
-        // What an earlier change left to the next paint goes out with this one: a sprite hidden a moment
-        // ago is erased in the same paint that draws it elsewhere.
-        changed += m_unpaintedSprites;
-        m_unpaintedSprites = QRegion();
-        if (!changed.isEmpty())
-            repaint(changed);
-    } else if (!changed.isEmpty()) {
-        m_unpaintedSprites += changed;
+    if (when == SpritePaint::Now && isVisible())
+        repaint(changed);
+    else
         update(changed);
-    }
 }
 
 void GameWindow::showSprite(int facing, SpritePaint when)

@@ -171,8 +171,6 @@ private:
 
     // Where each sprite was last drawn; an empty rectangle for a hidden one.
     std::array<QRect, 4> m_drawnSprites{};
-    // Sprite changes given to the next paint and not yet painted.
-    QRegion m_unpaintedSprites;
     mutable std::array<QImage, 4> m_spritePictures;
 };
 
