@@ -7,6 +7,7 @@
 #include "board.h"
 #include "fileerror.h"
 #include "filelock.h"
+#include "levelfile.h"
 #include "undosteps.h"
 
 #include <QByteArray>
@@ -19,9 +20,8 @@
 
 namespace brumlo {
 
-// ".brumlo-kept.XXXXXXXXXXXXXXXX" (16 random hex digits, one name per editor): hidden, so that the file
-// dialogs do not list it, and never matching Level*.
-inline constexpr char KeptPrefix[] = ".brumlo-kept.";
+// The kept file is KeptPrefix and 16 random hex digits (levelfile.h), one name per editor: hidden, so that
+// the file dialogs do not list it, and never matching Level*.
 
 // All a restore brings back: the grids that painting and saving see, and the three texts.
 struct KeptBoard

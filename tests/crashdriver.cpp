@@ -2,7 +2,9 @@
 // crashdriver.cpp: a writer for the crash test, killed at random moments. "rewrite FOLDER" rewrites
 // Level1..Level3 there without end, as the game and the editor do, and says "ready" and its process number
 // once it has begun; "race FOLDER ROUNDS" does the same for so many rounds and ends with 0 only when every
-// write succeeded; "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
+// write succeeded; "hold FILE" takes the lock on FILE, says "held" and keeps it until killed; "finish FILE
+// SECONDS NAME" is one game finishing the level in so many seconds: the file is rewritten with the better of
+// its record and the run, and the driver ends with 0 when it was written.
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -95,6 +97,22 @@ int main(int argc, char *argv[])
         for (;;)
             QThread::sleep(60);
     }
-    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | hold FILE\n", qPrintable(args.value(0)));
+    if (args.size() == 5 && args[1] == QLatin1String("finish")) {
+        LevelContent content;
+        QFile file(args[2]);
+        if (openForReading(file).isError() || !readLevel(file, content, LevelParts::All).gridComplete())
+            return 2;
+        file.close();
+        const LevelRecord run{0, qint16(args[3].toInt()), 0, args[4]};
+        const auto better = [&](const LevelRecord &stored) {
+            const auto time = [](const LevelRecord &r) { return (r.minutes * 60 + r.seconds) * 10 + r.tenths; };
+            return stored.isEmpty() || time(run) < time(stored) ? run : stored;
+        };
+        const RewriteResult result = rewriteLevel(args[2], LoadedLevel{content.cells, true, content.title},
+                                                  content.cells, content.title, better, DefaultLockWaitMs);
+        return result.outcome == RewriteOutcome::Written ? 0 : 3;
+    }
+    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | hold FILE | finish FILE SECONDS NAME\n",
+                 qPrintable(args.value(0)));
     return 1;
 }
