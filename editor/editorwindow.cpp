@@ -816,12 +816,9 @@ void EditorWindow::finishStroke()
 void EditorWindow::endStrokeForBox()
 {
     // The box takes the mouse, and with it the stroke's release: the stroke ends here as one step, and
-    // the board is kept at once.
-    if (!m_strokeOpen)
-        return;
+    // the board is kept as after any step (the keeping's timer ticks while a box or the trial is open).
     m_mouse->finishStroke();
     finishStroke();
-    keepNow(true);
 }
 
 void EditorWindow::commitTitleEdit()

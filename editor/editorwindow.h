@@ -168,7 +168,7 @@ private:
     void endChange();
     struct ChangeScope;
     void finishStroke();
-    // Before a box or the trial opens: the stroke under way ends, as one step, and is kept.
+    // Before a box or the trial opens: the stroke under way ends, as one step, kept as any step is.
     void endStrokeForBox();
     // A finished edit of the title box becomes a step of its own.
     void commitTitleEdit();

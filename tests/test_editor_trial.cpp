@@ -727,7 +727,7 @@ void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay_data()
     QTest::newRow("the help box") << QStringLiteral("help");
 }
 
-// F5 or a box while the mouse button is held: the stroke ends there as one step and is kept at once; the
+// F5 or a box while the mouse button is held: the stroke ends there as one step and is kept; the
 // button still held afterwards draws nothing, and the next click is a step of its own.
 void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
 {
@@ -747,8 +747,8 @@ void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
         stand.window.Command2_Click();
     }
     QCOMPARE(stand.window.undoStack()->count(), 1);
-    QVERIFY(!stand.window.keptPath().isEmpty());
-    QCOMPARE(readKeptBoard(stand.window.keptPath()).board.cells, stand.window.board().Cells);
+    QTRY_VERIFY(!stand.window.keptPath().isEmpty());
+    QTRY_COMPARE(readKeptBoard(stand.window.keptPath()).board.cells, stand.window.board().Cells);
     if (opener == QLatin1String("F5")) {
         stand.play(Qt::Key_Escape);
         stand.verifyBackInEditor();
