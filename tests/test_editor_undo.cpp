@@ -6,6 +6,7 @@
 // that takes no file.
 #include "editorwindow.h"
 #include "keptboard.h"
+#include "latinshortcuts.h"
 #include "levelfile.h"
 #include "painter.h"
 #include "scriptedprompts.h"
@@ -71,6 +72,20 @@ struct Editor
 
     QWidget *focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; }
 
+    // As X11 delivers it when no layout has Latin letters: no shortcut knows the key, so it comes to the
+    // focus widget as the Cyrillic letter, with the Z key's or the Y key's keycode.
+    void pressRussian(const QString &keys)
+    {
+        const bool shift = keys.startsWith(QLatin1String("Shift+"));
+        const QString letter = keys.section(QLatin1Char('+'), -1);
+        const quint32 keycode = letter == QStringLiteral("Я") ? 52 : 29;
+        const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
+        QApplication::sendEvent(focus(), &press);
+        QKeyEvent release(QEvent::KeyRelease, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
+        QApplication::sendEvent(focus(), &release);
+    }
+
     // One action of the little language of the table below.
     void act(const QString &action)
     {
@@ -111,6 +126,8 @@ struct Editor
             QTest::keyClick(focus(), Qt::Key_Y, Qt::ControlModifier);
         } else if (verb == QLatin1String("redo2")) {
             QTest::keyClick(focus(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (verb == QLatin1String("ru")) { // Ctrl+Я, Ctrl+Н or Ctrl+Shift+Я with the Russian layout alone
+            pressRussian(what);
         } else {
             qFatal("unknown action %s", qPrintable(action));
         }
@@ -163,6 +180,7 @@ class TestEditorUndo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void stepsUndoAndRedo_data();
     void stepsUndoAndRedo();
     void exitKeepsTheBoardForTheNextStart_data();
@@ -173,6 +191,12 @@ private Q_SLOTS:
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
 };
+
+void TestEditorUndo::initTestCase()
+{
+    // Both programs install it at start-up; here the keys' places are those of X11.
+    qApp->installEventFilter(new LatinShortcuts(qApp, KeyPlaces::XkbKeycodes));
+}
 
 void TestEditorUndo::stepsUndoAndRedo_data()
 {
@@ -218,6 +242,16 @@ void TestEditorUndo::stepsUndoAndRedo_data()
     // The box's own undo is an edit of the title like any other: a step once the edit is finished.
     QTest::newRow("Ctrl+Z in the title box undoes its typing only")
         << (paint + QStringList{"title:abc", "focus:txtVal", "undo", "focus:Picture1"}) << false << "2,1=255" << "" << "" << false << 3 << 3;
+    // The Russian layout alone: the keys printed Z and Y.
+    QTest::newRow("Russian layout: Ctrl+Я undoes") << (paint + QStringList{"ru:Я"}) << false << "" << "" << ""
+                                                   << false << 1 << 0;
+    QTest::newRow("Russian layout: Ctrl+Н redoes") << (paint + QStringList{"ru:Я", "ru:Н"}) << false << "2,1=255"
+                                                   << "" << "" << false << 1 << 1;
+    QTest::newRow("Russian layout: Ctrl+Shift+Я redoes")
+        << (paint + QStringList{"ru:Я", "ru:Shift+Я"}) << false << "2,1=255" << "" << "" << false << 1 << 1;
+    QTest::newRow("Russian layout: Ctrl+Я in the title box undoes its typing only")
+        << (paint + QStringList{"title:abc", "focus:txtVal", "ru:Я", "focus:Picture1"}) << false << "2,1=255" << ""
+        << "" << false << 3 << 3;
     QTest::newRow("a load") << QStringList{"load"} << true << "" << "" << LoadedTitle << true << 1 << 1;
     QTest::newRow("a load undone: board, title, path line and caption back")
         << (paint + QStringList{"title:Свой", "load", "undo"}) << false << "2,1=255" << "" << "Свой" << false << 3 << 2;
