@@ -5,7 +5,8 @@
 // write succeeded; "records FOLDER" sets ever faster records of Level1 there with their runs, without end;
 // "hold FILE" takes the lock on FILE, says "held" and keeps it until killed; "finish FILE SECONDS NAME" is
 // one game finishing the level in so many seconds: the file is rewritten with the better of its record and
-// the run, and the driver ends with 0 when it was written.
+// the run, and the driver ends with 0 when it was written; "overwrite FILE BYTES" writes the bytes of the
+// file BYTES to FILE with the one write helper and ends with 0 when it succeeded.
 #include "crashruns.h"
 #include "fieldreader.h"
 #include "filelock.h"
@@ -142,8 +143,17 @@ int main(int argc, char *argv[])
                                                   content.cells, content.title, better, DefaultLockWaitMs);
         return result.outcome == RewriteOutcome::Written ? 0 : 3;
     }
+    if (args.size() == 4 && args[1] == QLatin1String("overwrite")) {
+        QFile source(args[3]);
+        if (!source.open(QIODevice::ReadOnly))
+            return 2;
+        const FileError error = writeFileWhole(args[2], source.readAll());
+        if (error.isError())
+            std::fprintf(stderr, "%s\n", qPrintable(error.description));
+        return error.isError() ? 3 : 0;
+    }
     std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE | finish FILE "
-                         "SECONDS NAME\n",
+                         "SECONDS NAME | overwrite FILE BYTES\n",
                  qPrintable(args.value(0)));
     return 1;
 }
