@@ -143,6 +143,14 @@ void TestLanguage::commandsUnderLocales_data()
                                         << englishSummary;
     // The C locale ignores LANGUAGE, as every program of the system does.
     QTest::newRow("LANGUAGE under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=ru"} << english << englishSummary;
+    // The messages' own locale, set alone, before LANG either way.
+    QTest::newRow("LC_MESSAGES alone over C") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"} << russian
+                                              << russianSummary;
+    QTest::newRow("LC_MESSAGES alone, no LANG") << QStringList{"LC_MESSAGES=ru_RU.UTF-8"} << russian << russianSummary;
+    QTest::newRow("LC_MESSAGES=C over ru_RU") << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=C"} << english
+                                              << englishSummary;
+    QTest::newRow("LC_ALL before LC_MESSAGES") << QStringList{"LC_MESSAGES=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"}
+                                               << english << englishSummary;
 }
 
 void TestLanguage::commandsUnderLocales()
