@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "levelfile.h"
+#include "runstep.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,17 +14,6 @@
 #include <optional>
 
 namespace brumlo {
-
-// One arrow step of a run.
-struct RunStep
-{
-    quint8 facing = 0; // 0 up, 1 down, 2 right, 3 left: the avatar sprite the step shows
-    // Time since the run clock started, as the clock counts it: tenths × 100 plus the milliseconds since
-    // its last tick (at most 99), so that the finishing step's ms / 100 is the run's time in tenths.
-    qint32 ms = 0;
-
-    bool operator==(const RunStep &) const = default;
-};
 
 struct RecordRun
 {

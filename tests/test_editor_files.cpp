@@ -7,6 +7,7 @@
 #include "editorwindow.h"
 #include "levelfile.h"
 #include "painter.h"
+#include "recordrun.h"
 #include "scriptedprompts.h"
 #include "widgetprompts.h"
 
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void gameRecordIsIgnoredAndDropped();
+    void savedAgainTheRecordRunIsStale();
     void missingFileBringsTheDialogBack();
     void cancelledLoadKeepsEverything();
     void shortFileShowsTheBoxAndKeepsTheBoard();
@@ -312,6 +314,31 @@ void TestEditorFiles::gameRecordIsIgnoredAndDropped()
     editor.answer(again);
     editor.save();
     QCOMPARE(fileBytes(again), fixture("game-record-resaved.level"));
+}
+
+// The record goes with the save, and the run kept for it is left beside the level, naming a record the file
+// no longer holds: a game finds no run there.
+void TestEditorFiles::savedAgainTheRecordRunIsStale()
+{
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("game-record.level")));
+    const LevelContent asPlayed = contentOf(fixture("game-record.level"), LevelParts::All);
+    QVERIFY(!asPlayed.record.isEmpty());
+    const QByteArray run = recordRunBytes({asPlayed.record, gridDigest(asPlayed.cells), {{2, 0}, {1, 180}}});
+    QVERIFY(writeBytes(runPathFor(path), run));
+    QVERIFY(readKeptRun(path, asPlayed.cells, asPlayed.record));
+
+    editor.answer(path);
+    editor.load();
+    editor.answer(path);
+    editor.save();
+
+    QCOMPARE(fileBytes(path), fixture("game-record-resaved.level"));
+    const LevelContent saved = contentOf(fileBytes(path), LevelParts::All);
+    QVERIFY(saved.record.isEmpty());
+    QVERIFY(!readKeptRun(path, saved.cells, saved.record));
+    QCOMPARE(fileBytes(runPathFor(path)), run);
 }
 
 void TestEditorFiles::missingFileBringsTheDialogBack()
