@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
+#include "keptboard.h"
 #include "levelcheck.h"
 #include "levelfile.h"
 #include "levelsource.h"
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void trialControlsThatDoNothing();
     void nextTrialPlaysTheBoardAsItIsThen();
     void undoHistoryStaysAsItWas();
+    void trialOrBoxEndsAStrokeUnderWay_data();
+    void trialOrBoxEndsAStrokeUnderWay();
 };
 
 void TestEditorTrial::verdict_data()
@@ -714,6 +717,56 @@ void TestEditorTrial::undoHistoryStaysAsItWas()
     QTest::keyClick(stand.control("Picture1"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stand.window.board().Cells.at(3, 3), CellPath);
     QCOMPARE(stand.window.board().Cells.at(3, 1), CellWall);
+}
+
+void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay_data()
+{
+    QTest::addColumn<QString>("opener");
+
+    QTest::newRow("F5") << QStringLiteral("F5");
+    QTest::newRow("the help box") << QStringLiteral("help");
+}
+
+// F5 or a box while the mouse button is held: the stroke ends there as one step and is kept; the
+// button still held afterwards draws nothing, and the next click is a step of its own.
+void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
+{
+    QFETCH(QString, opener);
+
+    EditorStand stand;
+    const auto centre = [](int x, int y) {
+        return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
+    };
+    QTest::mousePress(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(3, 5));
+    QTest::mouseMove(&stand.window, centre(6, 5));
+    if (opener == QLatin1String("F5")) {
+        stand.pressF5();
+        stand.verifyTrialOpen(QStringLiteral("Безымянный левел"), QPoint(1, 1));
+        QCOMPARE(stand.trial()->board.Cells, stand.window.board().Cells);
+    } else {
+        stand.window.Command2_Click();
+    }
+    QCOMPARE(stand.window.undoStack()->count(), 1);
+    QTRY_VERIFY(!stand.window.keptPath().isEmpty());
+    QTRY_COMPARE(readKeptBoard(stand.window.keptPath()).board.cells, stand.window.board().Cells);
+    if (opener == QLatin1String("F5")) {
+        stand.play(Qt::Key_Escape);
+        stand.verifyBackInEditor();
+    }
+    QTest::mouseMove(&stand.window, centre(9, 5));
+    QTest::mouseRelease(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(9, 5));
+    QTest::mouseClick(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(12, 12));
+
+    Board expected;
+    initialiseBoard(expected);
+    for (int x = 3; x <= 6; ++x)
+        expected.Cells.set(x, 5, CellWall);
+    expected.Cells.set(12, 12, CellWall);
+    QCOMPARE(stand.window.board().Cells, expected.Cells);
+    QCOMPARE(stand.window.undoStack()->count(), 2);
+    stand.window.undoStep();
+    QCOMPARE(int(stand.window.board().Cells.at(12, 12)), int(CellPath));
+    QCOMPARE(int(stand.window.board().Cells.at(6, 5)), int(CellWall));
 }
 
 QTEST_MAIN(TestEditorTrial)
