@@ -909,7 +909,7 @@ void EditorWindow::keepNow(bool tellFailure)
     m_mouse->finishStroke();
     m_prompts.showMessage(
         tr("Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; "
-           "сохраните его кнопкой «Сохранить».")
+           "сохрани его кнопкой «Сохранить».")
             .arg(QDir::toNativeSeparators(m_workingDir.absolutePath()), error.description),
         MessageStyle::Exclamation);
 }

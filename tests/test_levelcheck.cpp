@@ -46,6 +46,10 @@ QByteArray levelBytes(const QString &kind)
         return levelFileBytes(boardWith(QStringLiteral("16,17=255 17,16=254")), title);
     if (kind == QLatin1String("start on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("1,1=0 0,5=111")), title);
+    if (kind == QLatin1String("start on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("1,1=0 5,0=111")), title);
+    if (kind == QLatin1String("finish on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("5,0=222")), title);
     if (kind == QLatin1String("finish on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("17,17=0 18,9=222")), title);
     if (kind == QLatin1String("no start"))
@@ -203,6 +207,13 @@ void TestLevelCheck::folders_data()
     QTest::newRow("a start on the ring") << QStringList{"Level1=start on the ring"} << 1
                                          << QStringList{"Level1: error"}
                                          << QStringList{"the start (0, 5) is on the outer ring"};
+    // The top row of the ring is a row like the others.
+    QTest::newRow("a start on the top row") << QStringList{"Level1=start on the top row"} << 1
+                                            << QStringList{"Level1: error"}
+                                            << QStringList{"the start (5, 0) is on the outer ring"};
+    QTest::newRow("a finish on the top row") << QStringList{"Level1=finish on the top row"} << 0
+                                             << QStringList{"Level1: warning"}
+                                             << QStringList{"a finish at (5, 0) is on the outer ring"};
     QTest::newRow("a finish on the ring only") << QStringList{"Level1=finish on the ring"} << 1
                                                << QStringList{"Level1: error", "Level1: warning"}
                                                << QStringList{"a finish at (18, 9) is on the outer ring",

@@ -247,7 +247,7 @@ void TestRecords::commandInRussian()
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     // The fields keep their names for scripts; the reason is said in the person's language.
     QCOMPARE(lines.first(), QStringLiteral("level\ttitle\trecord\tholder\tproblem"));
-    QCOMPARE(lines.at(2), QStringLiteral("2\t\t\t\tчитается не целиком: файл кончается после 200 из 361 значений поля (ошибка 62)"));
+    QCOMPARE(lines.at(2), QStringLiteral("2\t\t\t\tчитается не целиком: файл кончается раньше времени: прочитано значений поля — 200 из 361 (ошибка 62)"));
 }
 
 void TestRecords::commandRefuses_data()
