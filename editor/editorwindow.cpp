@@ -387,6 +387,13 @@ void EditorWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
+    // The trial window's forty-odd controls take longer to build than the game takes to load a level:
+    // built while the author looks at the first picture, they are no part of the first F5. Not before
+    // the first paint, so that the editor opens as fast as ever.
+    if (!m_trialAhead) {
+        m_trialAhead = true;
+        QTimer::singleShot(0, this, [this] { prepareTrial(); });
+    }
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent *event)
@@ -534,16 +541,8 @@ void EditorWindow::cmdPlay_Click()
         return;
 
     // The board and title as they stand; the editor's own state is only read.
-    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text());
-    if (!m_trial) {
-        m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, std::move(level), GameMode::Trial);
-        m_trial->setAttribute(Qt::WA_QuitOnClose, false);
-        // Modal over the editor alone: the game's about box, a window of its own, stays usable.
-        m_trial->setWindowModality(Qt::WindowModal);
-        m_trial->installEventFilter(this);
-    } else {
-        m_trial->setLevelSource(std::move(level));
-    }
+    prepareTrial();
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -551,6 +550,22 @@ void EditorWindow::cmdPlay_Click()
     m_trial->show();
     // Shown now, the window can be given the keyboard on every platform, the window-less test one too.
     m_trial->activateWindow();
+}
+
+void EditorWindow::prepareTrial()
+{
+    if (m_trial)
+        return;
+    // Any level will do until F5 gives it the board.
+    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
+                                           GameMode::Trial);
+    m_trial->setAttribute(Qt::WA_QuitOnClose, false);
+    // Modal over the editor alone: the game's about box, a window of its own, stays usable.
+    m_trial->setWindowModality(Qt::WindowModal);
+    m_trial->installEventFilter(this);
+    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
+    QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
+    m_trial->render(&picture);
 }
 
 void EditorWindow::cmdExit_Click()

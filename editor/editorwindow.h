@@ -246,9 +246,12 @@ private:
     QPushButton *Command2 = nullptr;
     QPushButton *cmdPlay = nullptr;
 
-    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
-    // that its controls never mix with the editor's.
+    // Built, hidden, once the editor has painted and waits for the author (or at the first F5, when that
+    // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its
+    // controls never mix with the editor's.
     std::unique_ptr<GameWindow> m_trial;
+    void prepareTrial();
+    bool m_trialAhead = false; // the build ahead is asked for
 };
 
 } // namespace brumlo

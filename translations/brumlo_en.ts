@@ -481,6 +481,37 @@
     </message>
 </context>
 <context>
+    <name>brumlo::RecordsWindow</name>
+    <message>
+        <source>не открывается</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>повреждён: прочитано %1 из 361 значений поля</source>
+        <translation>damaged: %1 of the 361 grid values read</translation>
+    </message>
+    <message>
+        <source>Рекорды</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Рекорд</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Держатель</source>
+        <translation>Holder</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::StartFailure</name>
     <message>
         <source>Программа не запущена: не удалось подготовить папку игрока.
