@@ -5,6 +5,7 @@
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
+#include "recordrun.h"
 #include "runclock.h"
 #include "testfiles.h"
 
@@ -88,6 +89,12 @@ private Q_SLOTS:
     void lockOfAGoneProcess_data();
     void lockOfAGoneProcess();
     void liveWriteHeldLong();
+    void runKeptWithItsRecord_data();
+    void runKeptWithItsRecord();
+    void runThatCannotBeKept();
+    void twoGamesInAFolderThatTakesNoFile();
+    void cleanUpTakesOnlyItsOwn_data();
+    void cleanUpTakesOnlyItsOwn();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -236,7 +243,7 @@ void TestLevelRewrite::failureTexts_data()
     const int inPlace = int(WriteWay::InPlace);
     QTest::newRow("written") << RewriteOutcome::Written << replaced << QString();
     QTest::newRow("changed") << RewriteOutcome::Changed << replaced
-                             << QStringLiteral("Уровень Level4 изменён другой программой, пока ты его проходил. ") + untouched;
+                             << QStringLiteral("Файл уровня Level4 изменён другой программой, пока ты проходил уровень. ") + untouched;
     QTest::newRow("unreadable") << RewriteOutcome::Unreadable << replaced
                                 << QStringLiteral("Файл уровня Level4 больше не читается целиком. ") + untouched
                                        + QStringLiteral("\nДиск заполнен (x)");
@@ -627,6 +634,232 @@ void TestLevelRewrite::liveWriteHeldLong()
     removed.sort();
     QCOMPARE(removed, (QStringList{lockName, QFileInfo(temporary).fileName()}));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+namespace {
+
+// A run of the given time, its last step 37 ms past the tick: n steps right and down in turn.
+QList<RunStep> runSteps(RunTime time, int n)
+{
+    const qint32 last = (time.minutes * 600 + time.seconds * 10 + time.tenths) * 100 + 37;
+    QList<RunStep> steps;
+    for (int i = 0; i < n; ++i)
+        steps.append(RunStep{quint8(i % 2 ? 1 : 2), n > 1 ? qint32(qint64(last) * i / (n - 1)) : last});
+    return steps;
+}
+
+// What a game that loads the level finds: the record line it reads, and the run kept for it.
+std::optional<RecordRun> keptAtLoad(const QString &path)
+{
+    QFile file(path);
+    if (openForReading(file).isError())
+        return std::nullopt;
+    const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
+    return content ? readKeptRun(path, content->cells, content->record) : std::nullopt;
+}
+
+} // namespace
+
+void TestLevelRewrite::runKeptWithItsRecord_data()
+{
+    QTest::addColumn<QByteArray>("onDisk");   // the level file at the finish; loaded was Loaded, Title
+    QTest::addColumn<bool>("oldRun");         // a run kept for the record on disk
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<QString>("keptFor");     // "new": the finish's run is kept; "old": the old run stays; "": none
+
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord faster{3, 0, 0, QStringLiteral("Аня")};
+    const LevelRecord tie{5, 0, 0, QStringLiteral("Аня")};
+    const QByteArray withRecord = levelFileBytes(Loaded, Title, &stored);
+    const QString player = QStringLiteral("Вася");
+
+    QTest::newRow("first finish") << levelFileBytes(Loaded, Title) << false << player << RewriteOutcome::Written
+                                  << "new";
+    QTest::newRow("faster: the old run is replaced") << withRecord << true << player << RewriteOutcome::Written
+                                                     << "new";
+    QTest::newRow("slower: the old run stays")
+        << levelFileBytes(Loaded, Title, &faster) << true << player << RewriteOutcome::Written << "old";
+    QTest::newRow("a tie keeps the holder and the old run")
+        << levelFileBytes(Loaded, Title, &tie) << true << player << RewriteOutcome::Written << "old";
+    QTest::newRow("a tie by the holder keeps the old run")
+        << levelFileBytes(Loaded, Title, &tie) << true << QStringLiteral("Аня") << RewriteOutcome::Written << "old";
+    QTest::newRow("a holder name the level file cannot keep as typed")
+        << withRecord << true << QStringLiteral("\"Вася\" 日本") << RewriteOutcome::Written << "new";
+    QTest::newRow("a new grid meanwhile: nothing written")
+        << levelFileBytes(level({9, 9}), Title, &stored) << false << player << RewriteOutcome::Changed << "";
+}
+
+// The finish's run lies beside the level only when its record is the one the level file holds, and a game
+// loading the level finds it; every other finish leaves the run that was there.
+void TestLevelRewrite::runKeptWithItsRecord()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, oldRun);
+    QFETCH(QString, player);
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(QString, keptFor);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, onDisk));
+    const QList<RunStep> oldSteps = runSteps(RunTime{0, 9, 0}, 4);
+    if (oldRun) {
+        const std::optional<LevelContent> content = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return readLevelWhole(file, LevelParts::All);
+        }();
+        QVERIFY(content);
+        QVERIFY(writeAll(runPathFor(path), recordRunBytes({content->record, gridDigest(content->cells), oldSteps})));
+        QVERIFY(keptAtLoad(path));
+    }
+
+    const RunTime time{0, 0, 5};
+    const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 7)};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 200, {}, &run);
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.runKept, keptFor == QLatin1String("new"));
+    QVERIFY2(!result.runError.isError(), qPrintable(result.runError.description));
+    const std::optional<RecordRun> kept = keptAtLoad(path);
+    QCOMPARE(kept.has_value(), !keptFor.isEmpty());
+    if (kept)
+        QCOMPARE(kept->steps, keptFor == QLatin1String("new") ? run.steps : oldSteps);
+    QStringList names{QStringLiteral("Level1")};
+    if (oldRun || keptFor == QLatin1String("new"))
+        names.prepend(QStringLiteral(".brumlo-run.Level1"));
+    QCOMPARE(entries(dir.path()), names);
+
+    // The developer's save writes the record the clock shows, with no run: the kept run is stale then.
+    if (outcome == RewriteOutcome::Written) {
+        const RewriteResult saved = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &stored) { return chooseRecord(RunTime{0, 0, 1}, player, stored); }, 200);
+        QCOMPARE(saved.outcome, RewriteOutcome::Written);
+        QVERIFY(!keptAtLoad(path));
+    }
+}
+
+// The record is written whatever becomes of the run.
+void TestLevelRewrite::runThatCannotBeKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QVERIFY(writeAll(runPathFor(path), recordRunBytes({stored, gridDigest(Loaded), runSteps(RunTime{0, 9, 0}, 3)})));
+    const RunTime time{0, 0, 5};
+    const LevelRecord record{5, 0, 0, QStringLiteral("Вася")};
+    const auto choose = [&](const LevelRecord &old) { return chooseRecord(time, record.holder, old); };
+
+    // More steps than a run file keeps: no run, and the old one is gone.
+    RecordRun run{record, {}, runSteps(time, MaxRunSteps + 1)};
+    RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QVERIFY(!result.runKept);
+    QVERIFY(result.runError.isError());
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+
+    // A folder where the run file belongs: the record is written, the folder left.
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-run.Level1")));
+    run.steps = runSteps(time, 3);
+    result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QVERIFY(!result.runKept);
+    QCOMPARE(result.runError.number, FileErrorNumber::PathAccess);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
+    QVERIFY(QFileInfo(runPathFor(path)).isDir());
+    QVERIFY(!keptAtLoad(path));
+}
+
+// In a folder that takes no new file there is no lock file: the level itself is locked while it is read
+// again and written in place. A faster game that finishes while a slower one is deciding its record waits
+// for it, reads the slower time and keeps its own better one.
+void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    QProcess faster;
+    const LevelRecord slow{0, 50, 0, QStringLiteral("Медленный")};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &stored) {
+            // Between this game's read and its write, the other game finishes in 10 s and tries to write.
+            if (faster.state() == QProcess::NotRunning) {
+                faster.start(QStringLiteral(BRUMLO_CRASH_DRIVER),
+                             {QStringLiteral("finish"), path, QStringLiteral("10"), QStringLiteral("Быстрый")});
+                faster.waitForStarted(10000);
+                faster.waitForFinished(1500);
+            }
+            return stored.isEmpty() ? slow : stored;
+        },
+        3000);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(result.way, WriteWay::InPlace);
+    if (faster.state() != QProcess::NotRunning)
+        QVERIFY(faster.waitForFinished(10000));
+    QCOMPARE(faster.exitCode(), 0);
+    const LevelRecord fast{0, 10, 0, QStringLiteral("Быстрый")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fast));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a level's temporary file") << ".brumlo-tmp.Level1.aB3dE6" << QByteArray("1\r\n") << true;
+    QTest::newRow("a kept board's temporary file") << ".brumlo-tmp..brumlo-kept.00000000000000aa.q1W2e3"
+                                                   << QByteArray("1\r\n") << true;
+    QTest::newRow("a run file's temporary file") << ".brumlo-tmp..brumlo-run.Level3.q1W2e3" << QByteArray("1\r\n") << true;
+    QTest::newRow("an empty lock left by a kill before its number") << ".brumlo-lock.Level4" << QByteArray() << true;
+    QTest::newRow("an empty lock of a kept board") << ".brumlo-lock..brumlo-kept.00000000000000aa" << QByteArray() << true;
+    QTest::newRow("a person's diary") << ".brumlo-tmp.my-diary.2024ab" << QByteArray("dear diary\n") << false;
+    QTest::newRow("a person's backup of a level") << ".brumlo-tmp.Level1.backup" << QByteArray("1\r\n") << false;
+    QTest::newRow("a person's empty notes") << ".brumlo-lock.notes" << QByteArray() << false;
+    QTest::newRow("a person's lock-like notes") << ".brumlo-lock.notes" << QByteArray("41203567\n") << false;
+    QTest::newRow("a person's kept notes") << ".brumlo-kept.notes" << QByteArray("notes\n") << false;
+    QTest::newRow("a run file") << ".brumlo-run.Level3" << QByteArray("run\r\n") << false;
+    QTest::newRow("a run file's lock-like name") << ".brumlo-run.Level3.aB3dE6" << QByteArray("run\r\n") << false;
+}
+
+// However old, a file of another name than those the programs make stays, whatever it holds; the
+// programs' own leftovers go, an empty lock of a killed writer among them.
+void TestLevelRewrite::cleanUpTakesOnlyItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(writeAll(path, bytes));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path()), 0), removed ? QStringList{name} : QStringList());
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    if (!removed)
+        QCOMPARE(readAll(path), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)
