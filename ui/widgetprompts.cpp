@@ -10,10 +10,24 @@
 
 namespace brumlo {
 
-WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
+namespace {
+
+// A sound that is never ready: every ring goes to the toolkit's beep.
+class NoSound : public Bell::Sound
+{
+public:
+    bool open() override { return false; }
+    bool play() override { return false; }
+};
+
+} // namespace
+
+WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent, BeepSound sound)
     : m_programName(std::move(programName))
     , m_parent(parent)
-    , m_bell(soundThemeBell(m_programName, QGuiApplication::desktopFileName()), [] { QApplication::beep(); })
+    , m_bell(sound == BeepSound::SoundTheme ? soundThemeBell(m_programName, QGuiApplication::desktopFileName())
+                                            : std::make_unique<NoSound>(),
+             [] { QApplication::beep(); })
 {
 }
 
