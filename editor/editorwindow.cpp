@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
+#include "accessibility.h"
 #include "cp1251.h"
 
 #include "editorrules.h"
@@ -166,9 +167,13 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr(Caption));
     setFixedSize(twipsSize(8595, 5715));
+    // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
+    setFont(layoutFont());
+    makeAccessibleFrame(this);
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
+    describeCursorCell();
     arrangeTabOrder();
     cmdExit->setFocus();
 
@@ -253,6 +258,8 @@ void EditorWindow::createControls()
         Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
         Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
         Option1[k]->setEnabled(false);
+        // Read as the brush it shows; the checked one is the brush chosen.
+        Option1[k]->setAccessibleName(tr("Кисть %1: %2").arg(k + 1).arg(cellKindName(Brushes[size_t(k)].code)));
         optionGroup->addButton(Option1[k], k);
 
         Image1[k] = new PixelImage(this);
@@ -278,6 +285,7 @@ void EditorWindow::createControls()
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
+    showOnlyShownChildren(Frame1, QAccessible::Grouping);
 
     auto *keyField = new KeyField(Frame1);
     keyField->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -290,6 +298,7 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
     cmdSearch = makeButton(Frame1, "cmdSearch", tr("Искать"), twipsRect(120, 720, 1215, 615));
@@ -300,6 +309,8 @@ void EditorWindow::createControls()
     txtY = new QLineEdit(QStringLiteral("1"), Frame1);
     txtY->setObjectName(QStringLiteral("txtY"));
     txtY->setGeometry(twipsRect(1440, 1080, 495, 285));
+    txtX->setAccessibleName(tr("Столбец курсора"));
+    txtY->setAccessibleName(tr("Строка курсора"));
     connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
     connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
 
@@ -380,6 +391,31 @@ void EditorWindow::DrawLevel()
 {
     paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_board, m_tiles);
     update(QRect(BoardOrigin, m_surface.size()));
+    describeCursorCell();
+}
+
+void EditorWindow::describeCursorCell()
+{
+    if (!Picture1)
+        return;
+    const int x = HScroll1->value();
+    const int y = VScroll1->value();
+    const QString text = tr("Клетка %1, %2: %3").arg(x).arg(y).arg(cellKindName(m_board.Cells.at(x, y)));
+    if (Picture1->accessibleDescription() != text)
+        Picture1->setAccessibleDescription(text);
+}
+
+QString EditorWindow::cellKindName(qint16 code)
+{
+    switch (code) {
+    case CellPath: return tr("пол");
+    case CellStart: return tr("старт");
+    case CellFinish: return tr("финиш");
+    case CellConcrete: return tr("бетон");
+    case CellWhiteWall: return tr("белая стена");
+    case CellWall: return tr("стена");
+    default: return tr("код %1").arg(code);
+    }
 }
 
 void EditorWindow::paintEvent(QPaintEvent *)
@@ -587,12 +623,14 @@ void EditorWindow::HScroll1_Change()
 {
     setHolderValue(*HScroll2, HScroll1->value());
     txtX->setText(QString::number(HScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::VScroll1_Change()
 {
     setHolderValue(*VScroll2, VScroll1->value());
     txtY->setText(QString::number(VScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::HScroll2_Change()

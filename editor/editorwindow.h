@@ -147,6 +147,9 @@ private:
     void createControls();
     void arrangeTabOrder();
     int selectedBrush() const;
+    // The key field's description for a screen reader: the cursor's cell and what it holds.
+    void describeCursorCell();
+    static QString cellKindName(qint16 code);
     void setTitle(const QString &title);
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);

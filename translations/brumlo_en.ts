@@ -208,6 +208,54 @@
         <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохрани его кнопкой «Сохранить».</source>
         <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
     </message>
+    <message>
+        <source>Кисть %1: %2</source>
+        <translation>Brush %1: %2</translation>
+    </message>
+    <message>
+        <source>Поле клавиш</source>
+        <translation>Key field</translation>
+    </message>
+    <message>
+        <source>Столбец курсора</source>
+        <translation>Cursor column</translation>
+    </message>
+    <message>
+        <source>Строка курсора</source>
+        <translation>Cursor row</translation>
+    </message>
+    <message>
+        <source>Клетка %1, %2: %3</source>
+        <translation>Cell %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>пол</source>
+        <translation>floor</translation>
+    </message>
+    <message>
+        <source>старт</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>финиш</source>
+        <translation>finish</translation>
+    </message>
+    <message>
+        <source>бетон</source>
+        <translation>concrete</translation>
+    </message>
+    <message>
+        <source>белая стена</source>
+        <translation>white wall</translation>
+    </message>
+    <message>
+        <source>стена</source>
+        <translation>wall</translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
