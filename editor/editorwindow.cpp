@@ -190,7 +190,10 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     connect(txtVal, &QLineEdit::textChanged, this, [this] {
         if (!m_settingTitle)
             keepSoon();
+        updateUndoButtons();
     });
+    connect(m_undo, &QUndoStack::indexChanged, this, &EditorWindow::updateUndoButtons);
+    updateUndoButtons();
 }
 
 EditorWindow::~EditorWindow()
@@ -200,6 +203,7 @@ EditorWindow::~EditorWindow()
         m_trial->removeEventFilter(this);
     // The controls are deleted after the fields of this class: their last signals must find nothing to do.
     disconnect(txtVal, nullptr, this, nullptr);
+    disconnect(m_undo, nullptr, this, nullptr);
     txtVal->removeEventFilter(this);
     m_keepTimer->stop();
 }
@@ -324,7 +328,17 @@ void EditorWindow::createControls()
 
     // In the free strip under the command panel, beside the title box.
     cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
+    cmdPlay->setToolTip(tr("Проверить уровень и сыграть его (F5)"));
     connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
+    // Undo and redo for the mouse, in the same strip right of «Играть (F5)», under the brush column.
+    cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("\u21B6"), twipsRect(7440, 4845, 540, 285));
+    cmdUndo->setToolTip(tr("Отменить (Ctrl+Z)"));
+    cmdUndo->setAccessibleName(tr("Отменить"));
+    cmdRedo = makeButton(this, "cmdRedo", QStringLiteral("\u21B7"), twipsRect(8010, 4845, 540, 285));
+    cmdRedo->setToolTip(tr("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    cmdRedo->setAccessibleName(tr("Вернуть"));
+    connect(cmdUndo, &QPushButton::clicked, this, &EditorWindow::undoStep);
+    connect(cmdRedo, &QPushButton::clicked, this, &EditorWindow::redoStep);
     // The window's own shortcut: it acts whichever control has the focus, the title box included.
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     playKey->setContext(Qt::WindowShortcut);
@@ -360,8 +374,9 @@ void EditorWindow::createControls()
 
 void EditorWindow::arrangeTabOrder()
 {
-    const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
-                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal, cmdPlay};
+    const QWidget *order[] = {cmdExit,  cmdRestart, cmdSearch, txtX,    txtY,   Way,
+                              Zabor,    Save,       Command1,  cmdClearMatrix, Picture1, Command2,
+                              txtVal,   cmdPlay,    cmdUndo,   cmdRedo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
 }
@@ -804,6 +819,7 @@ void EditorWindow::endChange()
     if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
         m_undo->push(step.release());
     m_committedTitle = txtVal->text();
+    updateUndoButtons();
     keepSoon();
 }
 
@@ -848,6 +864,15 @@ void EditorWindow::redoStep()
     commitTitleEdit();
     m_undo->redo();
     keepSoon();
+}
+
+void EditorWindow::updateUndoButtons()
+{
+    // A title still being typed is a step to undo already; redoing would first make it one, which drops
+    // what there was to redo.
+    const bool typing = txtVal->text() != m_committedTitle;
+    cmdUndo->setEnabled(m_undo->canUndo() || typing);
+    cmdRedo->setEnabled(m_undo->canRedo() && !typing);
 }
 
 void EditorWindow::markSaved()
@@ -908,6 +933,7 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     m_undo->clear();
     m_undo->resetClean();
     m_saved.reset();
+    updateUndoButtons();
 }
 
 void EditorWindow::offerKeptBoards()

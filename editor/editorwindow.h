@@ -25,6 +25,7 @@
 //   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
 //   Command2             «Справка»: the help box
 //   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
+//   cmdUndo, cmdRedo     «↶» and «↷», right of it: undo and redo, as Ctrl+Z and Ctrl+Y do
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //
@@ -179,6 +180,7 @@ private:
     void keepNow(bool tellFailure);
     void restoreKept(const KeptBoard &kept);
     void markSaved();
+    void updateUndoButtons();
 
     UserPrompts &m_prompts;
     QDir m_workingDir;
@@ -243,6 +245,8 @@ private:
     QPushButton *cmdClearMatrix = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *cmdPlay = nullptr;
+    QPushButton *cmdUndo = nullptr;
+    QPushButton *cmdRedo = nullptr;
 
     // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
     // that its controls never mix with the editor's.

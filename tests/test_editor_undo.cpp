@@ -208,6 +208,7 @@ private Q_SLOTS:
     void damagedKeptFileIsToldOnce();
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
+    void undoButtons();
 };
 
 void TestEditorUndo::initTestCase()
@@ -554,6 +555,64 @@ void TestEditorUndo::severalKeptBoardsNewestFirst()
     QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), QStringLiteral("Средний"));
     QCOMPARE(int(editor.window.board().Cells.at(3, 4)), int(CellConcrete));
     QCOMPARE(keptFiles(dir.path()), (QStringList{paths[1], paths[0]}));
+}
+
+// The two buttons right of «Играть (F5)»: where they are, what they tell, when they can be clicked, and
+// that a click undoes and redoes as the keys do, a whole stroke at a time.
+void TestEditorUndo::undoButtons()
+{
+    Editor editor;
+    auto *undo = editor.child<QPushButton>("cmdUndo");
+    auto *redo = editor.child<QPushButton>("cmdRedo");
+    auto *play = editor.child<QPushButton>("cmdPlay");
+    QCOMPARE(undo->text(), QStringLiteral("↶"));
+    QCOMPARE(redo->text(), QStringLiteral("↷"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Отменить (Ctrl+Z)"));
+    QCOMPARE(redo->toolTip(), QStringLiteral("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    QCOMPARE(play->toolTip(), QStringLiteral("Проверить уровень и сыграть его (F5)"));
+    for (QPushButton *button : {undo, redo}) {
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->parentWidget(), &editor.window);
+        QCOMPARE(button->geometry().top(), play->geometry().top());
+        QVERIFY(button->geometry().left() > play->geometry().right());
+        QVERIFY(editor.window.rect().contains(button->geometry()));
+        for (QWidget *other : editor.window.findChildren<QWidget *>()) {
+            if (other != button && other->isVisible() && other->parentWidget() == &editor.window)
+                QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    QCOMPARE(play->nextInFocusChain(), undo);
+    QCOMPARE(undo->nextInFocusChain(), redo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    editor.act(QStringLiteral("stroke:3,3,9"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    Board expected = initialBoard();
+    applyChanges(expected.Cells, QStringLiteral("3,3=255 4,3=255 5,3=255 6,3=255 7,3=255 8,3=255 9,3=255"));
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // A title being typed can be undone from the button, which takes the whole edit back.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(redo->isEnabled());
+    auto *title = editor.child<QLineEdit>("txtVal");
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClicks(title, QStringLiteral("xy"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled()); // the edit becomes a step first, which drops the redo
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(title->text(), DefaultTitle);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
 }
 
 QTEST_MAIN(TestEditorUndo)
