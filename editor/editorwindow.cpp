@@ -936,6 +936,17 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     updateUndoButtons();
 }
 
+QImage EditorWindow::keptBoardPicture(const KeptBoard &kept) const
+{
+    // The board as the editor would paint it, at half its size: enough to tell one drawing from another.
+    Board board;
+    board.Cells = kept.cells;
+    board.Wave = kept.wave;
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette().color(QPalette::Window).rgb(), board, m_tiles);
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void EditorWindow::offerKeptBoards()
 {
     const QString own = m_kept.path();
@@ -955,7 +966,8 @@ void EditorWindow::offerKeptBoards()
             QFile::remove(path);
             continue;
         }
-        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title))) {
+        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title),
+                               {}, keptBoardPicture(read.board))) {
             restoreKept(read.board);
             m_kept.adopt(path, std::move(claim));
             return;

@@ -179,6 +179,8 @@ private:
     void keepSoon();
     void keepNow(bool tellFailure);
     void restoreKept(const KeptBoard &kept);
+    // The small picture of a kept board that the restore question shows.
+    QImage keptBoardPicture(const KeptBoard &kept) const;
     void markSaved();
     void updateUndoButtons();
 

@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
     prompts.setParent(&window);
     window.Form_Load();
     window.show();
-    // Boards that a closed, killed or crashed editor kept in this folder are offered back.
+    // Boards that a closed, killed or crashed editor kept in this folder are offered back, in a question
+    // centred over the window.
+    brumlo::waitUntilPlaced(window);
     window.offerKeptBoards();
     return app.exec();
 }
