@@ -554,6 +554,14 @@ void EditorWindow::cmdPlay_Click()
         // Modal over the editor alone: the game's about box, a window of its own, stays usable.
         m_trial->setWindowModality(Qt::WindowModal);
         m_trial->installEventFilter(this);
+        // A window manager hands the keyboard to the editor when it is clicked, though the trial blocks it:
+        // the trial takes it back at once, so that its keys and Esc go on working.
+        connect(qApp, &QGuiApplication::focusWindowChanged, m_trial.get(), [this](QWindow *focus) {
+            if (focus && focus == windowHandle() && m_trial->isVisible()) {
+                m_trial->raise();
+                m_trial->activateWindow();
+            }
+        });
     } else {
         m_trial->setLevelSource(std::move(level));
     }
