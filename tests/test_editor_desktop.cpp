@@ -58,6 +58,27 @@ void clickOn(QWidget *control)
     clickAt(*control->window(), control->mapTo(control->window(), control->rect().center()));
 }
 
+// The X server's keyboard focus is on the window, as it is once a person has clicked or activated it; on
+// a loaded machine the window manager may take its time.
+bool xFocusOn(QWidget &window)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QProcess query;
+        query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        query.waitForFinished(3000);
+        if (query.readAllStandardOutput().trimmed() == xid(window).toLatin1() && window.isActiveWindow())
+            return true;
+        if (withWindowManager) {
+            xdo({QStringLiteral("windowactivate"), xid(window)});
+        } else {
+            window.activateWindow();
+            xdo({QStringLiteral("windowfocus"), xid(window)});
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 void key(const QString &keys)
 {
     xdo({QStringLiteral("key"), keys});
@@ -88,14 +109,8 @@ struct Desk
         window.Form_Load();
         window.show();
         waitUntilPlaced(window);
-        if (withWindowManager) {
-            xdo({QStringLiteral("windowactivate"), xid(window)});
-        } else {
-            window.activateWindow();
-            xdo({QStringLiteral("windowfocus"), xid(window)});
-        }
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("the editor did not become active");
+        if (!xFocusOn(window))
+            qWarning("the editor did not get the keyboard");
     }
 
     template <typename T = QWidget> T *child(const char *name)
@@ -141,16 +156,29 @@ void TestEditorDesktop::clickThenKeys()
     Desk desk;
     QCOMPARE(QApplication::focusWidget(), desk.child("cmdExit"));
     clickAt(desk.window, cellCentre(6, 6));
+    QTRY_COMPARE(QApplication::focusWidget(), desk.child("Picture1"));
+    QVERIFY(xFocusOn(desk.window));
     for (const QString &name : keys.split(QLatin1Char(' ')))
         key(name);
 
-    QVERIFY(desk.window.isVisible());
     Board expected = initialBoard();
     expected.Cells.set(6, 6, CellWall);
     if (!painted.isNull())
         expected.Cells.set(painted.x(), painted.y(), CellWall);
-    QCOMPARE(desk.window.board().Cells, expected.Cells);
-    QCOMPARE(QPoint(desk.child<QScrollBar>("HScroll1")->value(), desk.child<QScrollBar>("VScroll1")->value()), cursor);
+    const auto changed = [&] {
+        QStringList cells;
+        for (int x = 0; x < BoardSize; ++x)
+            for (int y = 0; y < BoardSize; ++y)
+                if (desk.window.board().Cells.at(x, y) != initialBoard().Cells.at(x, y))
+                    cells.append(QStringLiteral("%1,%2=%3").arg(x).arg(y).arg(desk.window.board().Cells.at(x, y)));
+        return cells.join(QLatin1Char(' '));
+    };
+    QTRY_VERIFY2(desk.window.board().Cells == expected.Cells,
+                 qPrintable(changed() + (withWindowManager ? QStringLiteral(" (openbox)") : QString())));
+    QTRY_COMPARE(QPoint(desk.child<QScrollBar>("HScroll1")->value(), desk.child<QScrollBar>("VScroll1")->value()),
+                 cursor);
+    QTest::qWait(200);
+    QVERIFY(desk.window.isVisible());
 }
 
 void TestEditorDesktop::saveKeyAfterALoad()
@@ -162,8 +190,9 @@ void TestEditorDesktop::saveKeyAfterALoad()
     QVERIFY(writeAll(other, levelFileBytes(initialBoard().Cells, QStringLiteral("Второй"))));
     desk.prompts.fileAnswers = {FileChoice{false, level}};
     clickOn(desk.child("Command1"));
-    QCOMPARE(desk.child<QLabel>("Label2")->text(), level);
+    QTRY_COMPARE(desk.child<QLabel>("Label2")->text(), level);
     clickAt(desk.window, cellCentre(4, 9));
+    QTRY_COMPARE(desk.window.board().Cells.at(4, 9), CellWall);
     key(QStringLiteral("ctrl+s"));
 
     Board expected = initialBoard();
@@ -193,14 +222,14 @@ void TestEditorDesktop::undoButtonsUndoAndRedoAStroke()
     for (int x = 3; x <= 10; ++x)
         drawn.Cells.set(x, 8, CellWall);
     QTRY_COMPARE(desk.window.board().Cells, drawn.Cells);
-    QCOMPARE(desk.window.undoStack()->count(), 1);
+    QTRY_COMPARE(desk.window.undoStack()->count(), 1);
 
     clickOn(desk.child("cmdUndo"));
     QTRY_COMPARE(desk.window.board().Cells, initialBoard().Cells);
-    QVERIFY(!desk.child("cmdUndo")->isEnabled());
+    QTRY_VERIFY(!desk.child("cmdUndo")->isEnabled());
     clickOn(desk.child("cmdRedo"));
     QTRY_COMPARE(desk.window.board().Cells, drawn.Cells);
-    QVERIFY(!desk.child("cmdRedo")->isEnabled());
+    QTRY_VERIFY(!desk.child("cmdRedo")->isEnabled());
     QCOMPARE(desk.window.boardSurface(), [&] {
         QImage surface = makeBoardSurface();
         paintBoard(surface, desk.window.palette().color(QPalette::Window).rgb(), drawn,
@@ -312,8 +341,12 @@ QString startDisplay(Helper &xvfb)
         xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
                                                    QStringLiteral("0"), QStringLiteral("1024x768x24"),
                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // Ours once the display's lock file names our server: another test may have taken the number
+        // meanwhile, and its socket then appears all the same.
         for (int i = 0; i < 100 && xvfb.process.state() != QProcess::NotRunning; ++i) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && lock.open(QIODevice::ReadOnly)
+                && lock.readAll().trimmed().toLongLong() == xvfb.process.processId())
                 return QStringLiteral(":%1").arg(number);
             QThread::msleep(50);
         }
