@@ -147,6 +147,8 @@ private Q_SLOTS:
     void textsOfFailures();
     void textsFit_data();
     void textsFit();
+    void editorUnderDesktopFonts_data();
+    void editorUnderDesktopFonts();
 
 private:
     void useEnglish();
@@ -214,7 +216,7 @@ void TestEnglish::lastLevelAndNameFile()
     // The nickname cannot be written: a folder stands where the name file goes.
     QVERIFY(QDir(stand.dir.path()).mkdir(QStringLiteral("LastPlayerName.txt")));
     window.close();
-    QVERIFY(stand.prompts.messageTexts().last().startsWith(QStringLiteral("Could not remember")));
+    QVERIFY(stand.prompts.messageTexts().last().startsWith(QStringLiteral("Could not save the player's name")));
     verifyEnglish(promptTexts(stand.prompts));
     verifyEnglish(widgetTexts(&window));
 }
@@ -240,14 +242,14 @@ void TestEnglish::editorWindowAndItsBoxes()
     verifyEnglish(widgetTexts(&window));
 
     window.Command2_Click();
-    QVERIFY(prompts.messageTexts().last().startsWith(QStringLiteral("Welcome to Brumlo Level Editor!")));
+    QVERIFY(prompts.messageTexts().last().startsWith(QStringLiteral("Welcome to the Brumlo Level Editor!")));
 
     // A save onto a folder fails with the save box; a damaged file fails to load with the load box; a
     // level with a Russian title loads, and only the title stays Russian.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Folder")));
     prompts.fileAnswers = {FileChoice{false, dir.filePath(QStringLiteral("Folder"))}};
     window.Save_Click();
-    QCOMPARE(prompts.ofKind(PromptCall::Message).last().title, QStringLiteral("Dang it"));
+    QCOMPARE(prompts.ofKind(PromptCall::Message).last().title, QStringLiteral("Durn it"));
     QFile damaged(dir.filePath(QStringLiteral("Damaged")));
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("1\r\nwall\r\n");
@@ -353,6 +355,41 @@ void TestEnglish::textsFit()
     EditorWindow editor(prompts, QDir(stand.dir.path()));
     editor.Form_Load();
     verifyFits(&editor);
+}
+
+// A desktop font of another size (a platform theme's, qt6ct's) leaves the editor's fixed layout as it is
+// drawn at the default: every text fits, and the window is the same, pixel for pixel.
+void TestEnglish::editorUnderDesktopFonts_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("points");
+    for (const int points : {11, 12, 14}) {
+        QTest::addRow("Russian, %d pt", points) << false << points;
+        QTest::addRow("English, %d pt", points) << true << points;
+    }
+}
+
+void TestEnglish::editorUnderDesktopFonts()
+{
+    QFETCH(bool, english);
+    QFETCH(int, points);
+    if (english)
+        useEnglish();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPrompts prompts;
+    const auto picture = [&] {
+        EditorWindow editor(prompts, QDir(dir.path()));
+        editor.Form_Load();
+        verifyFits(&editor);
+        return editor.grab().toImage();
+    };
+    const QImage atDefault = picture();
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
+    const QImage atDesktopSize = picture();
+    QApplication::setFont(desktop);
+    QCOMPARE(atDesktopSize, atDefault);
 }
 
 QTEST_MAIN(TestEnglish)
