@@ -30,7 +30,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));
     brumlo::prepareToolkit(app);
     // No application display name: Qt would append it to the window caption.
-    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    // Only the trial beeps, and a trial writes no file: the toolkit's beep, never the sound library, whose
+    // sound server connection may make files in the home folder.
+    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"), nullptr,
+                                  brumlo::WidgetPrompts::BeepSound::ToolkitOnly);
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;

@@ -29,6 +29,14 @@ void centreOverParent(QDialog &box, QWidget *parent)
     });
 }
 
+// A sound that is never ready: every ring goes to the toolkit's beep.
+class NoSound : public Bell::Sound
+{
+public:
+    bool open() override { return false; }
+    bool play() override { return false; }
+};
+
 // The width a box needs for its title bar to show the whole title: the title in the bold face window
 // managers draw titles in, and room for the frame's icon and its three buttons. A short box's title
 // would otherwise be cut («Без и… никак»), or not shown at all.
@@ -52,10 +60,12 @@ void widenToTitle(QMessageBox &box)
 
 } // namespace
 
-WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
+WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent, BeepSound sound)
     : m_programName(std::move(programName))
     , m_parent(parent)
-    , m_bell(soundThemeBell(m_programName, QGuiApplication::desktopFileName()), [] { QApplication::beep(); })
+    , m_bell(sound == BeepSound::SoundTheme ? soundThemeBell(m_programName, QGuiApplication::desktopFileName())
+                                            : std::make_unique<NoSound>(),
+             [] { QApplication::beep(); })
 {
 }
 
