@@ -188,6 +188,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_kept(workingDir)
 {
     setObjectName(QStringLiteral("Form1"));
+    makeAccessibleFrame(this);
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
     // click focus; the board is painted on the window itself, so the window must take none.
     setFocusPolicy(Qt::NoFocus);
@@ -195,7 +196,6 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     setFixedSize(twipsSize(8595, 5715));
     // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
     setFont(layoutFont());
-    makeAccessibleFrame(this);
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
@@ -243,6 +243,7 @@ void EditorWindow::createControls()
 {
     Shape1 = new CursorFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
+    leaveOutOfAccessibleTree(Shape1);
     m_frameLeftTwips = markerLeftTwips(CursorMin);
     m_frameTopTwips = markerLeftTwips(CursorMin);
     Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
@@ -295,6 +296,7 @@ void EditorWindow::createControls()
         Image1[k] = new PixelImage(this);
         Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
         Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
+        leaveOutOfAccessibleTree(Image1[k]);
     }
     Option1[0]->setChecked(true);
 
@@ -328,6 +330,8 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    // Its role before anything asks for its accessible interface, which is made once.
+    showOnlyShownChildren(Picture1, QAccessible::Canvas);
     Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
@@ -619,7 +623,7 @@ void EditorWindow::cmdPlay_Click()
 
     // The board and title as they stand; the editor's own state is only read.
     prepareTrial();
-    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -634,8 +638,7 @@ void EditorWindow::prepareTrial()
     if (m_trial)
         return;
     // Any level will do until F5 gives it the board.
-    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
-                                           GameMode::Trial);
+    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_board.Cells, QString(), m_workingDir));
     m_trial->setAttribute(Qt::WA_QuitOnClose, false);
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);
