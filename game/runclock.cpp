@@ -57,7 +57,7 @@ QString rewriteFailureText(const RewriteResult &result, const QString &levelName
     case RewriteOutcome::Written:
         return {};
     case RewriteOutcome::Changed:
-        return QCoreApplication::translate("brumlo::LevelRewrite", "Уровень %1 изменён другой программой, пока ты его проходил. ").arg(levelName)
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 изменён другой программой, пока ты проходил уровень. ").arg(levelName)
                + untouched;
     case RewriteOutcome::Unreadable:
         return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched

@@ -240,7 +240,7 @@ void TestLevelRewrite::failureTexts_data()
     const int inPlace = int(WriteWay::InPlace);
     QTest::newRow("written") << RewriteOutcome::Written << replaced << QString();
     QTest::newRow("changed") << RewriteOutcome::Changed << replaced
-                             << QStringLiteral("Уровень Level4 изменён другой программой, пока ты его проходил. ") + untouched;
+                             << QStringLiteral("Файл уровня Level4 изменён другой программой, пока ты проходил уровень. ") + untouched;
     QTest::newRow("unreadable") << RewriteOutcome::Unreadable << replaced
                                 << QStringLiteral("Файл уровня Level4 больше не читается целиком. ") + untouched
                                        + QStringLiteral("\nДиск заполнен (x)");

@@ -52,6 +52,10 @@ QByteArray levelBytes(const QString &kind)
         return levelFileBytes(boardWith(QStringLiteral("16,17=255 17,16=254")), title);
     if (kind == QLatin1String("start on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("1,1=0 0,5=111")), title);
+    if (kind == QLatin1String("start on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("1,1=0 5,0=111")), title);
+    if (kind == QLatin1String("finish on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("5,0=222")), title);
     if (kind == QLatin1String("finish on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("17,17=0 18,9=222")), title);
     if (kind == QLatin1String("no start"))
@@ -218,6 +222,13 @@ void TestLevelCheck::folders_data()
     QTest::newRow("a start on the ring") << QStringList{"Level1=start on the ring"} << 1
                                          << QStringList{"Level1: error"}
                                          << QStringList{"the start (0, 5) is on the outer ring"};
+    // The top row of the ring is a row like the others.
+    QTest::newRow("a start on the top row") << QStringList{"Level1=start on the top row"} << 1
+                                            << QStringList{"Level1: error"}
+                                            << QStringList{"the start (5, 0) is on the outer ring"};
+    QTest::newRow("a finish on the top row") << QStringList{"Level1=finish on the top row"} << 0
+                                             << QStringList{"Level1: warning"}
+                                             << QStringList{"a finish at (5, 0) is on the outer ring"};
     QTest::newRow("a finish on the ring only") << QStringList{"Level1=finish on the ring"} << 1
                                                << QStringList{"Level1: error", "Level1: warning"}
                                                << QStringList{"a finish at (18, 9) is on the outer ring",
@@ -601,14 +612,14 @@ void TestLevelCheck::programGivesTheRunVerdicts_data()
                           };
     QTest::newRow("ru_RU") << "ru_RU.UTF-8"
                            << QStringList{
-                                  "Level1: \"Прямо\": кратчайший путь 4 шага, рекорд 0:0:8, автор: Ваня, забег подтверждён "
+                                  "Level1: \"Прямо\": кратчайший путь 4 шага, рекорд 0:0:8, рекордсмен: Ваня, забег подтверждён "
                                   "(4 шага)",
-                                  "Level2: ошибка: ложный забег .brumlo-run.Level2: он не даёт рекорда 0:0:5, автор: Петя: "
+                                  "Level2: ошибка: ложный забег .brumlo-run.Level2: он не даёт рекорда 0:0:5, рекордсмен: Петя: "
                                   "шаг 2 из 4 врезается в стену в (2, 2)",
-                                  "Level2: \"Стена\": кратчайший путь 4 шага, рекорд 0:0:5, автор: Петя",
+                                  "Level2: \"Стена\": кратчайший путь 4 шага, рекорд 0:0:5, рекордсмен: Петя",
                                   "Level3: предупреждение: устаревший забег .brumlo-run.Level3: это забег рекорда "
-                                  "0:0:8, автор: Ваня, а не рекорда уровня; игра его не берёт",
-                                  "Level3: \"Старый забег\": кратчайший путь 4 шага, рекорд 0:0:7, автор: Ваня",
+                                  "0:0:8, рекордсмен: Ваня, а не рекорда уровня; игра его не берёт",
+                                  "Level3: \"Старый забег\": кратчайший путь 4 шага, рекорд 0:0:7, рекордсмен: Ваня",
                                   "учтено: 3 уровня, 1 ошибка, 1 предупреждение",
                               };
 }

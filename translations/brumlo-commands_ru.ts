@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>render: make each pixel N x N pixels (1 to %1, default 1).</source>
-        <translation>render: сделать из каждого пикселя N x N пикселей (от 1 до %1, по умолчанию 1).</translation>
+        <translation>render: сделать из каждого пикселя N × N пикселей (от 1 до %1, по умолчанию 1).</translation>
     </message>
     <message>
         <source>N</source>
@@ -93,7 +93,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
 Команды:
   check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
                                      в рабочей папке) так, как их читает игра;
-                                     вывести каждую находку, а для каждого исправного
+                                     вывести каждое замечание, а для каждого исправного
                                      уровня название, кратчайший путь и рекорд.
                                      Забег, сохранённый с рекордом, проходится
                                      заново от старта: он подтверждён, устарел
@@ -102,7 +102,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
                                      так, как его рисует игра, в PNG-файл OUT.png.
 
 Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт; 1, если находка мешает игре или сохранённый забег ложный; 2 при
+не скрыт; 1, если замечание мешает игре или сохранённый забег ложный; 2 при
 ошибке в команде, при папке, которую нельзя прочитать, или уровне, который
 нельзя нарисовать.</translation>
     </message>
@@ -115,7 +115,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>the file ends after %1 of the %2 grid values (error %3)</source>
-        <translation>файл кончается после %1 из %2 значений поля (ошибка %3)</translation>
+        <translation>файл кончается раньше времени: прочитано значений поля — %1 из %2 (ошибка %3)</translation>
     </message>
     <message>
         <source>grid value %1, for cell %2: %3</source>
@@ -123,7 +123,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>no start; the game would put the avatar on the start of the level played before</source>
-        <translation>нет старта; игра поставила бы рожицу на старт уровня, сыгранного перед этим</translation>
+        <translation>нет старта; игра поставила бы Брумло на старт уровня, сыгранного перед этим</translation>
     </message>
     <message>
         <source>%1 starts, at %2; the game uses %3, the one furthest right and, of those, the lowest</source>
@@ -131,11 +131,11 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>the start %1 is on the outer ring; the game cannot put the avatar there and stops loading the level with its error box</source>
-        <translation>старт %1 на внешнем кольце; игра не может поставить туда рожицу и прерывает загрузку уровня сообщением об ошибке</translation>
+        <translation>старт %1 на внешней стене; игра не может поставить туда Брумло и прерывает загрузку уровня сообщением об ошибке</translation>
     </message>
     <message>
         <source>a start at %1 is on the outer ring; the game does not use it</source>
-        <translation>старт в %1 на внешнем кольце; игра его не использует</translation>
+        <translation>старт в %1 на внешней стене; игра его не использует</translation>
     </message>
     <message>
         <source>no finish; the level can never be completed</source>
@@ -143,11 +143,11 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>a finish at %1 is on the outer ring, where the avatar never stands</source>
-        <translation>финиш в %1 на внешнем кольце, где рожица никогда не стоит</translation>
+        <translation>финиш в %1 на внешней стене, где Брумло никогда не стоит</translation>
     </message>
     <message>
         <source>no finish can be reached from the start %1: walls send the avatar back, and it moves one cell up, down, left or right</source>
-        <translation>ни один финиш не достижим со старта %1: стены возвращают рожицу назад, а ходит она на одну клетку вверх, вниз, влево или вправо</translation>
+        <translation>ни один финиш не достижим со старта %1: стены возвращают Брумло назад, а ходит он на одну клетку вверх, вниз, влево или вправо</translation>
     </message>
     <message>
         <source>cannot be opened: </source>
@@ -263,7 +263,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source> by </source>
-        <translation>, автор: </translation>
+        <translation>, рекордсмен: </translation>
     </message>
     <message>
         <source>%1 counted, %2, %3</source>
