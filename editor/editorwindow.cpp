@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
+#include "accessibility.h"
 #include "cp1251.h"
 
 #include "editorrules.h"
@@ -166,9 +167,13 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr(Caption));
     setFixedSize(twipsSize(8595, 5715));
+    // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
+    setFont(layoutFont());
+    makeAccessibleFrame(this);
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
+    describeCursorCell();
     arrangeTabOrder();
     cmdExit->setFocus();
 
@@ -253,6 +258,8 @@ void EditorWindow::createControls()
         Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
         Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
         Option1[k]->setEnabled(false);
+        // Read as the brush it shows; the checked one is the brush chosen.
+        Option1[k]->setAccessibleName(tr("Кисть %1: %2").arg(k + 1).arg(cellKindName(Brushes[size_t(k)].code)));
         optionGroup->addButton(Option1[k], k);
 
         Image1[k] = new PixelImage(this);
@@ -278,6 +285,7 @@ void EditorWindow::createControls()
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
+    showOnlyShownChildren(Frame1, QAccessible::Grouping);
 
     auto *keyField = new KeyField(Frame1);
     keyField->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -290,6 +298,7 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
     cmdSearch = makeButton(Frame1, "cmdSearch", tr("Искать"), twipsRect(120, 720, 1215, 615));
@@ -300,6 +309,8 @@ void EditorWindow::createControls()
     txtY = new QLineEdit(QStringLiteral("1"), Frame1);
     txtY->setObjectName(QStringLiteral("txtY"));
     txtY->setGeometry(twipsRect(1440, 1080, 495, 285));
+    txtX->setAccessibleName(tr("Столбец курсора"));
+    txtY->setAccessibleName(tr("Строка курсора"));
     connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
     connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
 
@@ -380,6 +391,31 @@ void EditorWindow::DrawLevel()
 {
     paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_board, m_tiles);
     update(QRect(BoardOrigin, m_surface.size()));
+    describeCursorCell();
+}
+
+void EditorWindow::describeCursorCell()
+{
+    if (!Picture1)
+        return;
+    const int x = HScroll1->value();
+    const int y = VScroll1->value();
+    const QString text = tr("Клетка %1, %2: %3").arg(x).arg(y).arg(cellKindName(m_board.Cells.at(x, y)));
+    if (Picture1->accessibleDescription() != text)
+        Picture1->setAccessibleDescription(text);
+}
+
+QString EditorWindow::cellKindName(qint16 code)
+{
+    switch (code) {
+    case CellPath: return tr("пол");
+    case CellStart: return tr("старт");
+    case CellFinish: return tr("финиш");
+    case CellConcrete: return tr("бетон");
+    case CellWhiteWall: return tr("белая стена");
+    case CellWall: return tr("стена");
+    default: return tr("код %1").arg(code);
+    }
 }
 
 void EditorWindow::paintEvent(QPaintEvent *)
@@ -387,6 +423,13 @@ void EditorWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
+    // The trial window's forty-odd controls take longer to build than the game takes to load a level:
+    // built while the author looks at the first picture, they are no part of the first F5. Not before
+    // the first paint, so that the editor opens as fast as ever.
+    if (!m_trialAhead) {
+        m_trialAhead = true;
+        QTimer::singleShot(0, this, [this] { prepareTrial(); });
+    }
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent *event)
@@ -405,6 +448,7 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     // Nothing is asked and nothing saved on the way out; the unsaved board is kept at once, and a failure
     // to keep it holds nothing up.
     finishStroke();
@@ -518,6 +562,7 @@ void EditorWindow::cmdClearMatrix_Click()
 
 void EditorWindow::cmdRestart_Click()
 {
+    keepReplacedDrawing();
     const ChangeScope change(*this);
     Form_Load();
 }
@@ -532,16 +577,8 @@ void EditorWindow::cmdPlay_Click()
         return;
 
     // The board and title as they stand; the editor's own state is only read.
-    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text());
-    if (!m_trial) {
-        m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, std::move(level), GameMode::Trial);
-        m_trial->setAttribute(Qt::WA_QuitOnClose, false);
-        // Modal over the editor alone: the game's about box, a window of its own, stays usable.
-        m_trial->setWindowModality(Qt::WindowModal);
-        m_trial->installEventFilter(this);
-    } else {
-        m_trial->setLevelSource(std::move(level));
-    }
+    prepareTrial();
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -549,6 +586,22 @@ void EditorWindow::cmdPlay_Click()
     m_trial->show();
     // Shown now, the window can be given the keyboard on every platform, the window-less test one too.
     m_trial->activateWindow();
+}
+
+void EditorWindow::prepareTrial()
+{
+    if (m_trial)
+        return;
+    // Any level will do until F5 gives it the board.
+    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
+                                           GameMode::Trial);
+    m_trial->setAttribute(Qt::WA_QuitOnClose, false);
+    // Modal over the editor alone: the game's about box, a window of its own, stays usable.
+    m_trial->setWindowModality(Qt::WindowModal);
+    m_trial->installEventFilter(this);
+    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
+    QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
+    m_trial->render(&picture);
 }
 
 void EditorWindow::cmdExit_Click()
@@ -570,12 +623,14 @@ void EditorWindow::HScroll1_Change()
 {
     setHolderValue(*HScroll2, HScroll1->value());
     txtX->setText(QString::number(HScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::VScroll1_Change()
 {
     setHolderValue(*VScroll2, VScroll1->value());
     txtY->setText(QString::number(VScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::HScroll2_Change()
@@ -748,6 +803,7 @@ void EditorWindow::Command1_Click()
             showLoadFailure(result.error);
             return;
         }
+        keepReplacedDrawing();
         {
             const ChangeScope change(*this);
             m_board.Cells = whole->cells;
@@ -856,6 +912,18 @@ void EditorWindow::markSaved()
     m_saved = SavedState{m_board.Cells, currentState().texts};
     m_keepTimer->stop();
     m_kept.discard();
+    m_kept.discardAside(m_saved->cells, m_saved->texts);
+}
+
+void EditorWindow::keepReplacedDrawing()
+{
+    // The drawing lives on in the undo history only: it stays on disk as a kept board of its own, so that
+    // «X», a kill or a crash after the reset or the load still offers it at the next start.
+    commitTitleEdit();
+    if (!needsKeeping())
+        return;
+    keepNow(true);
+    m_kept.setAside();
 }
 
 bool EditorWindow::needsKeeping() const
@@ -923,15 +991,27 @@ void EditorWindow::offerKeptBoards()
         if (read.state == KeptReadState::Gone)
             continue;
         if (read.state == KeptReadState::Damaged) {
-            m_prompts.showMessage(tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
-                                      .arg(QFileInfo(path).fileName()),
-                                  MessageStyle::Exclamation);
-            QFile::remove(path);
+            // Never deleted for being hard to read: moved aside, under a name that says so.
+            const QString aside = moveDamagedAside(path);
+            const QString text = tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
+                                     .arg(QFileInfo(path).fileName());
+            m_prompts.showMessage(
+                text + QLatin1Char(' ')
+                    + (aside.isEmpty() ? tr("Файл оставлен как есть.")
+                                       : tr("Файл не удалён: он отложен под именем «%1».").arg(QFileInfo(aside).fileName())),
+                MessageStyle::Exclamation);
+            if (m_closed)
+                return;
             continue;
         }
-        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title))) {
+        const bool restore =
+            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title));
+        // Ended while the question was open (a signal to end): no answer was given, nothing is thrown away.
+        if (m_closed)
+            return;
+        if (restore) {
             restoreKept(read.board);
-            m_kept.adopt(path, std::move(claim));
+            m_kept.adopt(path, std::move(claim), read.board);
             return;
         }
         QFile::remove(path);

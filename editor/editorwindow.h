@@ -147,6 +147,9 @@ private:
     void createControls();
     void arrangeTabOrder();
     int selectedBrush() const;
+    // The key field's description for a screen reader: the cursor's cell and what it holds.
+    void describeCursorCell();
+    static QString cellKindName(qint16 code);
     void setTitle(const QString &title);
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);
@@ -179,6 +182,7 @@ private:
     void keepNow(bool tellFailure);
     void restoreKept(const KeptBoard &kept);
     void markSaved();
+    void keepReplacedDrawing();
 
     UserPrompts &m_prompts;
     QDir m_workingDir;
@@ -207,6 +211,7 @@ private:
     KeptBoardFile m_kept;
     QTimer *m_keepTimer = nullptr;
     bool m_keepFailureTold = false;
+    bool m_closed = false;
 
     QWidget *Shape1 = nullptr;
     QLineEdit *txtVal = nullptr;
@@ -244,9 +249,12 @@ private:
     QPushButton *Command2 = nullptr;
     QPushButton *cmdPlay = nullptr;
 
-    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
-    // that its controls never mix with the editor's.
+    // Built, hidden, once the editor has painted and waits for the author (or at the first F5, when that
+    // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its
+    // controls never mix with the editor's.
     std::unique_ptr<GameWindow> m_trial;
+    void prepareTrial();
+    bool m_trialAhead = false; // the build ahead is asked for
 };
 
 } // namespace brumlo

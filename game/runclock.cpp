@@ -28,12 +28,6 @@ RunTime tickClock(RunTime time)
     return RunTime{qint16(minutes), qint16(seconds), qint16(tenths)};
 }
 
-QString timeText(qint16 minutes, qint16 seconds, qint16 tenths)
-{
-    return QString::number(minutes) + QLatin1Char(':') + QString::number(seconds) + QLatin1Char(':')
-           + QString::number(tenths);
-}
-
 bool beatsRecord(RunTime run, const LevelRecord &stored)
 {
     if (run.minutes != stored.minutes)

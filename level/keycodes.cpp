@@ -119,6 +119,7 @@ int virtualKeyCode(const QKeyEvent &event, KeyPlaces places)
     case Qt::Key_Down: return VirtualKey::Down;
     case Qt::Key_Escape: return VirtualKey::Escape;
     case Qt::Key_Space: return VirtualKey::Space;
+    case Qt::Key_F2: return VirtualKey::F2;
     default: break;
     }
     if ((event.modifiers() & Qt::KeypadModifier) || !typesSymbol(event.key()))

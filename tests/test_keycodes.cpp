@@ -298,6 +298,8 @@ void TestKeyCodes::virtualKeyCodes_data()
     QTest::newRow("6") << int(Qt::Key_6) << none << "6" << 0;
     QTest::newRow("Cyrillic Ы") << 0x042B << none << "ы" << 0;
     QTest::newRow("F1") << int(Qt::Key_F1) << none << "" << 0;
+    QTest::newRow("F2") << int(Qt::Key_F2) << none << "" << 113;
+    QTest::newRow("Shift+F2") << int(Qt::Key_F2) << shift << "" << 113;
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << "\r" << 0;
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << "\r" << 0;
 }

@@ -371,7 +371,7 @@ void TestLevelCheck::programExitsAndPrints_data()
     // Qt's own --help-all is not offered, as it would only repeat --help.
     QTest::newRow("help-all") << QStringList{"--help-all"} << 2 << "" << "brumlo-levels: Unknown option 'help-all'.\n";
     QTest::newRow("no command") << QStringList{} << 2 << ""
-                                << "brumlo-levels: no command given; the commands are check and render\n";
+                                << "brumlo-levels: no command given; the commands are check, render and records\n";
     QTest::newRow("unknown command") << QStringList{"fix"} << 2 << "" << "brumlo-levels: unknown command 'fix'";
     QTest::newRow("unknown option") << QStringList{"check", "--fast"} << 2 << "" << "brumlo-levels: Unknown option";
     QTest::newRow("two folders") << QStringList{"check", "a", "b"} << 2 << ""

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <cstdio>
+
 using namespace brumlo;
 
 namespace {
@@ -34,9 +36,13 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png.\n"
+    "  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its\n"
+    "                                   title, record time and holder, one line a level,\n"
+    "                                   or why it cannot be read.\n"
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
-    "hidden, 1 when a finding would spoil play or a kept run is false, 2 for a usage\n"
+    "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
+    "play or a kept run is false (records: a level does not read), 2 for a usage\n"
     "error, a folder that cannot be read or a level that cannot be drawn.");
 
 // Qt's help text names the program by the path it was started with; a person types its name.
@@ -70,6 +76,22 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
     return report.exitStatus();
 }
 
+int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bool tabs)
+{
+    if (arguments.size() > 1)
+        return usageError(err, Command::tr("records takes at most one folder"));
+    const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
+    const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder);
+    if (!table.unreadable.isEmpty()) {
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << table.unreadable << "\n";
+        return table.exitStatus();
+    }
+    for (const QString &line : levelcheck::recordLines(table, tabs ? levelcheck::RecordsLayout::Tabs
+                                                                   : levelcheck::RecordsLayout::Columns))
+        out << line << "\n";
+    return table.exitStatus();
+}
+
 int render(QTextStream &err, const QStringList &arguments, int scale)
 {
     if (arguments.size() != 2)
@@ -90,15 +112,8 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
 
 } // namespace
 
-int main(int argc, char **argv)
+int runCommand(QTextStream &out, QTextStream &err)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
-    installLanguage(commandTexts(), systemLanguage(commandTexts()));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(Command::tr(Description));
     // Not Qt's addHelpOption(): it also offers --help-all, for options of Qt's that this program has none of.
@@ -112,7 +127,10 @@ int main(int argc, char **argv)
                                              .arg(levelcheck::MaxScale),
                                          Command::tr("N"), QStringLiteral("1"));
     parser.addOption(scaleOption);
-    parser.addPositionalArgument(Command::tr("command"), Command::tr("check or render, with its arguments."),
+    const QCommandLineOption tsvOption(QStringLiteral("tsv"),
+                                       Command::tr("records: tab-separated fields with a header line, for scripts."));
+    parser.addOption(tsvOption);
+    parser.addPositionalArgument(Command::tr("command"), Command::tr("check, render or records, with its arguments."),
                                  Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -128,13 +146,16 @@ int main(int argc, char **argv)
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return usageError(err, Command::tr("no command given; the commands are check and render"));
+        return usageError(err, Command::tr("no command given; the commands are check, render and records"));
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("check")) {
-        if (parser.isSet(scaleOption))
-            return usageError(err, Command::tr("--scale belongs to render"));
+    if (command != QLatin1String("records") && parser.isSet(tsvOption))
+        return usageError(err, Command::tr("--tsv belongs to records"));
+    if (command != QLatin1String("render") && parser.isSet(scaleOption))
+        return usageError(err, Command::tr("--scale belongs to render"));
+    if (command == QLatin1String("check"))
         return check(out, err, arguments);
-    }
+    if (command == QLatin1String("records"))
+        return records(out, err, arguments, parser.isSet(tsvOption));
     if (command == QLatin1String("render")) {
         bool ok = false;
         const int scale = parser.value(scaleOption).toInt(&ok);
@@ -143,5 +164,64 @@ int main(int argc, char **argv)
                               Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
-    return usageError(err, Command::tr("unknown command '%1'; the commands are check and render").arg(command));
+    return usageError(err, Command::tr("unknown command '%1'; the commands are check, render and records").arg(command));
+}
+
+namespace {
+
+// The stream's text in the terminal's own character set, as it is written.
+class TerminalDevice : public QIODevice
+{
+public:
+    explicit TerminalDevice(FILE *file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_pending.append(data, size);
+        // Whole characters only: a line end ends a character of every character set.
+        const qsizetype end = m_pending.lastIndexOf('\n');
+        if (end >= 0) {
+            std::fputs(toTerminal(QString::fromUtf8(m_pending.left(end + 1))).constData(), m_file);
+            std::fflush(m_file);
+            m_pending.remove(0, end + 1);
+        }
+        return size;
+    }
+
+public:
+    ~TerminalDevice() override
+    {
+        if (!m_pending.isEmpty())
+            std::fputs(toTerminal(QString::fromUtf8(m_pending)).constData(), m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    FILE *m_file;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    installLanguage(commandTexts(), commandLanguage());
+    TerminalDevice outDevice(stdout);
+    TerminalDevice errDevice(stderr);
+    int status = 0;
+    {
+        QTextStream out(&outDevice);
+        QTextStream err(&errDevice);
+        status = runCommand(out, err);
+    }
+    return status;
 }

@@ -36,16 +36,8 @@
         <translation>команда</translation>
     </message>
     <message>
-        <source>check or render, with its arguments.</source>
-        <translation>check или render со своими аргументами.</translation>
-    </message>
-    <message>
         <source>command [arguments]</source>
         <translation>команда [аргументы]</translation>
-    </message>
-    <message>
-        <source>no command given; the commands are check and render</source>
-        <translation>не указана команда; команды: check и render</translation>
     </message>
     <message>
         <source>--scale belongs to render</source>
@@ -54,10 +46,6 @@
     <message>
         <source>--scale takes a whole number from 1 to %1</source>
         <translation>--scale принимает целое число от 1 до %1</translation>
-    </message>
-    <message>
-        <source>unknown command &apos;%1&apos;; the commands are check and render</source>
-        <translation>неизвестная команда «%1»; команды: check и render</translation>
     </message>
     <message>
         <source>Usage: brumlo-levels [options] command [arguments]</source>
@@ -72,6 +60,30 @@
         <translation>Показать версию и выйти.</translation>
     </message>
     <message>
+        <source>records takes at most one folder</source>
+        <translation>records принимает не больше одной папки</translation>
+    </message>
+    <message>
+        <source>records: tab-separated fields with a header line, for scripts.</source>
+        <translation>records: поля через табуляцию со строкой заголовка, для сценариев.</translation>
+    </message>
+    <message>
+        <source>check, render or records, with its arguments.</source>
+        <translation>check, render или records со своими аргументами.</translation>
+    </message>
+    <message>
+        <source>no command given; the commands are check, render and records</source>
+        <translation>не указана команда; команды: check, render и records</translation>
+    </message>
+    <message>
+        <source>--tsv belongs to records</source>
+        <translation>--tsv относится к records</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;; the commands are check, render and records</source>
+        <translation>неизвестная команда «%1»; команды: check, render и records</translation>
+    </message>
+    <message>
         <source>Checks a folder of Brumlo levels and draws levels as pictures.
 
 Commands:
@@ -84,9 +96,13 @@ Commands:
   render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
                                    LEVEL as the game paints it, into the PNG file
                                    OUT.png.
+  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
+                                   title, record time and holder, one line a level,
+                                   or why it cannot be read.
 
 Exit status: 0 when every counted level can be played to a finish and none is
-hidden, 1 when a finding would spoil play or a kept run is false, 2 for a usage
+hidden (records: when every counted level reads), 1 when a finding would spoil
+play or a kept run is false (records: a level does not read), 2 for a usage
 error, a folder that cannot be read or a level that cannot be drawn.</source>
         <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
 
@@ -100,9 +116,13 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
                                      (игра его не берёт) или ложный.
   render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
                                      так, как его рисует игра, в PNG-файл OUT.png.
+  records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
+                                     названием, временем рекорда и его держателем,
+                                     по строке на уровень, или почему он не читается.
 
 Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт; 1, если замечание мешает игре или сохранённый забег ложный; 2 при
+не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
+мешает игре или сохранённый забег ложный (records: уровень не читается); 2 при
 ошибке в команде, при папке, которую нельзя прочитать, или уровне, который
 нельзя нарисовать.</translation>
     </message>

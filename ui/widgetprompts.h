@@ -13,8 +13,13 @@ namespace brumlo {
 class WidgetPrompts : public UserPrompts
 {
 public:
+    // How the beep sounds: the desktop's bell sound through the sound library, or the toolkit's beep
+    // only, which loads no library and writes no file (the sound library's server connection may make
+    // files in the home folder).
+    enum class BeepSound { SoundTheme, ToolkitOnly };
+
     // programName is the title of a box given none; parent may be null (boxes before the window shows).
-    WidgetPrompts(QString programName, QWidget *parent = nullptr);
+    WidgetPrompts(QString programName, QWidget *parent = nullptr, BeepSound sound = BeepSound::SoundTheme);
 
     void setParent(QWidget *parent) { m_parent = parent; }
 
