@@ -162,6 +162,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_kept(workingDir)
 {
     setObjectName(QStringLiteral("Form1"));
+    makeAccessibleFrame(this);
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
     // click focus; the board is painted on the window itself, so the window must take none.
     setFocusPolicy(Qt::NoFocus);
@@ -169,7 +170,6 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     setFixedSize(twipsSize(8595, 5715));
     // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
     setFont(layoutFont());
-    makeAccessibleFrame(this);
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
@@ -195,7 +195,10 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     connect(txtVal, &QLineEdit::textChanged, this, [this] {
         if (!m_settingTitle)
             keepSoon();
+        updateUndoButtons();
     });
+    connect(m_undo, &QUndoStack::indexChanged, this, &EditorWindow::updateUndoButtons);
+    updateUndoButtons();
 }
 
 EditorWindow::~EditorWindow()
@@ -205,6 +208,7 @@ EditorWindow::~EditorWindow()
         m_trial->removeEventFilter(this);
     // The controls are deleted after the fields of this class: their last signals must find nothing to do.
     disconnect(txtVal, nullptr, this, nullptr);
+    disconnect(m_undo, nullptr, this, nullptr);
     txtVal->removeEventFilter(this);
     m_keepTimer->stop();
 }
@@ -213,6 +217,7 @@ void EditorWindow::createControls()
 {
     Shape1 = new CursorFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
+    leaveOutOfAccessibleTree(Shape1);
     m_frameLeftTwips = markerLeftTwips(CursorMin);
     m_frameTopTwips = markerLeftTwips(CursorMin);
     Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
@@ -265,6 +270,7 @@ void EditorWindow::createControls()
         Image1[k] = new PixelImage(this);
         Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
         Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
+        leaveOutOfAccessibleTree(Image1[k]);
     }
     Option1[0]->setChecked(true);
 
@@ -298,6 +304,8 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    // Its role before anything asks for its accessible interface, which is made once.
+    showOnlyShownChildren(Picture1, QAccessible::Canvas);
     Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
@@ -335,7 +343,17 @@ void EditorWindow::createControls()
 
     // In the free strip under the command panel, beside the title box.
     cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
+    cmdPlay->setToolTip(tr("Проверить уровень и сыграть его (F5)"));
     connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
+    // Undo and redo for the mouse, in the same strip right of «Играть (F5)», under the brush column.
+    cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("\u21B6"), twipsRect(7440, 4845, 540, 285));
+    cmdUndo->setToolTip(tr("Отменить (Ctrl+Z)"));
+    cmdUndo->setAccessibleName(tr("Отменить"));
+    cmdRedo = makeButton(this, "cmdRedo", QStringLiteral("\u21B7"), twipsRect(8010, 4845, 540, 285));
+    cmdRedo->setToolTip(tr("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    cmdRedo->setAccessibleName(tr("Вернуть"));
+    connect(cmdUndo, &QPushButton::clicked, this, &EditorWindow::undoStep);
+    connect(cmdRedo, &QPushButton::clicked, this, &EditorWindow::redoStep);
     // The window's own shortcut: it acts whichever control has the focus, the title box included.
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     playKey->setContext(Qt::WindowShortcut);
@@ -371,8 +389,9 @@ void EditorWindow::createControls()
 
 void EditorWindow::arrangeTabOrder()
 {
-    const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
-                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal, cmdPlay};
+    const QWidget *order[] = {cmdExit,  cmdRestart, cmdSearch, txtX,    txtY,   Way,
+                              Zabor,    Save,       Command1,  cmdClearMatrix, Picture1, Command2,
+                              txtVal,   cmdPlay,    cmdUndo,   cmdRedo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
 }
@@ -578,7 +597,7 @@ void EditorWindow::cmdPlay_Click()
 
     // The board and title as they stand; the editor's own state is only read.
     prepareTrial();
-    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -593,12 +612,19 @@ void EditorWindow::prepareTrial()
     if (m_trial)
         return;
     // Any level will do until F5 gives it the board.
-    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
-                                           GameMode::Trial);
+    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_board.Cells, QString(), m_workingDir));
     m_trial->setAttribute(Qt::WA_QuitOnClose, false);
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);
     m_trial->installEventFilter(this);
+    // A window manager hands the keyboard to the editor when it is clicked, though the trial blocks it:
+    // the trial takes it back at once, so that its keys and Esc go on working.
+    connect(qApp, &QGuiApplication::focusWindowChanged, m_trial.get(), [this](QWindow *focus) {
+        if (focus && focus == windowHandle() && m_trial->isVisible()) {
+            m_trial->raise();
+            m_trial->activateWindow();
+        }
+    });
     // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
@@ -860,6 +886,7 @@ void EditorWindow::endChange()
     if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
         m_undo->push(step.release());
     m_committedTitle = txtVal->text();
+    updateUndoButtons();
     keepSoon();
 }
 
@@ -904,6 +931,15 @@ void EditorWindow::redoStep()
     commitTitleEdit();
     m_undo->redo();
     keepSoon();
+}
+
+void EditorWindow::updateUndoButtons()
+{
+    // A title still being typed is a step to undo already; redoing would first make it one, which drops
+    // what there was to redo.
+    const bool typing = txtVal->text() != m_committedTitle;
+    cmdUndo->setEnabled(m_undo->canUndo() || typing);
+    cmdRedo->setEnabled(m_undo->canRedo() && !typing);
 }
 
 void EditorWindow::markSaved()
@@ -976,6 +1012,18 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     m_undo->clear();
     m_undo->resetClean();
     m_saved.reset();
+    updateUndoButtons();
+}
+
+QImage EditorWindow::keptBoardPicture(const KeptBoard &kept) const
+{
+    // The board as the editor would paint it, at half its size: enough to tell one drawing from another.
+    Board board;
+    board.Cells = kept.cells;
+    board.Wave = kept.wave;
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette().color(QPalette::Window).rgb(), board, m_tiles);
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void EditorWindow::offerKeptBoards()
@@ -1005,7 +1053,8 @@ void EditorWindow::offerKeptBoards()
             continue;
         }
         const bool restore =
-            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title));
+            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title),
+                               {}, keptBoardPicture(read.board));
         // Ended while the question was open (a signal to end): no answer was given, nothing is thrown away.
         if (m_closed)
             return;
