@@ -195,7 +195,10 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     connect(txtVal, &QLineEdit::textChanged, this, [this] {
         if (!m_settingTitle)
             keepSoon();
+        updateUndoButtons();
     });
+    connect(m_undo, &QUndoStack::indexChanged, this, &EditorWindow::updateUndoButtons);
+    updateUndoButtons();
 }
 
 EditorWindow::~EditorWindow()
@@ -205,6 +208,7 @@ EditorWindow::~EditorWindow()
         m_trial->removeEventFilter(this);
     // The controls are deleted after the fields of this class: their last signals must find nothing to do.
     disconnect(txtVal, nullptr, this, nullptr);
+    disconnect(m_undo, nullptr, this, nullptr);
     txtVal->removeEventFilter(this);
     m_keepTimer->stop();
 }
@@ -335,7 +339,17 @@ void EditorWindow::createControls()
 
     // In the free strip under the command panel, beside the title box.
     cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
+    cmdPlay->setToolTip(tr("Проверить уровень и сыграть его (F5)"));
     connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
+    // Undo and redo for the mouse, in the same strip right of «Играть (F5)», under the brush column.
+    cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("\u21B6"), twipsRect(7440, 4845, 540, 285));
+    cmdUndo->setToolTip(tr("Отменить (Ctrl+Z)"));
+    cmdUndo->setAccessibleName(tr("Отменить"));
+    cmdRedo = makeButton(this, "cmdRedo", QStringLiteral("\u21B7"), twipsRect(8010, 4845, 540, 285));
+    cmdRedo->setToolTip(tr("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    cmdRedo->setAccessibleName(tr("Вернуть"));
+    connect(cmdUndo, &QPushButton::clicked, this, &EditorWindow::undoStep);
+    connect(cmdRedo, &QPushButton::clicked, this, &EditorWindow::redoStep);
     // The window's own shortcut: it acts whichever control has the focus, the title box included.
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     playKey->setContext(Qt::WindowShortcut);
@@ -371,8 +385,9 @@ void EditorWindow::createControls()
 
 void EditorWindow::arrangeTabOrder()
 {
-    const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
-                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal, cmdPlay};
+    const QWidget *order[] = {cmdExit,  cmdRestart, cmdSearch, txtX,    txtY,   Way,
+                              Zabor,    Save,       Command1,  cmdClearMatrix, Picture1, Command2,
+                              txtVal,   cmdPlay,    cmdUndo,   cmdRedo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
 }
@@ -599,6 +614,14 @@ void EditorWindow::prepareTrial()
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);
     m_trial->installEventFilter(this);
+    // A window manager hands the keyboard to the editor when it is clicked, though the trial blocks it:
+    // the trial takes it back at once, so that its keys and Esc go on working.
+    connect(qApp, &QGuiApplication::focusWindowChanged, m_trial.get(), [this](QWindow *focus) {
+        if (focus && focus == windowHandle() && m_trial->isVisible()) {
+            m_trial->raise();
+            m_trial->activateWindow();
+        }
+    });
     // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
@@ -860,6 +883,7 @@ void EditorWindow::endChange()
     if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
         m_undo->push(step.release());
     m_committedTitle = txtVal->text();
+    updateUndoButtons();
     keepSoon();
 }
 
@@ -904,6 +928,15 @@ void EditorWindow::redoStep()
     commitTitleEdit();
     m_undo->redo();
     keepSoon();
+}
+
+void EditorWindow::updateUndoButtons()
+{
+    // A title still being typed is a step to undo already; redoing would first make it one, which drops
+    // what there was to redo.
+    const bool typing = txtVal->text() != m_committedTitle;
+    cmdUndo->setEnabled(m_undo->canUndo() || typing);
+    cmdRedo->setEnabled(m_undo->canRedo() && !typing);
 }
 
 void EditorWindow::markSaved()
@@ -976,6 +1009,18 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     m_undo->clear();
     m_undo->resetClean();
     m_saved.reset();
+    updateUndoButtons();
+}
+
+QImage EditorWindow::keptBoardPicture(const KeptBoard &kept) const
+{
+    // The board as the editor would paint it, at half its size: enough to tell one drawing from another.
+    Board board;
+    board.Cells = kept.cells;
+    board.Wave = kept.wave;
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette().color(QPalette::Window).rgb(), board, m_tiles);
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void EditorWindow::offerKeptBoards()
@@ -1005,7 +1050,8 @@ void EditorWindow::offerKeptBoards()
             continue;
         }
         const bool restore =
-            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title));
+            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title),
+                               {}, keptBoardPicture(read.board));
         // Ended while the question was open (a signal to end): no answer was given, nothing is thrown away.
         if (m_closed)
             return;

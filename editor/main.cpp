@@ -45,7 +45,9 @@ int main(int argc, char *argv[])
     window.show();
     // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.
     brumlo::onTerminationSignals(&window, [&window] { window.close(); });
-    // Boards that a closed, killed or crashed editor kept in this folder are offered back.
+    // Boards that a closed, killed or crashed editor kept in this folder are offered back, in a question
+    // centred over the window.
+    brumlo::waitUntilPlaced(window);
     window.offerKeptBoards();
     // Ended by a signal while a board was being offered: the board is kept, and nothing is left to run.
     if (!window.isVisible())

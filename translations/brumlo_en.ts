@@ -197,6 +197,26 @@
         <translation>%1 lies where the lock file belongs: </translation>
     </message>
     <message>
+        <source>Проверить уровень и сыграть его (F5)</source>
+        <translation>Check the level and play it (F5)</translation>
+    </message>
+    <message>
+        <source>Отменить (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Вернуть (Ctrl+Y, Ctrl+Shift+Z)</source>
+        <translation>Redo (Ctrl+Y, Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>Файл оставлен как есть.</source>
         <translation>The file is left as it is.</translation>
     </message>

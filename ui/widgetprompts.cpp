@@ -9,10 +9,25 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace brumlo {
 
 namespace {
+
+// A message box takes its final size only as it shows, after the toolkit placed it by an earlier one:
+// once shown, it is put right in the middle of its parent window, where the person looks.
+void centreOverParent(QDialog &box, QWidget *parent)
+{
+    if (!parent || !parent->isVisible())
+        return;
+    QTimer::singleShot(0, &box, [&box, parent] {
+        const QRect over = parent->window()->frameGeometry();
+        QRect place = box.frameGeometry();
+        place.moveCenter(over.center());
+        box.move(place.topLeft() + (box.pos() - box.frameGeometry().topLeft()));
+    });
+}
 
 // A sound that is never ready: every ring goes to the toolkit's beep.
 class NoSound : public Bell::Sound
@@ -65,6 +80,7 @@ void WidgetPrompts::showMessage(const QString &text, MessageStyle style, const Q
     // Titles and names come from files and players: never guess markup in them.
     box.setTextFormat(Qt::PlainText);
     widenToTitle(box);
+    centreOverParent(box, m_parent);
     box.exec();
 }
 
@@ -85,16 +101,19 @@ QString WidgetPrompts::askText(const QString &prompt, const QString &title, cons
     return dialog.textValue();
 }
 
-bool WidgetPrompts::askYesNo(const QString &text, const QString &title)
+bool WidgetPrompts::askYesNo(const QString &text, const QString &title, const QImage &picture)
 {
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? m_programName : title, text, QMessageBox::NoButton,
                     m_parent);
     box.setTextFormat(Qt::PlainText);
+    if (!picture.isNull())
+        box.setIconPixmap(QPixmap::fromImage(picture));
     QPushButton *yes = box.addButton(QCoreApplication::translate("WidgetPrompts", "Да"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QCoreApplication::translate("WidgetPrompts", "Нет"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     widenToTitle(box);
+    centreOverParent(box, m_parent);
     box.exec();
     return box.clickedButton() == yes;
 }

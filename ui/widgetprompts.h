@@ -26,7 +26,7 @@ public:
     void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override;
     QString askText(const QString &prompt, const QString &title, const QString &defaultText) override;
     void beep() override;
-    bool askYesNo(const QString &text, const QString &title = {}) override;
+    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override;
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override;
 
 private:
