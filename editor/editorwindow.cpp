@@ -162,6 +162,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_kept(workingDir)
 {
     setObjectName(QStringLiteral("Form1"));
+    makeAccessibleFrame(this);
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
     // click focus; the board is painted on the window itself, so the window must take none.
     setFocusPolicy(Qt::NoFocus);
@@ -169,7 +170,6 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     setFixedSize(twipsSize(8595, 5715));
     // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
     setFont(layoutFont());
-    makeAccessibleFrame(this);
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
@@ -217,6 +217,7 @@ void EditorWindow::createControls()
 {
     Shape1 = new CursorFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
+    leaveOutOfAccessibleTree(Shape1);
     m_frameLeftTwips = markerLeftTwips(CursorMin);
     m_frameTopTwips = markerLeftTwips(CursorMin);
     Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
@@ -269,6 +270,7 @@ void EditorWindow::createControls()
         Image1[k] = new PixelImage(this);
         Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
         Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
+        leaveOutOfAccessibleTree(Image1[k]);
     }
     Option1[0]->setChecked(true);
 
@@ -302,6 +304,8 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    // Its role before anything asks for its accessible interface, which is made once.
+    showOnlyShownChildren(Picture1, QAccessible::Canvas);
     Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));

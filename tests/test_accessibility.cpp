@@ -96,6 +96,12 @@ void TestAccessibility::editorTree()
     const Node *field = named(nodes, QStringLiteral("Поле клавиш"));
     QVERIFY(field);
     QCOMPARE(field->object, keyField);
+    QCOMPARE(field->role, QAccessible::Canvas);
+    // The brushes' pictures and the cursor frame only repeat what the named controls say.
+    for (const Node &node : nodes) {
+        const QString name = node.object ? node.object->objectName() : QString();
+        QVERIFY2(!name.startsWith(QLatin1String("Image1")) && name != QLatin1String("Shape1"), qPrintable(name));
+    }
     QCOMPARE(field->description, QStringLiteral("Клетка 1, 1: старт"));
     QVERIFY(named(nodes, QStringLiteral("Столбец курсора")));
     QCOMPARE(named(nodes, QStringLiteral("Столбец курсора"))->value, QStringLiteral("1"));

@@ -11,13 +11,14 @@ namespace {
 
 const char RoleProperty[] = "brumloAccessibleRole";
 const char ValueProperty[] = "brumloAccessibleValue";
+const char LeftOutProperty[] = "brumloAccessibleLeftOut";
 
 QList<QWidget *> shownChildren(const QWidget *widget)
 {
     QList<QWidget *> shown;
     for (QObject *child : widget->children()) {
         auto *w = qobject_cast<QWidget *>(child);
-        if (w && !w->isWindow() && !w->isHidden())
+        if (w && !w->isWindow() && !w->isHidden() && !w->property(LeftOutProperty).toBool())
             shown.append(w);
     }
     return shown;
@@ -115,6 +116,11 @@ void showOnlyShownChildren(QWidget *container, QAccessible::Role role)
 {
     installAccessibility();
     container->setProperty(RoleProperty, int(role));
+}
+
+void leaveOutOfAccessibleTree(QWidget *widget)
+{
+    widget->setProperty(LeftOutProperty, true);
 }
 
 void setAccessibleValue(QWidget *control, const QString &value)

@@ -23,6 +23,9 @@ void installAccessibility();
 // controls that are shown: never-shown value holders and developer controls stay out of the tree.
 void makeAccessibleFrame(QWidget *window);
 void showOnlyShownChildren(QWidget *container, QAccessible::Role role);
+// A picture that only repeats what a named control says (a brush's picture beside its option button, the
+// cursor frame over the board) is left out of the tree too.
+void leaveOutOfAccessibleTree(QWidget *widget);
 
 // A control with a name and a value a screen reader reads, such as the game's time box with its clock;
 // announce() tells it that the value changed.
