@@ -412,6 +412,7 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     // Nothing is asked and nothing saved on the way out; the unsaved board is kept at once, and a failure
     // to keep it holds nothing up.
     finishStroke();
@@ -525,6 +526,7 @@ void EditorWindow::cmdClearMatrix_Click()
 
 void EditorWindow::cmdRestart_Click()
 {
+    keepReplacedDrawing();
     const ChangeScope change(*this);
     Form_Load();
 }
@@ -763,6 +765,7 @@ void EditorWindow::Command1_Click()
             showLoadFailure(result.error);
             return;
         }
+        keepReplacedDrawing();
         {
             const ChangeScope change(*this);
             m_board.Cells = whole->cells;
@@ -871,6 +874,18 @@ void EditorWindow::markSaved()
     m_saved = SavedState{m_board.Cells, currentState().texts};
     m_keepTimer->stop();
     m_kept.discard();
+    m_kept.discardAside(m_saved->cells, m_saved->texts);
+}
+
+void EditorWindow::keepReplacedDrawing()
+{
+    // The drawing lives on in the undo history only: it stays on disk as a kept board of its own, so that
+    // «X», a kill or a crash after the reset or the load still offers it at the next start.
+    commitTitleEdit();
+    if (!needsKeeping())
+        return;
+    keepNow(true);
+    m_kept.setAside();
 }
 
 bool EditorWindow::needsKeeping() const
@@ -938,15 +953,27 @@ void EditorWindow::offerKeptBoards()
         if (read.state == KeptReadState::Gone)
             continue;
         if (read.state == KeptReadState::Damaged) {
-            m_prompts.showMessage(tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
-                                      .arg(QFileInfo(path).fileName()),
-                                  MessageStyle::Exclamation);
-            QFile::remove(path);
+            // Never deleted for being hard to read: moved aside, under a name that says so.
+            const QString aside = moveDamagedAside(path);
+            const QString text = tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
+                                     .arg(QFileInfo(path).fileName());
+            m_prompts.showMessage(
+                text + QLatin1Char(' ')
+                    + (aside.isEmpty() ? tr("Файл оставлен как есть.")
+                                       : tr("Файл не удалён: он отложен под именем «%1».").arg(QFileInfo(aside).fileName())),
+                MessageStyle::Exclamation);
+            if (m_closed)
+                return;
             continue;
         }
-        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title))) {
+        const bool restore =
+            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title));
+        // Ended while the question was open (a signal to end): no answer was given, nothing is thrown away.
+        if (m_closed)
+            return;
+        if (restore) {
             restoreKept(read.board);
-            m_kept.adopt(path, std::move(claim));
+            m_kept.adopt(path, std::move(claim), read.board);
             return;
         }
         QFile::remove(path);

@@ -179,6 +179,7 @@ private:
     void keepNow(bool tellFailure);
     void restoreKept(const KeptBoard &kept);
     void markSaved();
+    void keepReplacedDrawing();
 
     UserPrompts &m_prompts;
     QDir m_workingDir;
@@ -207,6 +208,7 @@ private:
     KeptBoardFile m_kept;
     QTimer *m_keepTimer = nullptr;
     bool m_keepFailureTold = false;
+    bool m_closed = false;
 
     QWidget *Shape1 = nullptr;
     QLineEdit *txtVal = nullptr;

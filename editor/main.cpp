@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "editorwindow.h"
 #include "filelock.h"
+#include "termination.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -39,7 +40,12 @@ int main(int argc, char *argv[])
     prompts.setParent(&window);
     window.Form_Load();
     window.show();
+    // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.
+    brumlo::onTerminationSignals(&window, [&window] { window.close(); });
     // Boards that a closed, killed or crashed editor kept in this folder are offered back.
     window.offerKeptBoards();
+    // Ended by a signal while a board was being offered: the board is kept, and nothing is left to run.
+    if (!window.isVisible())
+        return 0;
     return app.exec();
 }

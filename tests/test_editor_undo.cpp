@@ -208,6 +208,9 @@ private Q_SLOTS:
     void damagedKeptFileIsToldOnce();
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
+    void replacedDrawingOutlivesTheEditor_data();
+    void replacedDrawingOutlivesTheEditor();
+    void foreignKeptFilesAreLeftAlone();
 };
 
 void TestEditorUndo::initTestCase()
@@ -477,13 +480,17 @@ void TestEditorUndo::damagedKeptFileIsToldOnce()
     const QList<PromptCall> boxes = editor.prompts.ofKind(PromptCall::Message);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text,
-             QStringLiteral("Несохранённый уровень в файле «.brumlo-kept.00000000000000ff» повреждён, и восстановить его нельзя."));
+             QStringLiteral("Несохранённый уровень в файле «.brumlo-kept.00000000000000ff» повреждён, и восстановить его нельзя. "
+                            "Файл не удалён: он отложен под именем «.brumlo-damaged-kept.00000000000000ff»."));
     QCOMPARE(boxes[0].style, int(MessageStyle::Exclamation));
     QCOMPARE(editor.prompts.ofKind(PromptCall::Question).size(), 0);
     Board initial;
     initialiseBoard(initial);
     QCOMPARE(editor.window.board().Cells, initial.Cells);
     QCOMPARE(keptFiles(dir.path()), QStringList());
+    // Never deleted for being hard to read: moved aside, every byte kept.
+    QCOMPARE(readAll(QDir(dir.path()).filePath(QStringLiteral(".brumlo-damaged-kept.00000000000000ff"))), bytes);
+    QCOMPARE(levelNames(dir.path()), QStringList{QStringLiteral("Level1")});
 
     Editor next(dir.path());
     next.window.offerKeptBoards();
@@ -554,6 +561,111 @@ void TestEditorUndo::severalKeptBoardsNewestFirst()
     QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), QStringLiteral("Средний"));
     QCOMPARE(int(editor.window.board().Cells.at(3, 4)), int(CellConcrete));
     QCOMPARE(keptFiles(dir.path()), (QStringList{paths[1], paths[0]}));
+}
+
+void TestEditorUndo::replacedDrawingOutlivesTheEditor_data()
+{
+    QTest::addColumn<QString>("replace"); // the command that replaces the drawing
+    QTest::addColumn<bool>("killed");     // killed (no close at all), or ended with «X»
+
+    QTest::newRow("«Сброс», then a kill") << "cmdRestart" << true;
+    QTest::newRow("«Сброс», then «X»") << "cmdRestart" << false;
+    QTest::newRow("«Загрузить», then a kill") << "load" << true;
+    QTest::newRow("«Загрузить», then «X»") << "load" << false;
+}
+
+// A drawing that «Сброс» or «Загрузить» replaced lives on in the undo history: it stays on disk too, so a
+// kill or «X» right after still has it offered at the next start. Undone back to it, the editor keeps it
+// in that same file; saved, the file goes.
+void TestEditorUndo::replacedDrawingOutlivesTheEditor()
+{
+    QFETCH(QString, replace);
+    QFETCH(bool, killed);
+
+    QTemporaryDir dir;
+    Board drawn;
+    {
+        auto first = std::make_unique<Editor>(dir.path());
+        first->window.keepDelayMs = 60000; // nothing kept by the timer: only what the command itself keeps
+        first->act(QStringLiteral("key:Right*3"));
+        first->act(QStringLiteral("key:Enter"));
+        first->act(QStringLiteral("title:Недорисованный"));
+        drawn = first->window.board();
+        QCOMPARE(keptFiles(dir.path()), QStringList());
+        first->act(replace == QLatin1String("load") ? QStringLiteral("load") : QStringLiteral("click:cmdRestart"));
+        QCOMPARE(keptFiles(dir.path()).size(), 1);
+        QCOMPARE(readKeptBoard(keptFiles(dir.path()).value(0)).board.texts.title, QStringLiteral("Недорисованный"));
+
+        if (!killed) {
+            // Undone back to it and on again: still one file for that drawing.
+            first->act(QStringLiteral("undo"));
+            first->window.keepDelayMs = 0;
+            first->act(QStringLiteral("redo"));
+
+            QTest::mouseClick(first->child("cmdExit"), Qt::LeftButton);
+        }
+        QCOMPARE(first->prompts.messageTexts(), QStringList());
+        // A kill: the window goes without closing, its locks with the process.
+        first.reset();
+    }
+    // The reset keeps the title: its board with that title is unsaved too, and «X» keeps it as well, newer.
+    const bool resetKeptToo = replace == QLatin1String("cmdRestart") && !killed;
+    QCOMPARE(keptFiles(dir.path()).size(), resetKeptToo ? 2 : 1);
+
+    Editor next(dir.path());
+    if (resetKeptToo)
+        next.prompts.questionAnswers = {false, true};
+    next.window.offerKeptBoards();
+    const QList<PromptCall> questions = next.prompts.ofKind(PromptCall::Question);
+    QCOMPARE(questions.size(), resetKeptToo ? 2 : 1);
+    QCOMPARE(questions.last().text, QStringLiteral("Найден несохранённый уровень «Недорисованный». Восстановить его?"));
+    QCOMPARE(next.window.board().Cells, drawn.Cells);
+
+    next.prompts.fileAnswers = {FileChoice{false, QDir(dir.path()).filePath(QStringLiteral("Level2"))}};
+    QTest::mouseClick(next.child("Save"), Qt::LeftButton);
+    QCOMPARE(keptFiles(dir.path()), QStringList());
+}
+
+// Only kept files of the exact shape that are this user's regular files are read, offered or removed: a
+// person's ".brumlo-kept.notes", names of another shape, a link and (as root) another user's file stay
+// byte for byte, and nothing is asked or said about them.
+void TestEditorUndo::foreignKeptFilesAreLeftAlone()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    KeptBoard board;
+    Board b;
+    initialiseBoard(b);
+    board.cells = b.Cells;
+    board.wave = b.Wave;
+    board.texts = {QStringLiteral("Чужой"), DefaultPath, DefaultCaption};
+    const QByteArray whole = keptBoardBytes(board);
+    const QMap<QString, QByteArray> files = {
+        {QStringLiteral(".brumlo-kept.notes"), QByteArray("my notes\n")},
+        {QStringLiteral(".brumlo-kept.0123456789ABCDEF"), whole},
+        {QStringLiteral(".brumlo-kept.0123456789abcdef0"), whole},
+        {QStringLiteral(".brumlo-kept.0123456789abcdeg"), QByteArray("damaged")},
+    };
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QVERIFY(writeAll(folder.filePath(file.key()), file.value()));
+    const QString target = folder.filePath(QStringLiteral("target"));
+    QVERIFY(writeAll(target, whole));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))));
+    const QString others = folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a2"));
+    if (::geteuid() == 0) {
+        QVERIFY(writeAll(others, "another user's\n"));
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    }
+
+    Editor editor(dir.path());
+    editor.window.offerKeptBoards();
+    QCOMPARE(editor.prompts.calls.size(), 0);
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QCOMPARE(readAll(folder.filePath(file.key())), file.value());
+    QCOMPARE(readAll(target), whole);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))).isSymLink());
+    if (::geteuid() == 0)
+        QCOMPARE(readAll(others), QByteArray("another user's\n"));
 }
 
 QTEST_MAIN(TestEditorUndo)

@@ -197,6 +197,14 @@
         <translation>%1 lies where the lock file belongs: </translation>
     </message>
     <message>
+        <source>Файл оставлен как есть.</source>
+        <translation>The file is left as it is.</translation>
+    </message>
+    <message>
+        <source>Файл не удалён: он отложен под именем «%1».</source>
+        <translation>The file is not deleted: it is put aside as “%1”.</translation>
+    </message>
+    <message>
         <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохрани его кнопкой «Сохранить».</source>
         <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
     </message>
@@ -262,6 +270,18 @@
     <message>
         <source>файл больше разрешённого размера</source>
         <translation>the file is larger than allowed</translation>
+    </message>
+    <message>
+        <source>%1 — ссылка, которую сделал другой пользователь (%2); по чужой ссылке файл не открывается, чтобы тебе не подсунули чужой файл</source>
+        <translation>%1 is a link made by another user (%2); a file is never opened through another user&apos;s link, so that nobody can slip you a file that is not yours</translation>
+    </message>
+    <message>
+        <source>файл занят другой программой: </source>
+        <translation>the file is in use by another program: </translation>
+    </message>
+    <message>
+        <source>%1 — ссылка на %2, а папки %3 нет</source>
+        <translation>%1 is a link to %2, but there is no folder %3</translation>
     </message>
 </context>
 <context>
