@@ -12,9 +12,11 @@
 #include "scriptedprompts.h"
 #include "testfiles.h"
 #include "twips.h"
+#include "widgetprompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -182,6 +184,14 @@ QStringList levelNames(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// A kept board as the restore question shows it: painted as the editor paints it, at half the size.
+QImage smallPicture(const Board &board, const QPalette &palette)
+{
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette.color(QPalette::Window).rgb(), board, TileSet::forProgram(Program::Editor));
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 Grid loadedCells(const QString &path)
 {
     QFile file(path);
@@ -208,6 +218,8 @@ private Q_SLOTS:
     void damagedKeptFileIsToldOnce();
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
+    void undoButtons();
+    void restoreQuestionOverTheEditor();
     void replacedDrawingOutlivesTheEditor_data();
     void replacedDrawingOutlivesTheEditor();
     void foreignKeptFilesAreLeftAlone();
@@ -560,7 +572,124 @@ void TestEditorUndo::severalKeptBoardsNewestFirst()
                                  QStringLiteral("Найден несохранённый уровень «Средний». Восстановить его?")}));
     QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), QStringLiteral("Средний"));
     QCOMPARE(int(editor.window.board().Cells.at(3, 4)), int(CellConcrete));
+    // Each question shows its own board, small.
+    const QList<PromptCall> questions = editor.prompts.ofKind(PromptCall::Question);
+    for (int i = 0; i < 2; ++i) {
+        Board shown;
+        initialiseBoard(shown);
+        shown.Cells.set(3, 5 - i, CellConcrete);
+        QCOMPARE(questions[i].picture, smallPicture(shown, editor.window.palette()));
+    }
+    QVERIFY(questions[0].picture != questions[1].picture);
     QCOMPARE(keptFiles(dir.path()), (QStringList{paths[1], paths[0]}));
+}
+
+// The two buttons right of «Играть (F5)»: where they are, what they tell, when they can be clicked, and
+// that a click undoes and redoes as the keys do, a whole stroke at a time.
+void TestEditorUndo::undoButtons()
+{
+    Editor editor;
+    auto *undo = editor.child<QPushButton>("cmdUndo");
+    auto *redo = editor.child<QPushButton>("cmdRedo");
+    auto *play = editor.child<QPushButton>("cmdPlay");
+    QCOMPARE(undo->text(), QStringLiteral("↶"));
+    QCOMPARE(redo->text(), QStringLiteral("↷"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Отменить (Ctrl+Z)"));
+    QCOMPARE(redo->toolTip(), QStringLiteral("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    QCOMPARE(play->toolTip(), QStringLiteral("Проверить уровень и сыграть его (F5)"));
+    for (QPushButton *button : {undo, redo}) {
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->parentWidget(), &editor.window);
+        QCOMPARE(button->geometry().top(), play->geometry().top());
+        QVERIFY(button->geometry().left() > play->geometry().right());
+        QVERIFY(editor.window.rect().contains(button->geometry()));
+        for (QWidget *other : editor.window.findChildren<QWidget *>()) {
+            if (other != button && other->isVisible() && other->parentWidget() == &editor.window)
+                QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    QCOMPARE(play->nextInFocusChain(), undo);
+    QCOMPARE(undo->nextInFocusChain(), redo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    editor.act(QStringLiteral("stroke:3,3,9"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    Board expected = initialBoard();
+    applyChanges(expected.Cells, QStringLiteral("3,3=255 4,3=255 5,3=255 6,3=255 7,3=255 8,3=255 9,3=255"));
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // A title being typed can be undone from the button, which takes the whole edit back.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(redo->isEnabled());
+    auto *title = editor.child<QLineEdit>("txtVal");
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClicks(title, QStringLiteral("xy"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled()); // the edit becomes a step first, which drops the redo
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(title->text(), DefaultTitle);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+}
+
+// The real question box: centred over the editor wherever it stands, with the kept board's picture in
+// place of the question mark, and its text as it is.
+void TestEditorUndo::restoreQuestionOverTheEditor()
+{
+    QTemporaryDir dir;
+    Board kept;
+    initialiseBoard(kept);
+    kept.Cells.set(9, 9, CellWhiteWall);
+    QVERIFY(writeAll(QDir(dir.path()).filePath(QStringLiteral(".brumlo-kept.00000000000000ab")),
+                     keptBoardBytes(KeptBoard{kept.Cells, kept.Wave, {QStringLiteral("Башня"), DefaultPath, DefaultCaption}})));
+    WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    EditorWindow window(prompts, QDir(dir.path()));
+    prompts.setParent(&window);
+    window.Form_Load();
+    window.move(310, 170);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QRect boxPlace;
+    QString boxText;
+    QPixmap boxPicture;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        // Placed once shown: looked at on the next tick.
+        if (boxPlace.isNull()) {
+            boxPlace = QRect(0, 0, 1, 1);
+            return;
+        }
+        watcher.stop();
+        boxPlace = box->frameGeometry();
+        boxText = box->text();
+        boxPicture = box->iconPixmap();
+        box->reject();
+    });
+    watcher.start(20);
+    window.offerKeptBoards();
+
+    QCOMPARE(boxText, QStringLiteral("Найден несохранённый уровень «Башня». Восстановить его?"));
+    QVERIFY2((boxPlace.center() - window.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2 %3x%4").arg(boxPlace.x()).arg(boxPlace.y())
+                            .arg(boxPlace.width()).arg(boxPlace.height())));
+    QCOMPARE(boxPicture.toImage().convertToFormat(QImage::Format_RGB32),
+             smallPicture(kept, window.palette()).convertToFormat(QImage::Format_RGB32));
+    // Esc, «Нет»: the board stays the new one.
+    QCOMPARE(window.board().Cells.at(9, 9), CellPath);
 }
 
 void TestEditorUndo::replacedDrawingOutlivesTheEditor_data()

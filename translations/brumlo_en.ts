@@ -197,6 +197,26 @@
         <translation>%1 lies where the lock file belongs: </translation>
     </message>
     <message>
+        <source>Проверить уровень и сыграть его (F5)</source>
+        <translation>Check the level and play it (F5)</translation>
+    </message>
+    <message>
+        <source>Отменить (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Вернуть (Ctrl+Y, Ctrl+Shift+Z)</source>
+        <translation>Redo (Ctrl+Y, Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>Файл оставлен как есть.</source>
         <translation>The file is left as it is.</translation>
     </message>
@@ -207,6 +227,54 @@
     <message>
         <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохрани его кнопкой «Сохранить».</source>
         <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
+    </message>
+    <message>
+        <source>Кисть %1: %2</source>
+        <translation>Brush %1: %2</translation>
+    </message>
+    <message>
+        <source>Поле клавиш</source>
+        <translation>Key field</translation>
+    </message>
+    <message>
+        <source>Столбец курсора</source>
+        <translation>Cursor column</translation>
+    </message>
+    <message>
+        <source>Строка курсора</source>
+        <translation>Cursor row</translation>
+    </message>
+    <message>
+        <source>Клетка %1, %2: %3</source>
+        <translation>Cell %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>пол</source>
+        <translation>floor</translation>
+    </message>
+    <message>
+        <source>старт</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>финиш</source>
+        <translation>finish</translation>
+    </message>
+    <message>
+        <source>бетон</source>
+        <translation>concrete</translation>
+    </message>
+    <message>
+        <source>белая стена</source>
+        <translation>white wall</translation>
+    </message>
+    <message>
+        <source>стена</source>
+        <translation>wall</translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
     </message>
 </context>
 <context>
