@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -109,6 +110,10 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_table);
+    auto *keys = new QLabel(tr("Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова"), this);
+    keys->setObjectName(QStringLiteral("lblKeys"));
+    keys->setWordWrap(true);
+    layout->addWidget(keys);
     resize(twipsSize(6600, 4500));
 
     if (currentRow >= 0) {
