@@ -504,6 +504,10 @@
         <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
         <translation>The name has letters that the game cannot write into its files: “%1”. The record and the name file will show a “?” for each of them.</translation>
     </message>
+    <message>
+        <source>Уровень %1 не открыт: %2.</source>
+        <translation>Level %1 was not opened: %2.</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelRewrite</name>
