@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader finds: the accessible tree of each window walked through Qt's own interfaces, as an
-// AT-SPI client would walk it: the window is a frame named by its caption, the controls a player reads
-// have their names and values, and no never-shown control is in the tree.
+// The windows on a player's desktop. What a screen reader finds: the accessible tree of each window walked
+// through Qt's own interfaces, as an AT-SPI client would walk it: the window is a frame named by its
+// caption, the controls a player reads have their names and values, and no never-shown control is in the
+// tree. Their frames: fixed size, no maximise button, and the game's window opens centred.
+#include "aboutbox.h"
 #include "editorwindow.h"
 #include "scriptedprompts.h"
+#include "toolkit.h"
 
 #include <QAccessible>
 #include <QTemporaryDir>
@@ -67,15 +70,17 @@ QStringList hiddenIn(const QList<Node> &nodes)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestPlayerDesktop : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void editorTree();
+    void fixedFrames();
+    void centredOnTheScreen();
 };
 
-void TestAccessibility::editorTree()
+void TestPlayerDesktop::editorTree()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -134,5 +139,43 @@ void TestAccessibility::editorTree()
              QStringLiteral("Клетка 2, 2: пол"));
 }
 
-QTEST_MAIN(TestAccessibility)
-#include "test_accessibility.moc"
+// Neither window nor the about box can be resized, and none asks for a maximise button; the about box
+// asks for no minimise button either.
+void TestPlayerDesktop::fixedFrames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPrompts prompts;
+    EditorWindow editor(prompts, QDir(dir.path()));
+    QPointer<AboutBox> about;
+    AboutBox::showAbout(about);
+    QVERIFY(about);
+    for (QWidget *window : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(about.data())}) {
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY2(!(window->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(window->objectName()));
+        QVERIFY2(window->windowFlags() & Qt::CustomizeWindowHint, qPrintable(window->objectName()));
+    }
+    QVERIFY(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
+    delete about;
+}
+
+// Without a window manager a window opens where it is put, 0, 0 unless put elsewhere.
+void TestPlayerDesktop::centredOnTheScreen()
+{
+    QWidget window;
+    window.setFixedSize(482, 337);
+    centreOnScreen(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The frame is not known before the window is shown: its own size is centred, within the frame's width.
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const int slack = qMax(frame.width() - window.width(), frame.height() - window.height()) / 2 + 1;
+    const QString where = QStringLiteral("%1, %2 of %3 x %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    QVERIFY2(qAbs(frame.center().x() - area.center().x()) <= slack, qPrintable(where));
+    QVERIFY2(qAbs(frame.center().y() - area.center().y()) <= slack, qPrintable(where));
+}
+
+QTEST_MAIN(TestPlayerDesktop)
+#include "test_player_desktop.moc"
