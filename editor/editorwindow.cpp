@@ -597,7 +597,7 @@ void EditorWindow::cmdPlay_Click()
 
     // The board and title as they stand; the editor's own state is only read.
     prepareTrial();
-    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -612,8 +612,7 @@ void EditorWindow::prepareTrial()
     if (m_trial)
         return;
     // Any level will do until F5 gives it the board.
-    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
-                                           GameMode::Trial);
+    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_board.Cells, QString(), m_workingDir));
     m_trial->setAttribute(Qt::WA_QuitOnClose, false);
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);

@@ -13,10 +13,12 @@ LevelSource LevelSource::folder(const QDir &dir)
     return source;
 }
 
-LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title)
+LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title, const QDir &workingDir)
 {
     LevelSource source;
     source.m_inMemory = true;
+    source.m_rules = PlayRules::trial();
+    source.m_dir = workingDir;
     source.m_bytes = levelFileBytes(cells, title);
     return source;
 }
@@ -40,6 +42,13 @@ LevelReading LevelSource::read(int number) const
     reading.found = true;
     reading.whole = readLevelWhole(file, LevelParts::All, &reading.result);
     return reading;
+}
+
+QString LevelSource::resultPath(int number) const
+{
+    if (!m_rules.keepsResults)
+        return QString();
+    return m_dir.filePath(levelFileName(number));
 }
 
 int LevelSource::count(int previousCount) const
