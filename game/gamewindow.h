@@ -152,6 +152,8 @@ private:
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
+    // The time box's and the record boxes' values for a screen reader, from what their labels show.
+    void tellScreenReader();
     const PlayRules &rules() const { return m_levels.rules(); }
 
     UserPrompts &m_prompts;

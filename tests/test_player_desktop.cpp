@@ -4,8 +4,10 @@
 // caption, the controls a player reads have their names and values, and no never-shown control is in the
 // tree. Their frames: fixed size, no maximise button, and the game's window opens centred.
 #include "aboutbox.h"
+#include "cp1251.h"
 #include "editorwindow.h"
 #include "scriptedprompts.h"
+#include "test_game_support.h"
 #include "toolkit.h"
 
 #include <QAccessible>
@@ -76,6 +78,7 @@ class TestPlayerDesktop : public QObject
 
 private Q_SLOTS:
     void editorTree();
+    void gameTree();
     void fixedFrames();
     void centredOnTheScreen();
 };
@@ -139,6 +142,52 @@ void TestPlayerDesktop::editorTree()
              QStringLiteral("Клетка 2, 2: пол"));
 }
 
+void TestPlayerDesktop::gameTree()
+{
+    GameStand stand;
+    Layout layout;
+    layout.cells = {{QPoint(1, 2), CellWall}};
+    stand.writeLevel(1, layout, QStringLiteral("Лабиринт"), toCp1251(QStringLiteral("4,12,1,\"Петя\"")));
+    GameWindow &window = stand.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *timeBox = stand.child("Picture1");
+
+    QList<Node> nodes = walk(QAccessible::queryAccessibleInterface(&window));
+    QVERIFY(!nodes.isEmpty());
+    QCOMPARE(nodes.first().role, QAccessible::Window);
+    QCOMPARE(nodes.first().name, QStringLiteral("Brumlo - Лабиринт"));
+    QCOMPARE(hiddenIn(nodes), QStringList());
+    const Node *time = named(nodes, QStringLiteral("Твоё время"));
+    QVERIFY(time);
+    QCOMPARE(time->object, timeBox);
+    QCOMPARE(time->value, QStringLiteral("0:0:0"));
+    QVERIFY(named(nodes, QStringLiteral("Рекордсмен")));
+    QCOMPARE(named(nodes, QStringLiteral("Рекордсмен"))->value, QStringLiteral("Петя"));
+    QVERIFY(named(nodes, QStringLiteral("Время рекорда")));
+    QCOMPARE(named(nodes, QStringLiteral("Время рекорда"))->value, QStringLiteral("1:12:4"));
+    QVERIFY(named(nodes, QStringLiteral("Уровень 1")));
+    // The clock's own label is told through the box alone.
+    for (const Node &node : nodes)
+        QVERIFY(node.object != stand.child("Label1"));
+
+    // The clock runs: the box's value stays through its tenths; a step tells the time, and so does a
+    // wall hit.
+    const auto told = [timeBox] { return QAccessible::queryAccessibleInterface(timeBox)->text(QAccessible::Value); };
+    stand.key(Qt::Key_Right);
+    for (int i = 0; i < 12; ++i)
+        QMetaObject::invokeMethod(stand.timer("Timer2"), "timeout", Qt::DirectConnection);
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:1:2"));
+    QCOMPARE(told(), QStringLiteral("0:0:0"));
+    stand.key(Qt::Key_Right);
+    QCOMPARE(told(), QStringLiteral("0:1:2"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(timeBox)->text(QAccessible::Description), QStringLiteral("0:1:2"));
+    stand.key(Qt::Key_Left);
+    stand.key(Qt::Key_Left);
+    stand.key(Qt::Key_Down); // onto the wall at (1, 2)
+    QCOMPARE(told(), QStringLiteral("0:0:0"));
+}
+
 // Neither window nor the about box can be resized, and none asks for a maximise button; the about box
 // asks for no minimise button either.
 void TestPlayerDesktop::fixedFrames()
@@ -147,16 +196,21 @@ void TestPlayerDesktop::fixedFrames()
     QVERIFY(dir.isValid());
     ScriptedPrompts prompts;
     EditorWindow editor(prompts, QDir(dir.path()));
+    GameStand stand;
+    GameWindow &game = stand.create();
     QPointer<AboutBox> about;
     AboutBox::showAbout(about);
     QVERIFY(about);
-    for (QWidget *window : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(about.data())}) {
+    for (QWidget *window : {static_cast<QWidget *>(&editor), static_cast<QWidget *>(&game),
+                            static_cast<QWidget *>(about.data())}) {
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY2(!(window->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(window->objectName()));
         QVERIFY2(window->windowFlags() & Qt::CustomizeWindowHint, qPrintable(window->objectName()));
     }
     QVERIFY(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
+    // The game's frame has no buttons at all: «_» and «X» on its panel take their place.
+    QVERIFY(!(game.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)));
     delete about;
 }
 

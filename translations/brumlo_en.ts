@@ -504,6 +504,18 @@
         <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
         <translation>The name has letters that the game cannot write into its files: “%1”. The record and the name file will show a “?” for each of them.</translation>
     </message>
+    <message>
+        <source>Твоё время</source>
+        <translation>Your time</translation>
+    </message>
+    <message>
+        <source>Рекордсмен</source>
+        <translation>Record holder</translation>
+    </message>
+    <message>
+        <source>Время рекорда</source>
+        <translation>Record time</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelRewrite</name>
