@@ -574,6 +574,12 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     const auto loadFailed = [this] {
         m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
     };
+    // Another user's link in the level's place is never followed: said so, the board left as shown.
+    if (reading.refusal.isError()) {
+        m_prompts.showMessage(tr("Уровень %1 не открыт: %2.").arg(LevelPath, reading.refusal.description),
+                              MessageStyle::Exclamation);
+        return false;
+    }
 
     // Taken over only whole: a damaged file leaves the board as shown.
     if (!reading.whole) {

@@ -37,8 +37,13 @@ LevelReading LevelSource::read(int number) const
         return reading;
     }
     QFile file(m_dir.filePath(levelFileName(number)));
-    if (openForReading(file).isError())
+    if (const FileError error = openForReading(file); error.isError()) {
+        if (const FileError refusal = foreignLinkRefusal(file.fileName()); refusal.isError()) {
+            reading.found = true;
+            reading.refusal = refusal;
+        }
         return reading;
+    }
     reading.found = true;
     reading.whole = readLevelWhole(file, LevelParts::All, &reading.result);
     return reading;

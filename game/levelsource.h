@@ -20,6 +20,9 @@ struct LevelReading
     bool found = false; // false: there is no level of that number, as with a missing level file
     std::optional<LevelContent> whole; // the level, when its grid reads whole
     LevelReadResult result;            // what was read either way
+    // The level file is another user's link, which is never followed (levelfile.h): found, not read, and
+    // this says why, naming the link and its owner.
+    FileError refusal;
 };
 
 // What the player may do while a level is played, and what follows its finish.

@@ -4,13 +4,16 @@
 // question), says "offered STEP SHA1" for it (or "offered none") and "ready", then draws the steps of
 // editordrawing.h through the window's handlers without end, from where the kept board had got to.
 // "terminate FOLDER STEPS" draws the first STEPS steps with nothing kept by the timer, says "drew STEP SHA1"
-// and waits in the event loop, ending as the program does on SIGTERM and SIGHUP.
+// and waits in the event loop, ending as the program does on SIGTERM and SIGHUP. "keep FOLDER" keeps a board
+// titled "Первый" there, says its kept file, waits for a line on its input, keeps one titled "Второй" and
+// says its kept file again.
 // "stroke FOLDER" presses the left button on the board and drags it along the stroke of editordrawing.h,
 // one cell every 20 ms, saying "cell K" after the K-th, never releasing it. "offer FOLDER" starts as the
 // program does, takes the board offered and says "offered K" for a board that holds the first K cells
 // of that stroke, "offered none", or "offered other" for any other board.
 #include "editordrawing.h"
 #include "editorwindow.h"
+#include "keptboard.h"
 #include "keycodes.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
@@ -180,6 +183,30 @@ int drawThenWait(const QDir &folder, int steps)
     return QApplication::exec();
 }
 
+int keepTwice(const QDir &folder)
+{
+    KeptBoardFile kept(folder);
+    KeptBoard board;
+    Board initial;
+    initialiseBoard(initial);
+    board.cells = initial.Cells;
+    board.wave = initial.Wave;
+    for (const char *title : {"Первый", "Второй"}) {
+        board.texts.title = QString::fromUtf8(title);
+        if (const FileError error = kept.write(board); error.isError()) {
+            say("failed " + error.description.toUtf8());
+            return 3;
+        }
+        say("kept " + QFile::encodeName(kept.path()));
+        if (board.texts.title == QStringLiteral("Первый")) {
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -188,6 +215,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("draw"))
         return draw(QDir(args[2]));
+    if (args.size() == 3 && args[1] == QLatin1String("keep"))
+        return keepTwice(QDir(args[2]));
     if (args.size() == 4 && args[1] == QLatin1String("terminate"))
         return drawThenWait(QDir(args[2]), args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("stroke"))

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brumlo;
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void strayBytesAfterAWholeBoard();
     void keptFileNeverWrittenThroughALink_data();
     void keptFileNeverWrittenThroughALink();
+    void anotherUsersLinkInAStickyFolder();
 };
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
@@ -416,6 +418,58 @@ void TestEditorKeeping::keptFileNeverWrittenThroughALink()
     QCOMPARE(findKeptBoards(QDir(shared)), QStringList{own.path()});
     QCOMPARE(entries(dir.filePath(QStringLiteral("private"))).size(), targetKind == QLatin1String("device") ? 0 : 1);
     own.discard();
+}
+
+// An author who is not root, in a sticky folder open to all: another user's link put in the place of the
+// kept file cannot even be replaced there. The board moves to a new name of its own; the file the link
+// points at, one the author may write, keeps every byte.
+void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("an author and another user need the tests to run as root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString target = dir.filePath(QStringLiteral("private/own"));
+    const QByteArray old = "the author's own file\n";
+    QVERIFY(writeAll(target, old));
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+
+    QProcess author;
+    author.setChildProcessModifier([] {
+        // Without the switch the row would test root, who may replace anything: the driver is not run.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(77);
+    });
+    author.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("keep"), shared});
+    QVERIFY(author.waitForStarted(10000));
+    if (!author.waitForReadyRead(10000) && author.state() == QProcess::NotRunning && author.exitCode() == 77)
+        QSKIP("the switch to user 65534 was refused here");
+    const QByteArray first = author.readLine().trimmed();
+    QVERIFY2(first.startsWith("kept "), first.constData());
+    const QString path = QFile::decodeName(first.mid(5));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(target, path));
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), 1, 1), 0); // a third user's
+    author.write("go\n");
+    author.closeWriteChannel();
+    QVERIFY(author.waitForFinished(10000));
+    QCOMPARE(author.exitCode(), 0);
+    const QByteArray second = author.readAll().trimmed();
+    QVERIFY2(second.startsWith("kept "), second.constData());
+    const QString moved = QFile::decodeName(second.mid(5));
+
+    QCOMPARE(readAll(target), old);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(moved != path);
+    QFile keptFile(moved);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    const std::optional<KeptBoard> kept = keptBoardFromBytes(keptFile.readAll());
+    QVERIFY(kept);
+    QCOMPARE(kept->texts.title, QStringLiteral("Второй"));
 }
 
 QTEST_GUILESS_MAIN(TestEditorKeeping)

@@ -30,7 +30,9 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working\n"
     "                                   folder by default) as the game does; print each\n"
     "                                   finding, and the title, shortest walk and record\n"
-    "                                   of each sound level.\n"
+    "                                   of each sound level. The run kept with a record\n"
+    "                                   is played again from the start and reported as\n"
+    "                                   confirmed, stale (the game ignores it) or false.\n"
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png.\n"
@@ -40,8 +42,8 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
-    "play (records: a level does not read), 2 for a usage error, a folder that\n"
-    "cannot be read or a level that cannot be drawn.");
+    "play or a kept run is false (records: a level does not read), 2 for a usage\n"
+    "error, a folder that cannot be read or a level that cannot be drawn.");
 
 // Qt's help text names the program by the path it was started with; a person types its name.
 QString helpText(const QCommandLineParser &parser)

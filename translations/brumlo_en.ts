@@ -516,6 +516,10 @@
         <source>Время рекорда</source>
         <translation>Record time</translation>
     </message>
+    <message>
+        <source>Уровень %1 не открыт: %2.</source>
+        <translation>Level %1 was not opened: %2.</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelRewrite</name>
