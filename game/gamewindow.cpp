@@ -472,7 +472,7 @@ void GameWindow::LevelCompleted()
     // The record box is shown by the rewrite, once it has read the record the file holds now (another game
     // may have beaten the one read at the load), and before the file is written.
     if (rules().keepsResults || announce)
-        rewriteLevelFile(announce);
+        rewriteLevelFile(announce, &m_core.recordedSteps());
     switch (rules().afterFinish) {
     case PlayRules::AfterFinish::NextLevel:
         LevelIndex = qint16(LevelIndex + 1);
@@ -497,7 +497,7 @@ void GameWindow::Save_Click()
     rewriteLevelFile(false);
 }
 
-void GameWindow::rewriteLevelFile(bool announceRecord)
+void GameWindow::rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps)
 {
     LevelPath = levelFileName(LevelIndex);
     const RunTime run = m_core.runTime();
@@ -514,10 +514,13 @@ void GameWindow::rewriteLevelFile(bool announceRecord)
         tellRecord(m_core.record());
         return;
     }
+    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
+                             steps ? *steps : QList<RunStep>()};
     const RewriteResult result = rewriteLevel(
         level->resultPath, level->loaded, board.Cells, LevelTitle,
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
-        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr);
+        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
+        steps ? &finished : nullptr);
     // The file could not be read again: the box goes by the record read at the load.
     if (!told)
         tellRecord(m_core.record());

@@ -147,8 +147,9 @@ private:
     void showSprite(int facing, SpritePaint when);
     void setCaption(const QString &caption);
     // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
-    // record the file holds at that moment (the completion does, the hidden button does not).
-    void rewriteLevelFile(bool announceRecord);
+    // record the file holds at that moment (the completion does, the hidden button does not). steps: the
+    // finished run's, kept beside the level when it sets the record; the hidden button keeps none.
+    void rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps = nullptr);
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
