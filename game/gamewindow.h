@@ -11,6 +11,7 @@
 #include "levelsource.h"
 #include "painter.h"
 #include "playcore.h"
+#include "recordrun.h"
 
 #include <QImage>
 #include <QPointer>
@@ -67,6 +68,8 @@ public:
     void Scroller_Change(); // the number picker of the level choice
 
     void Timer2_Timer(); // run clock, every 100 ms
+    void GhostTimer_Timer(); // the ghost's next step is due
+    void ReplayTimer_Timer(); // the replay's next step is due
     void Timer1_Timer(); // wave readout (never enabled)
 
     void Save_Click(); // «Сохранить» (hidden): the level-file rewrite
@@ -122,6 +125,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -153,7 +157,20 @@ private:
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
-    const PlayRules &rules() const { return m_levels.rules(); }
+    const PlayRules &rules() const;
+
+    // The ghost of the level's kept record run: back on the start, waiting for the player's first step.
+    void resetGhost();
+    // Takes the ghost's steps that are due, and waits for the next one.
+    void advanceGhost();
+    // The ghost's sprite where its core stands, shown or hidden, repainted where it changed.
+    void showGhost();
+    // F3: the avatar walks the kept run from the start, by the replay's rules, until a key or a click.
+    void startReplay();
+    void advanceReplay();
+    void stopReplay();
+    // The level as after its load, without reading its file again.
+    void putLevelBack();
 
     UserPrompts &m_prompts;
     LevelSource m_levels;
@@ -173,6 +190,16 @@ private:
     // Where each sprite was last drawn; an empty rectangle for a hidden one.
     std::array<QRect, 4> m_drawnSprites{};
     mutable std::array<QImage, 4> m_spritePictures;
+
+    // The record run kept beside the level on screen, if any.
+    std::optional<RecordRun> m_keptRun;
+    PlayCore m_ghostCore; // the ghost plays the kept run on a board of its own
+    RunFeed m_ghostFeed;
+    bool m_ghostOn = true; // F4; kept in the name file
+    QRect m_drawnGhost;
+    std::array<QImage, 4> m_ghostPictures;
+    bool m_replaying = false;
+    RunFeed m_replayFeed;
 };
 
 } // namespace brumlo

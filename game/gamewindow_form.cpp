@@ -175,6 +175,10 @@ void GameWindowForm::buildWindow(GameWindow &window)
         Image1[i]->setGeometry(twipsRect(1920, 480, 240, 240));
         Image1[i]->setVisible(i == FacingRight);
     }
+    Ghost = new PixelImage(SpriteHolder);
+    Ghost->setObjectName(QStringLiteral("Ghost"));
+    Ghost->setGeometry(twipsRect(1920, 480, 240, 240));
+    Ghost->hide();
 
     Label2 = makeLabel(&window, "Label2", tr("Level"), twipsRect(120, 0, 1095, 255));
     setTextColour(Label2, Qt::white);
@@ -365,6 +369,17 @@ void GameWindowForm::buildHiddenControls(GameWindow &window)
     Timer2->setInterval(ClockIntervalMs);
     QObject::connect(Timer2, &QTimer::timeout, &window, [&window] { window.Timer2_Timer(); });
     Timer2->start();
+
+    // The ghost and the replay wait for their next step, each as long as the run says.
+    for (QTimer **timer : {&GhostTimer, &ReplayTimer}) {
+        *timer = new QTimer(&window);
+        (*timer)->setSingleShot(true);
+        (*timer)->setTimerType(Qt::PreciseTimer);
+    }
+    GhostTimer->setObjectName(QStringLiteral("GhostTimer"));
+    QObject::connect(GhostTimer, &QTimer::timeout, &window, [&window] { window.GhostTimer_Timer(); });
+    ReplayTimer->setObjectName(QStringLiteral("ReplayTimer"));
+    QObject::connect(ReplayTimer, &QTimer::timeout, &window, [&window] { window.ReplayTimer_Timer(); });
 
     // Stacking: the board surface and the sprites (both drawn by the window), the title splash, then the
     // panels.
