@@ -651,9 +651,11 @@ void EditorWindow::prepareTrial()
             m_trial->activateWindow();
         }
     });
-    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
+    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here,
+    // and so is the making of its native window.
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
+    m_trial->winId();
 }
 
 void EditorWindow::cmdExit_Click()

@@ -13,6 +13,7 @@
 #include "panelrules.h"
 #include "pictures.h"
 #include "pixelimage.h"
+#include "recordswindow.h"
 #include "runclock.h"
 #include "titlesplash.h"
 #include "twips.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -316,6 +318,36 @@ void GameWindow::showPlayerName()
 void GameWindow::About_Click()
 {
     AboutBox::showAbout(m_about);
+}
+
+void GameWindow::showRecords()
+{
+    if (!rules().changesLevel || m_levels.inMemory() || m_records)
+        return;
+    auto *records = new RecordsWindow(readRecords(m_levels.workingFolder(), LevelCount), LevelIndex, PlayerName, this);
+    records->setAttribute(Qt::WA_DeleteOnClose);
+    m_records = records;
+    // However the table closes, the keys go back to the clock box.
+    connect(records, &QDialog::finished, this, [this] {
+        activateWindow();
+        Picture1->setFocus();
+    });
+    connect(records, &RecordsWindow::levelChosen, this, [this](int level) {
+        Scroller->setValue(level);
+        Command4_Click();
+    });
+    records->open();
+}
+
+void GameWindow::keyPressEvent(QKeyEvent *event)
+{
+    // No control of the window takes F2, so it comes here from whichever has the focus.
+    if (virtualKeyCode(*event) == VirtualKey::F2) {
+        event->accept();
+        showRecords();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- Level choice

@@ -24,6 +24,7 @@
 namespace brumlo {
 
 class AboutBox;
+class RecordsWindow;
 class PixelImage;
 class TitleSplash;
 class UserPrompts;
@@ -56,6 +57,9 @@ public:
     void Command4_Click(); // «ok» of the level choice: loads the chosen level
     void Command5_Click(); // «otmena» of the level choice: closes it
     void About_Click(); // «О программе»
+    // F2, wherever the focus is: «Рекорды», the records of every counted level; a row chosen there is
+    // loaded as «ok» of the level choice loads its number.
+    void showRecords();
     // Returns whether the key is one of the game's.
     bool Picture1_KeyDown(int keyCode); // the black clock box: every key of the game
 
@@ -128,6 +132,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // One attempt of LoadLevel; only the first may fall back to the level before. Returns whether the
@@ -185,6 +190,7 @@ private:
     Board m_paintedBoard;
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
+    QPointer<RecordsWindow> m_records;
     bool m_opened = false;
 
     // Where each sprite was last drawn; an empty rectangle for a hidden one.

@@ -582,6 +582,10 @@
         <source>Держатель</source>
         <translation>Holder</translation>
     </message>
+    <message>
+        <source>Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова</source>
+        <translation>Enter or a double-click plays the level, Esc closes, F2 opens this table again</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::StartFailure</name>
