@@ -2,6 +2,7 @@
 #include "gamewindow.h"
 
 #include "aboutbox.h"
+#include "accessibility.h"
 #include "cp1251.h"
 #include "hintsearch.h"
 #include "keycodes.h"
@@ -461,6 +462,23 @@ void GameWindow::arrowKey(int facing)
         m_ghostFeed.start(m_core.now());
         advanceGhost();
     }
+    tellScreenReader();
+}
+
+void GameWindow::tellScreenReader()
+{
+    // The clock is told on a step and a wall hit, never on its tenths.
+    if (accessibleValue(Picture1) != Label1->text()) {
+        setAccessibleValue(Picture1, Label1->text());
+        announceValue(Picture1);
+    }
+    const std::pair<QWidget *, QLabel *> records[] = {{Picture2, Label4}, {Picture3, Label5}};
+    for (const auto &[box, label] : records) {
+        if (accessibleValue(box) != label->text()) {
+            setAccessibleValue(box, label->text());
+            announceValue(box);
+        }
+    }
 }
 
 void GameWindow::placeSprites(int facing)
@@ -832,6 +850,7 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
             Scroller->setMaximum(LevelIndex);
         setHolderValue(*Scroller, LevelIndex);
         fitHolderLabel();
+        tellScreenReader();
         showSprite(FacingRight, SpritePaint::Later);
         m_splash->setUp(LevelTitle);
     } catch (const RefusedAssignment &) {

@@ -162,6 +162,8 @@ private:
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
+    // The time box's and the record boxes' values for a screen reader, from what their labels show.
+    void tellScreenReader();
     const PlayRules &rules() const;
 
     // The ghost of the level's kept record run: back on the start, waiting for the player's first step.
