@@ -133,6 +133,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation)
 {
     auto *holder = new QScrollBar(orientation, parent);
+    silenceHiddenHolder(holder);
     holder->setObjectName(QLatin1String(name));
     holder->setRange(CursorMin, CursorMax);
     holder->setValue(CursorMin);

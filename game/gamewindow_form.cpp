@@ -82,6 +82,7 @@ QWidget *makeBlackBox(QWidget *parent, const char *name, const QRect &geometry)
 QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation, const QRect &geometry)
 {
     auto *holder = new QScrollBar(orientation, parent);
+    silenceHiddenHolder(holder);
     holder->setObjectName(QLatin1String(name));
     holder->setRange(HolderMin, HolderMax);
     holder->setValue(HolderMin);
@@ -91,9 +92,14 @@ QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orient
     return holder;
 }
 
-QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// hiddenHolder: a never-shown mirror of a value, which tells a screen reader nothing.
+QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                       bool hiddenHolder = false)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new QLineEdit(parent);
+    if (hiddenHolder)
+        silenceHiddenHolder(box);
+    box->setText(text);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
     return box;
@@ -334,9 +340,9 @@ void GameWindowForm::buildHiddenControls(GameWindow &window)
     QObject::connect(HScroll2, &QScrollBar::valueChanged, &window, [&window] { window.HScroll2_Change(); });
     QObject::connect(VScroll2, &QScrollBar::valueChanged, &window, [&window] { window.VScroll2_Change(); });
 
-    txtX = makeTextBox(&window, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285));
-    txtY = makeTextBox(&window, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285));
-    txtVal = makeTextBox(&window, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285));
+    txtX = makeTextBox(&window, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285), true);
+    txtY = makeTextBox(&window, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285), true);
+    txtVal = makeTextBox(&window, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285), true);
     txtVal->setReadOnly(true);
     for (QLineEdit *box : {txtX, txtY, txtVal})
         box->hide();

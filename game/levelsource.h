@@ -42,9 +42,17 @@ struct PlayRules
 
     static PlayRules play() { return {}; }
     // The editor's try-out of one board: no nickname, nothing written, nothing but that board to play.
-    static PlayRules trial() { return {false, false, false, true, true, AfterFinish::Close}; }
+    static PlayRules trial()
+    {
+        return {.asksNickname = false, .changesLevel = false, .keepsResults = false, .playsAtOnce = true,
+                .announcesFinish = true, .afterFinish = AfterFinish::Close};
+    }
     // A record run walked again: nothing asked, nothing written, no level change, no boxes.
-    static PlayRules replay() { return {false, false, false, false, false, AfterFinish::Stay}; }
+    static PlayRules replay()
+    {
+        return {.asksNickname = false, .changesLevel = false, .keepsResults = false, .playsAtOnce = false,
+                .announcesFinish = false, .afterFinish = AfterFinish::Stay};
+    }
 };
 
 class LevelSource

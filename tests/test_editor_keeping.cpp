@@ -76,6 +76,7 @@ private Q_SLOTS:
     void keptFileNeverWrittenThroughALink_data();
     void keptFileNeverWrittenThroughALink();
     void anotherUsersLinkInAStickyFolder();
+    void boardsSetAside();
 };
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
@@ -366,21 +367,23 @@ void TestEditorKeeping::strayBytesAfterAWholeBoard()
 void TestEditorKeeping::keptFileNeverWrittenThroughALink_data()
 {
     QTest::addColumn<QString>("targetKind"); // file, fifo, device
-    QTest::addColumn<bool>("othersLink");
+    QTest::addColumn<QString>("linkOwner");  // me, folder, other
 
     for (const char *kind : {"file", "fifo", "device"}) {
-        QTest::addRow("a link to a %s, made by the author", kind) << kind << false;
-        QTest::addRow("a link to a %s, made by another user", kind) << kind << true;
+        QTest::addRow("a link to a %s, made by the author", kind) << kind << "me";
+        QTest::addRow("a link to a %s, made by the folder's owner", kind) << kind << "folder";
+        QTest::addRow("a link to a %s, made by another user", kind) << kind << "other";
     }
 }
 
 // In a folder open to all (1777), a link put in the place of the kept file once its name is known: the
-// next write never goes through it. The target keeps every byte, and the board is kept whole all the same,
+// next write never goes through it, whoever made the link, the folder's owner too. The target keeps every byte, and the board is kept whole all the same,
 // under that name or a new one.
 void TestEditorKeeping::keptFileNeverWrittenThroughALink()
 {
     QFETCH(QString, targetKind);
-    QFETCH(bool, othersLink);
+    QFETCH(QString, linkOwner);
+    const bool othersLink = linkOwner != QLatin1String("me");
     if (othersLink && ::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
 
@@ -389,6 +392,8 @@ void TestEditorKeeping::keptFileNeverWrittenThroughALink()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));
     const QString shared = dir.filePath(QStringLiteral("shared"));
     QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    if (linkOwner == QLatin1String("folder"))
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
     QString target = QStringLiteral("/dev/null");
     const QByteArray old = "the author's own file\n";
     if (targetKind == QLatin1String("file")) {
@@ -470,6 +475,51 @@ void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
     const std::optional<KeptBoard> kept = keptBoardFromBytes(keptFile.readAll());
     QVERIFY(kept);
     QCOMPARE(kept->texts.title, QStringLiteral("Второй"));
+}
+
+// A board set aside by «Сброс» or «Загрузить» stays in its own file; drawn again (undone back to), it is
+// kept in that file once more, and the one it replaced goes aside instead; a save removes the boards it
+// holds. Only the last few set aside stay, the oldest going first.
+void TestEditorKeeping::boardsSetAside()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir folder(dir.path());
+    KeptBoardFile own(folder);
+    const KeptBoard first = someBoard(QStringLiteral("Первый"));
+    const KeptBoard second = someBoard(QStringLiteral("Второй"));
+    QVERIFY(!own.setAside()); // nothing kept yet
+    QVERIFY(!own.write(first).isError());
+    const QString firstPath = own.path();
+    QVERIFY(own.setAside());
+    QVERIFY(own.path().isEmpty());
+    QVERIFY(!own.write(second).isError());
+    const QString secondPath = own.path();
+    QVERIFY(secondPath != firstPath);
+    QCOMPARE(findKeptBoards(folder).size(), 2);
+
+    // Undone back to the first: its own file again, nothing written anew; the second waits aside.
+    QVERIFY(!own.write(first).isError());
+    QCOMPARE(own.path(), firstPath);
+    QCOMPARE(own.asidePaths(), QStringList{secondPath});
+    QCOMPARE(findKeptBoards(folder).size(), 2);
+    QCOMPARE(readKeptBoard(secondPath).board.texts.title, QStringLiteral("Второй"));
+
+    // The second is saved: its file goes.
+    own.discardAside(second.cells, second.texts);
+    QVERIFY(own.asidePaths().isEmpty());
+    QCOMPARE(findKeptBoards(folder), QStringList{firstPath});
+
+    // Many resets: the last few boards set aside stay, with the one kept now.
+    for (int i = 0; i < int(KeptBoardFile::MostAside) + 3; ++i) {
+        QVERIFY(own.setAside());
+        QVERIFY(!own.write(someBoard(QStringLiteral("Сброс %1").arg(i))).isError());
+    }
+    QCOMPARE(own.asidePaths().size(), int(KeptBoardFile::MostAside));
+    QCOMPARE(findKeptBoards(folder).size(), int(KeptBoardFile::MostAside) + 1);
+    QVERIFY(!QFileInfo::exists(firstPath));
+    QCOMPARE(readKeptBoard(own.asidePaths().constLast()).board.texts.title,
+             QStringLiteral("Сброс %1").arg(KeptBoardFile::MostAside + 1));
 }
 
 QTEST_GUILESS_MAIN(TestEditorKeeping)

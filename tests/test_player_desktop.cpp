@@ -167,6 +167,12 @@ void TestPlayerDesktop::gameTree()
     QVERIFY(named(nodes, QStringLiteral("Время рекорда")));
     QCOMPARE(named(nodes, QStringLiteral("Время рекорда"))->value, QStringLiteral("1:12:4"));
     QVERIFY(named(nodes, QStringLiteral("Уровень 1")));
+    // The never-shown holders of the avatar's place have nothing to tell: no value, no text.
+    for (const char *holder : {"HScroll1", "VScroll1", "HScroll2", "VScroll2", "txtX", "txtY"}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stand.child(holder));
+        QVERIFY(iface);
+        QVERIFY2(!iface->valueInterface() && !iface->textInterface(), holder);
+    }
     // The clock's own label is told through the box alone.
     for (const Node &node : nodes)
         QVERIFY(node.object != stand.child("Label1"));
