@@ -265,7 +265,8 @@ void TestEditorFiles::failedSaveKeepsTheOldFile()
     const QByteArray old = fixture("long-title.level");
     QVERIFY(writeBytes(path, old));
     AsPlayer player(editor.dir.path());
-    QVERIFY(player.ok());
+    if (!player.ok())
+        QSKIP(player.whyNot());
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     if (lockFolder)
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
