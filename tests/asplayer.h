@@ -34,7 +34,8 @@ public:
             handOver(0);
         } else if (::setegid(Nobody) != 0 || ::seteuid(Nobody) != 0) {
             m_why = failure("root cannot become uid 65534");
-            (void)::setegid(0);
+            if (::setegid(0) != 0)
+                m_why += "; root's group is not back";
             handOver(0);
         } else {
             m_switched = true;
@@ -66,8 +67,9 @@ public:
         if (::setegid(Nobody) != 0)
             return failure("root cannot take on gid 65534");
         if (::seteuid(Nobody) != 0) {
-            const QByteArray why = failure("root cannot become uid 65534");
-            (void)::setegid(0);
+            QByteArray why = failure("root cannot become uid 65534");
+            if (::setegid(0) != 0)
+                why += "; root's group is not back";
             return why;
         }
         if (::seteuid(0) != 0 || ::setegid(0) != 0)

@@ -23,6 +23,8 @@ QString describe(const PromptCall &call)
         return QStringLiteral("beep");
     case PromptCall::FileDialog:
         return QStringLiteral("file dialog");
+    case PromptCall::Question:
+        return QStringLiteral("question [%1] %2").arg(call.title, call.text);
     }
     return {};
 }
