@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,12 @@ void TestEnglish::textsFit()
     for (int n = 2; n <= 14; ++n)
         stand.writeFile(levelFileName(n), levelBytes(Title, {}));
     GameWindow &window = stand.start(Player);
+    // The controls were sized for DejaVu Sans, the system's default face, in which the buttons are drawn;
+    // without it fontconfig draws them in whatever face is installed, whose widths tell nothing.
+    const QString face = QFontInfo(stand.child<QPushButton>("Command5")->font()).family();
+    if (face != QLatin1String("DejaVu Sans"))
+        QSKIP(qPrintable(QStringLiteral("the buttons are drawn in %1 here, not in DejaVu Sans (fonts-dejavu-core)")
+                             .arg(face)));
     stand.child<QPushButton>("Command4")->click(); // shows the panel's numbers as after a choice
     verifyFits(&window);
 

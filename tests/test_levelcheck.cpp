@@ -341,7 +341,7 @@ void TestLevelCheck::programExitsAndPrints_data()
     QTest::addColumn<QString>("out"); // the beginning of standard output
     QTest::addColumn<QString>("err"); // the beginning of standard error
 
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels 1.0.166\n" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels " BRUMLO_VERSION "\n" << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: brumlo-levels [options] command [arguments]\n"
                           << "";
     // Qt's own --help-all is not offered, as it would only repeat --help.

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRUMLO_VERSION));
     installLanguage(commandTexts(), systemLanguage(commandTexts()));
     QTextStream out(stdout);
     QTextStream err(stderr);
