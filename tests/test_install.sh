@@ -88,6 +88,8 @@ for name in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
         [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
             fail "icon $name ${size}x$size has another size"
     done
+    cmp -s "$prefix/share/icons/hicolor/scalable/apps/$name.svg" "$pack/../dist/$name.svg" ||
+        fail "the scalable icon $name is not installed"
 done
 
 [ -f "$prefix/share/metainfo/org.brumlo.Brumlo.metainfo.xml" ] || fail "AppStream metadata missing"
