@@ -27,7 +27,8 @@ git -C "$clone" config user.name "Release Test"
 git -C "$clone" config user.email "release-test@brumlo.org"
 current=$(sed -n 's/^project(Brumlo VERSION \([0-9.]*\) .*/\1/p' "$clone/CMakeLists.txt")
 [ -n "$current" ] || fail "no version in project()"
-version=999.0.0
+# A version far above the current one, made here so that it is typed nowhere.
+version=$(echo "$current" | awk -F. '{ print $1 + 900 "." $2 "." $3 }')
 
 (cd "$clone" && DEBFULLNAME= scripts/release $version "First change." "Second change.") >"$work/out" 2>&1 ||
     { cat "$work/out" >&2; fail "release $version failed"; }
@@ -54,7 +55,7 @@ for refused in $version 1.0.0; do
     fi
 done
 echo "changed" >>"$clone/README.md"
-if (cd "$clone" && scripts/release 999.0.1) >"$work/out" 2>&1; then
+if (cd "$clone" && scripts/release "$(echo "$version" | awk -F. '{ print $1 + 1 "." $2 "." $3 }'") >"$work/out" 2>&1; then
     fail "a tree with uncommitted changes was released"
 fi
 grep -q 'uncommitted' "$work/out" || fail "the refusal of a changed tree does not say why"
