@@ -55,7 +55,8 @@ for refused in $version 1.0.0; do
     fi
 done
 echo "changed" >>"$clone/README.md"
-if (cd "$clone" && scripts/release "$(echo "$version" | awk -F. '{ print $1 + 1 "." $2 "." $3 }'") >"$work/out" 2>&1; then
+next=$(echo "$version" | awk -F. '{ print $1 + 1 "." $2 "." $3 }')
+if (cd "$clone" && scripts/release "$next") >"$work/out" 2>&1; then
     fail "a tree with uncommitted changes was released"
 fi
 grep -q 'uncommitted' "$work/out" || fail "the refusal of a changed tree does not say why"
