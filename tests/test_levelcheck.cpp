@@ -122,10 +122,10 @@ struct Run
 QString withoutToolkitLocaleNotice(QString err)
 {
     static const QRegularExpression notice(QStringLiteral(
-        R"(^Detected locale "C" with character encoding "[^"]*", which is not UTF-8\.\n)"
-        R"(Qt depends on a UTF-8 locale, and has switched to "C\.UTF-8" instead\.\n)"
-        R"(If this causes problems, reconfigure your locale\. See the locale\(1\) manual\n)"
-        R"(for more information\.\n)"));
+        "^Detected locale \"C\" with character encoding \"[^\"]*\", which is not UTF-8\\.\n"
+        "Qt depends on a UTF-8 locale, and has switched to \"C\\.UTF-8\" instead\\.\n"
+        "If this causes problems, reconfigure your locale\\. See the locale\\(1\\) manual\n"
+        "for more information\\.\n"));
     return err.remove(notice);
 }
 
