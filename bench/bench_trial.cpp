@@ -123,16 +123,22 @@ struct MazeEditor
     }
 };
 
-// F5 in an editor that has not played before: the trial window is built, started and painted.
+// F5 in an editor that has not played before, shown and painted and left waiting for the author a
+// moment, as a person's is: the trial window is started and painted (and built, if the editor had
+// not built it ahead).
 void BM_f5_firstTrial(benchmark::State &state)
 {
     for (auto _ : state) {
         MazeEditor editor;
         PaintWatch watch;
-        // The watch goes on the trial window once F5 has built it; the paint it waits for is the first.
+        // The watch goes on the trial window as soon as there is one; the paint it waits for is the first.
+        const bool builtAhead = editor.window->trialWindow() != nullptr;
+        if (builtAhead)
+            editor.window->trialWindow()->installEventFilter(&watch);
         const Clock::time_point start = Clock::now();
         editor.window->cmdPlay_Click();
-        editor.window->trialWindow()->installEventFilter(&watch);
+        if (!builtAhead)
+            editor.window->trialWindow()->installEventFilter(&watch);
         waitForPaint(*editor.window->trialWindow(), watch);
         state.SetIterationTime(seconds(start, Clock::now()));
         if (!editor.trialOk()) {

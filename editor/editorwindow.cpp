@@ -60,6 +60,7 @@ constexpr int CursorMin = 1;
 constexpr int CursorMax = 17;
 
 const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
+const QKeySequence SaveKey(Qt::CTRL | Qt::Key_S);
 const QList<QKeySequence> RedoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 
 // 0 for no key of undo or redo, 1 for undo, 2 for redo.
@@ -328,13 +329,16 @@ void EditorWindow::createControls()
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     playKey->setContext(Qt::WindowShortcut);
     connect(playKey, &QShortcut::activated, this, &EditorWindow::cmdPlay_Click);
+    auto *saveKey = new QShortcut(SaveKey, this);
+    saveKey->setContext(Qt::WindowShortcut);
+    connect(saveKey, &QShortcut::activated, this, &EditorWindow::saveToOpenFile);
 
     // Above the board and everything else on the window.
     Shape1->raise();
 
     // The mouse draws through the cursor: the cell takes the cursor, then Enter's or Space's command runs.
     // The whole stroke, from press to release, is one step.
-    auto *mouse = new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
+    m_mouse = new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
         if (!m_strokeOpen) {
             beginChange();
             m_strokeOpen = true;
@@ -342,8 +346,16 @@ void EditorWindow::createControls()
         setHolderValue(*HScroll1, cell.x());
         setHolderValue(*VScroll1, cell.y());
         action == StrokeAction::Paint ? Zabor_Click() : Way_Click();
+        // Kept while the button is still held, so that a kill mid-stroke loses no more than between strokes.
+        keepSoon();
     });
-    mouse->onStrokeEnd = [this] { finishStroke(); };
+    // A press on the board hands the keys to the key field, so that the arrows, Enter and Space go on from
+    // the cell just drawn; a title being typed is finished first, as a step of its own.
+    m_mouse->onStrokeStart = [this] {
+        commitTitleEdit();
+        Picture1->setFocus(Qt::MouseFocusReason);
+    };
+    m_mouse->onStrokeEnd = [this] { finishStroke(); };
 }
 
 void EditorWindow::arrangeTabOrder()
@@ -375,6 +387,13 @@ void EditorWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
+    // The trial window's forty-odd controls take longer to build than the game takes to load a level:
+    // built while the author looks at the first picture, they are no part of the first F5. Not before
+    // the first paint, so that the editor opens as fast as ever.
+    if (!m_trialAhead) {
+        m_trialAhead = true;
+        QTimer::singleShot(0, this, [this] { prepareTrial(); });
+    }
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent *event)
@@ -512,6 +531,7 @@ void EditorWindow::cmdRestart_Click()
 
 void EditorWindow::cmdPlay_Click()
 {
+    endStrokeForBox();
     const TrialVerdict verdict = trialVerdict(m_board.Cells);
     if (const std::optional<TrialBox> box = trialBox(verdict))
         m_prompts.showMessage(box->text, box->style, box->title);
@@ -519,16 +539,8 @@ void EditorWindow::cmdPlay_Click()
         return;
 
     // The board and title as they stand; the editor's own state is only read.
-    LevelSource level = LevelSource::oneBoard(m_board.Cells, txtVal->text());
-    if (!m_trial) {
-        m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, std::move(level), GameMode::Trial);
-        m_trial->setAttribute(Qt::WA_QuitOnClose, false);
-        // Modal over the editor alone: the game's about box, a window of its own, stays usable.
-        m_trial->setWindowModality(Qt::WindowModal);
-        m_trial->installEventFilter(this);
-    } else {
-        m_trial->setLevelSource(std::move(level));
-    }
+    prepareTrial();
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -536,6 +548,22 @@ void EditorWindow::cmdPlay_Click()
     m_trial->show();
     // Shown now, the window can be given the keyboard on every platform, the window-less test one too.
     m_trial->activateWindow();
+}
+
+void EditorWindow::prepareTrial()
+{
+    if (m_trial)
+        return;
+    // Any level will do until F5 gives it the board.
+    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
+                                           GameMode::Trial);
+    m_trial->setAttribute(Qt::WA_QuitOnClose, false);
+    // Modal over the editor alone: the game's about box, a window of its own, stays usable.
+    m_trial->setWindowModality(Qt::WindowModal);
+    m_trial->installEventFilter(this);
+    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
+    QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
+    m_trial->render(&picture);
 }
 
 void EditorWindow::cmdExit_Click()
@@ -549,6 +577,7 @@ void EditorWindow::cmdSearch_Click()
 
 void EditorWindow::Command2_Click()
 {
+    endStrokeForBox();
     m_prompts.showMessage(tr(HelpText), MessageStyle::Plain);
 }
 
@@ -621,6 +650,7 @@ void EditorWindow::showLoadFailure(const FileError &error)
 
 void EditorWindow::Save_Click()
 {
+    endStrokeForBox();
     commitTitleEdit();
     const ProbeResult probe = probeLevels(m_workingDir, ProbeRule::FailAtUnopenable, LevelCount);
     LevelCount = qint16(probe.count);
@@ -635,43 +665,75 @@ void EditorWindow::Save_Click()
             m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), tr(LevelFileFilter));
         if (choice.cancelled)
             return;
-        // Level files hold Windows-1251 only: the person learns before the write which letters of the title
-        // will be kept as "?".
-        if (const QStringList lost = lettersOutsideCp1251(txtVal->text()); !lost.isEmpty() && !warned) {
-            warned = true;
-            m_prompts.showMessage(tr("В названии уровня есть буквы, которых нет в кодировке файла уровня "
-                                     "(Windows-1251): «%1». В файле они будут записаны знаком «?».")
-                                      .arg(lost.join(QLatin1Char(' '))),
-                                  MessageStyle::Plain);
-        }
-        // The file is replaced only once the whole level is written, so a failure keeps the old one; the
-        // lock keeps a game's rewrite of the same file from reading it half way through the save.
-        FileError error;
-        const TargetLock lock(choice.path, lockWaitMs);
-        if (lock.state() == TargetLock::State::Busy && !lock.obstacle().isEmpty())
-            // Something no program releases stands in the lock's place: named, never waited on.
-            error = FileError::make(FileErrorNumber::PathAccess,
-                                    tr("на месте файла блокировки лежит %1: ").arg(describeObstacle(lock.obstacle()))
-                                        + choice.path);
-        else if (lock.state() == TargetLock::State::Busy)
-            error = FileError::make(FileErrorNumber::PermissionDenied,
-                                    tr("файл занят другой программой: ") + choice.path);
-        else
-            error = writeFileWhole(choice.path, levelFileBytes(m_board.Cells, txtVal->text()));
-        if (!error.isError()) {
-            Label2->setText(choice.path);
-            markSaved();
-            return;
-        }
+        const FileError error = writeLevelTo(choice.path, warned);
         if (error.number != FileErrorNumber::FileNotFound) {
-            showSaveFailure(error);
+            if (error.isError())
+                showSaveFailure(error);
             return;
         }
     }
 }
 
+void EditorWindow::saveToOpenFile()
+{
+    endStrokeForBox();
+    commitTitleEdit();
+    const QString path = openFilePath();
+    if (path.isEmpty()) {
+        Save_Click();
+        return;
+    }
+    bool warned = false;
+    const FileError error = writeLevelTo(path, warned);
+    // The file's folder is gone: the author picks another place, as after «Сохранить».
+    if (error.number == FileErrorNumber::FileNotFound)
+        Save_Click();
+    else if (error.isError())
+        showSaveFailure(error);
+}
+
+QString EditorWindow::openFilePath() const
+{
+    // The path line holds the full path of the file last loaded or saved, or, before any, its own words;
+    // undo and a restored board bring back the path line with the board it belongs to.
+    const QString line = Label2->text();
+    return QDir::isAbsolutePath(line) ? line : QString();
+}
+
+FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
+{
+    // Level files hold Windows-1251 only: the person learns before the write which letters of the title
+    // will be kept as "?".
+    if (const QStringList lost = lettersOutsideCp1251(txtVal->text()); !lost.isEmpty() && !warned) {
+        warned = true;
+        m_prompts.showMessage(tr("В названии уровня есть буквы, которых нет в кодировке файла уровня "
+                                 "(Windows-1251): «%1». В файле они будут записаны знаком «?».")
+                                  .arg(lost.join(QLatin1Char(' '))),
+                              MessageStyle::Plain);
+    }
+    // The file is replaced only once the whole level is written, so a failure keeps the old one; the
+    // lock keeps a game's rewrite of the same file from reading it half way through the save.
+    FileError error;
+    const TargetLock lock(path, lockWaitMs);
+    if (lock.state() == TargetLock::State::Busy && !lock.obstacle().isEmpty())
+        // Something no program releases stands in the lock's place: named, never waited on.
+        error = FileError::make(FileErrorNumber::PathAccess,
+                                tr("на месте файла блокировки лежит %1: ").arg(describeObstacle(lock.obstacle()))
+                                    + path);
+    else if (lock.state() == TargetLock::State::Busy)
+        error = FileError::make(FileErrorNumber::PermissionDenied, tr("файл занят другой программой: ") + path);
+    else
+        error = writeFileWhole(path, levelFileBytes(m_board.Cells, txtVal->text()));
+    if (!error.isError()) {
+        Label2->setText(path);
+        markSaved();
+    }
+    return error;
+}
+
 void EditorWindow::Command1_Click()
 {
+    endStrokeForBox();
     const ProbeResult probe = probeLevels(m_workingDir, ProbeRule::FailAtUnopenable, LevelCount);
     LevelCount = qint16(probe.count);
     if (probe.error.isError()) {
@@ -742,10 +804,12 @@ KeptBoard EditorWindow::currentKept() const
 
 void EditorWindow::beginChange()
 {
-    if (m_changeDepth++ > 0)
-        return;
-    commitTitleEdit();
-    m_changeBefore = currentState();
+    // A title edit still open is a step of its own, before the change it is followed by.
+    if (m_changeDepth == 0) {
+        commitTitleEdit();
+        m_changeBefore = currentState();
+    }
+    ++m_changeDepth;
 }
 
 void EditorWindow::endChange()
@@ -762,6 +826,14 @@ void EditorWindow::finishStroke()
 {
     if (std::exchange(m_strokeOpen, false))
         endChange();
+}
+
+void EditorWindow::endStrokeForBox()
+{
+    // The box takes the mouse, and with it the stroke's release: the stroke ends here as one step, and
+    // the board is kept as after any step (the keeping's timer ticks while a box or the trial is open).
+    m_mouse->finishStroke();
+    finishStroke();
 }
 
 void EditorWindow::commitTitleEdit()
@@ -808,7 +880,8 @@ bool EditorWindow::needsKeeping() const
 
 void EditorWindow::keepSoon()
 {
-    if (m_changeDepth > 0)
+    // Inside a change the board is half done; a stroke is whole after each of its cells.
+    if (m_changeDepth > (m_strokeOpen ? 1 : 0))
         return;
     if (needsKeeping()) {
         if (!m_keepTimer->isActive())
@@ -833,9 +906,10 @@ void EditorWindow::keepNow(bool tellFailure)
     if (!error.isError() || m_keepFailureTold || !tellFailure)
         return;
     m_keepFailureTold = true;
+    m_mouse->finishStroke();
     m_prompts.showMessage(
         tr("Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; "
-           "сохраните его кнопкой «Сохранить».")
+           "сохрани его кнопкой «Сохранить».")
             .arg(QDir::toNativeSeparators(m_workingDir.absolutePath()), error.description),
         MessageStyle::Exclamation);
 }

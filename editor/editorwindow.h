@@ -68,6 +68,7 @@ class QUndoStack;
 
 namespace brumlo {
 
+class BoardMouse;
 class GameWindow;
 class PixelImage;
 class TitleTypingRule;
@@ -96,6 +97,9 @@ public:
     void Command2_Click(); // «Справка»: the help box
     void Save_Click(); // «Сохранить»
     void Command1_Click(); // «Загрузить»
+    // Ctrl+S wherever the focus is: the board written over the file it was loaded from or last saved to,
+    // with no dialog, as «Сохранить» writes; with no such file, «Сохранить» itself.
+    void saveToOpenFile();
     // «Играть (F5)», and F5 wherever the focus is: checks the board and plays it in the game's own
     // window, modal over the editor; nothing of the editor changes and no file is written.
     void cmdPlay_Click();
@@ -146,6 +150,11 @@ private:
     void setTitle(const QString &title);
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);
+    // The full path the path line shows, or empty while it shows no file.
+    QString openFilePath() const;
+    // The board and title written to path under its lock, the path line set and the state marked saved
+    // when it worked. warned: the title's lost letters were told already.
+    FileError writeLevelTo(const QString &path, bool &warned);
 
     // StepTarget: what undo and redo change.
     Board &stepBoard() override { return m_board; }
@@ -159,6 +168,8 @@ private:
     void endChange();
     struct ChangeScope;
     void finishStroke();
+    // Before a box or the trial opens: the stroke under way ends, as one step, kept as any step is.
+    void endStrokeForBox();
     // A finished edit of the title box becomes a step of its own.
     void commitTitleEdit();
     EditorState currentState() const;
@@ -182,6 +193,7 @@ private:
     int m_changeDepth = 0;
     EditorState m_changeBefore;
     bool m_strokeOpen = false;
+    BoardMouse *m_mouse = nullptr;
     QString m_committedTitle;
     bool m_settingTitle = false;
     // The board and texts last loaded or saved, or of the new board; nothing after a restore, which counts
@@ -232,9 +244,12 @@ private:
     QPushButton *Command2 = nullptr;
     QPushButton *cmdPlay = nullptr;
 
-    // Built at the first F5 and started afresh at each one; its own top-level window, not a child, so
-    // that its controls never mix with the editor's.
+    // Built, hidden, once the editor has painted and waits for the author (or at the first F5, when that
+    // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its
+    // controls never mix with the editor's.
     std::unique_ptr<GameWindow> m_trial;
+    void prepareTrial();
+    bool m_trialAhead = false; // the build ahead is asked for
 };
 
 } // namespace brumlo

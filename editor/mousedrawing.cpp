@@ -140,7 +140,11 @@ bool BoardMouse::eventFilter(QObject *, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         // A double click is a second press on the same cell, not a command of its own.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        act(m_stroke.press(mouse->button(), mouse->position().toPoint()));
+        const bool wasDrawing = m_stroke.action().has_value();
+        const QList<QPoint> cells = m_stroke.press(mouse->button(), mouse->position().toPoint());
+        if (!wasDrawing && m_stroke.action() && onStrokeStart)
+            onStrokeStart();
+        act(cells);
         return false;
     }
     case QEvent::MouseMove: {
@@ -157,6 +161,12 @@ bool BoardMouse::eventFilter(QObject *, QEvent *event)
     default:
         return false;
     }
+}
+
+void BoardMouse::finishStroke()
+{
+    if (m_stroke.action())
+        end(m_stroke.button());
 }
 
 void BoardMouse::end(Qt::MouseButton button)

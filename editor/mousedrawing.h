@@ -59,8 +59,15 @@ public:
 
     BoardMouse(QWidget *board, CellHandler onCell);
 
-    // Runs when a stroke that began on the board ends: its button was released, or the release was lost.
+    // Runs when a press begins a stroke, before its first cell.
+    std::function<void()> onStrokeStart;
+    // Runs when a stroke that began on the board ends: its button was released, the release was lost, or
+    // the window ended it.
     std::function<void()> onStrokeEnd;
+
+    // Ends the stroke under way, if any, as its release would: a box or a trial opening over the board
+    // takes the release, and the button still held afterwards draws nothing more.
+    void finishStroke();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

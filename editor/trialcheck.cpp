@@ -45,14 +45,14 @@ QString TrialCheck::sentence(const BoardCheck &check, const BoardFinding &findin
 {
     switch (finding.kind) {
     case BoardFindingKind::NoStart:
-        return tr("На поле нет старта: игроку неоткуда начать.");
+        return tr("На поле нет старта: Брумло неоткуда начать.");
     case BoardFindingKind::StartOnRing:
-        return tr("Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.")
+        return tr("Старт %1 стоит на внешней стене: игра не может поставить туда Брумло и не загрузит уровень.")
             .arg(cellText(finding.cell));
     case BoardFindingKind::NoFinish:
         return tr("На поле нет финиша: уровень нельзя пройти.");
     case BoardFindingKind::FinishUnreachable:
-        return tr("От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на "
+        return tr("От старта %1 не дойти ни до одного финиша: стена возвращает Брумло на старт, а шаг идёт на "
                   "одну клетку вверх, вниз, влево или вправо.")
             .arg(cellText(finding.cell));
     case BoardFindingKind::SeveralStarts: {
@@ -67,7 +67,7 @@ QString TrialCheck::sentence(const BoardCheck &check, const BoardFinding &findin
     case BoardFindingKind::UnusedStartOnRing:
         return tr("Старт %1 стоит на внешней стене; игра его не использует.").arg(cellText(finding.cell));
     case BoardFindingKind::FinishOnRing:
-        return tr("Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.").arg(cellText(finding.cell));
+        return tr("Финиш %1 стоит на внешней стене, куда Брумло никогда не ступает.").arg(cellText(finding.cell));
     }
     return QString();
 }

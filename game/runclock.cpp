@@ -28,12 +28,6 @@ RunTime tickClock(RunTime time)
     return RunTime{qint16(minutes), qint16(seconds), qint16(tenths)};
 }
 
-QString timeText(qint16 minutes, qint16 seconds, qint16 tenths)
-{
-    return QString::number(minutes) + QLatin1Char(':') + QString::number(seconds) + QLatin1Char(':')
-           + QString::number(tenths);
-}
-
 bool beatsRecord(RunTime run, const LevelRecord &stored)
 {
     if (run.minutes != stored.minutes)
@@ -57,7 +51,7 @@ QString rewriteFailureText(const RewriteResult &result, const QString &levelName
     case RewriteOutcome::Written:
         return {};
     case RewriteOutcome::Changed:
-        return QCoreApplication::translate("brumlo::LevelRewrite", "Уровень %1 изменён другой программой, пока ты его проходил. ").arg(levelName)
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 изменён другой программой, пока ты проходил уровень. ").arg(levelName)
                + untouched;
     case RewriteOutcome::Unreadable:
         return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched

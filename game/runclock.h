@@ -22,8 +22,7 @@ struct RunTime
 // that would pass 32767 minutes stays where it is (32767:59:9) instead of overflowing.
 RunTime tickClock(RunTime time);
 
-// Minutes, seconds and tenths in decimal without leading zeros: "1:5:0".
-QString timeText(qint16 minutes, qint16 seconds, qint16 tenths);
+// The time text of levelfile.h.
 inline QString timeText(RunTime time) { return timeText(time.minutes, time.seconds, time.tenths); }
 
 // Minutes are compared first, then seconds, then tenths. An equal time does not beat the record, and no

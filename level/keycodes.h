@@ -2,6 +2,8 @@
 // keycodes.h: one translation from a key press to the virtual key codes both programs act on.
 #pragma once
 
+#include <QtGlobal>
+
 class QKeyEvent;
 
 namespace brumlo {
@@ -19,11 +21,36 @@ constexpr int Digit5 = 53;
 constexpr int C = 67;
 constexpr int Comma = 188;  // "<"
 constexpr int Period = 190; // ">"
+constexpr int F2 = 113;     // the game's table of records
 } // namespace VirtualKey
 
-// The code of the key's place on the keyboard, whatever the layout and Shift: Shift+1 is still 49,
-// Shift+comma still 188, and under a Russian layout the keys typing "б", "ю" and "с" are 188, 190 and 67.
-// Keys neither program handles give VirtualKey::None.
-int virtualKeyCode(const QKeyEvent &event);
+// What a key event tells of the key's place on the keyboard, besides the symbol it typed.
+enum class KeyPlaces {
+    Unknown,       // nothing (the offscreen platform, synthetic events)
+    XkbKeycodes,   // X11 and Wayland: the native scan code is an evdev code plus 8
+    WindowsKeys,   // Windows: the native virtual key, which for letters and digits is the place
+};
+
+// The places this program's platform reports.
+KeyPlaces platformKeyPlaces();
+
+// What the key at the event's place types in the US layout without Shift ('a' to 'z', '0' to '9', the
+// punctuation of the main block), or 0 when the place is unknown or is not one of those keys.
+char16_t usSymbolAt(const QKeyEvent &event, KeyPlaces places);
+
+// The key by what it types, then by where it is. A Latin letter, a digit or one of "," "<" "." ">" acts
+// by itself, whatever key types it: the period of an AZERTY or Dvorak layout is ">", their C is C, and a
+// letter that means nothing here (Dvorak's "v" on the US period key) does nothing. Any other symbol, a
+// Cyrillic or Greek letter, an accented one or punctuation ("!" of Shift+1, "б" and "ю" of the Russian
+// layout, "&" of AZERTY's 1 key), acts as the US layout's symbol at the same place. Shift is never read.
+// Arrows, Esc, Space and F2 by their keys; the keypad, and keys neither program handles, give
+// VirtualKey::None. Where no place is known the Russian layout's letters and the US layout's shifted
+// digits stand in for it.
+int virtualKeyCode(const QKeyEvent &event, KeyPlaces places);
+int virtualKeyCode(const QKeyEvent &event); // with the platform's places
+
+// For a shortcut: the Latin letter of the US layout at the event's place when the key typed a letter of
+// another script (Ctrl+Я on the Z key is Ctrl+Z), otherwise the event's own key.
+int shortcutKey(const QKeyEvent &event, KeyPlaces places);
 
 } // namespace brumlo

@@ -24,6 +24,12 @@ QString levelFileName(int number)
     return QStringLiteral("Level") + QString::number(number);
 }
 
+QString timeText(qint16 minutes, qint16 seconds, qint16 tenths)
+{
+    return QString::number(minutes) + QLatin1Char(':') + QString::number(seconds) + QLatin1Char(':')
+           + QString::number(tenths);
+}
+
 std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result)
 {
     LevelContent content;

@@ -33,6 +33,10 @@ struct LevelRecord
     bool operator==(const LevelRecord &) const = default;
 };
 
+// Minutes, seconds and tenths in decimal without leading zeros: "1:5:0". The one form of a time, for the
+// clock, the completion box, the record display and the tables of records.
+QString timeText(qint16 minutes, qint16 seconds, qint16 tenths);
+
 struct LevelContent
 {
     Grid cells;

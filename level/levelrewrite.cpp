@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "levelrewrite.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -48,11 +49,41 @@ bool lockOrBusy(const TargetLock &lock, RewriteResult &result)
     return false;
 }
 
+// The record as the level file's reader gets it back from the bytes: a name with letters Windows-1251 lacks,
+// or with a double quote, is not the name the player typed, and the run must name the record the file holds.
+LevelRecord recordAsRead(const QByteArray &levelBytes)
+{
+    QByteArray bytes = levelBytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::optional<LevelContent> content = readLevelWhole(buffer, LevelParts::All);
+    return content ? content->record : LevelRecord{};
+}
+
+// Under the level's lock, once the level file holds the run's record.
+void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cells, const RecordRun &run,
+             RewriteResult &result)
+{
+    const QString runPath = runPathFor(path);
+    const QByteArray bytes = recordRunBytes(RecordRun{recordAsRead(levelBytes), gridDigest(cells), run.steps});
+    if (bytes.isEmpty()) {
+        // Not kept; the old run names an older record and would be ignored anyway, but it goes, so that
+        // no later record that happens to equal that one brings it back.
+        if (QFileInfo(runPath).isFile() && !QFileInfo(runPath).isSymLink())
+            QFile::remove(runPath);
+        result.runError = FileError::make(FileErrorNumber::FieldTooLong, runPath);
+        return;
+    }
+    result.runError = writeFileWhole(runPath, bytes);
+    result.runKept = !result.runError.isError();
+}
+
 } // namespace
 
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
                            const QString &title, const std::function<LevelRecord(const LevelRecord &)> &choose,
-                           int lockWaitMs, const std::function<void(const LevelRecord &)> &decided)
+                           int lockWaitMs, const std::function<void(const LevelRecord &)> &decided,
+                           const RecordRun *run)
 {
     RewriteResult result;
     if (decided) {
@@ -72,13 +103,18 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
     const LevelRecord chosen = choose(now.record);
     // The file's own title, which the check above found equal to the loaded one.
     const QString written = loaded.titleRead ? title : QString();
-    result.error = writeFileWhole(path, levelFileBytes(cells, written, &chosen), &result.way);
+    const QByteArray levelBytes = levelFileBytes(cells, written, &chosen);
+    result.error = writeFileWhole(path, levelBytes, &result.way);
     if (result.error.isError()) {
         result.outcome = result.error.number == FileErrorNumber::FileNotFound
                              ? (QFileInfo(QFileInfo(path).absolutePath()).isDir() ? RewriteOutcome::Missing
                                                                                   : RewriteOutcome::FolderGone)
                              : RewriteOutcome::WriteFailed;
+        return result;
     }
+    // A tie keeps the record that was there, and its run with it.
+    if (run && !chosen.isEmpty() && chosen == run->record && chosen != now.record)
+        keepRun(path, levelBytes, cells, *run, result);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "board.h"
 #include "filelock.h"
 #include "levelfile.h"
+#include "recordrun.h"
 
 #include <functional>
 
@@ -36,6 +37,10 @@ struct RewriteResult
     FileError error;                   // Unreadable and WriteFailed
     WriteWay way = WriteWay::Replaced; // WriteFailed: whether the file was being written in place
     QString obstacle;                  // Busy: what stands where the lock file belongs, if anything
+    // Whether the run was kept with the record it set. A run that cannot be kept costs the record nothing:
+    // runError says why, and the level is written all the same.
+    bool runKept = false;
+    FileError runError;
 };
 
 // Re-reads the level file under its lock. When it still holds the loaded grid and title, writes cells, the
@@ -47,9 +52,17 @@ struct RewriteResult
 // before anything is written (the game tells the player there whether the run is a record). The lock is
 // not held while it runs, since it may wait for the person; the file is read again under the lock for the
 // write, and the record chosen again from what it then holds.
+//
+// run, when given, is the finished run: its record the finish's time and the player's name, its steps from
+// the clock's start (its grid digest is taken from cells). When the chosen record is the run's and beats the
+// one the file held, the run is kept beside the level (recordrun.h), under the same lock, after the level
+// file: a kill between the two writes leaves the new record with the old run, which names the old record
+// and is therefore ignored; a run is never on disk before its record. A run too long to keep removes the
+// old one.
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
                            const QString &title, const std::function<LevelRecord(const LevelRecord &)> &choose,
                            int lockWaitMs = DefaultLockWaitMs,
-                           const std::function<void(const LevelRecord &)> &decided = {});
+                           const std::function<void(const LevelRecord &)> &decided = {},
+                           const RecordRun *run = nullptr);
 
 } // namespace brumlo

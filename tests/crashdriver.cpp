@@ -2,7 +2,9 @@
 // crashdriver.cpp: a writer for the crash test, killed at random moments. "rewrite FOLDER" rewrites
 // Level1..Level3 there without end, as the game and the editor do, and says "ready" and its process number
 // once it has begun; "race FOLDER ROUNDS" does the same for so many rounds and ends with 0 only when every
-// write succeeded; "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
+// write succeeded; "records FOLDER" sets ever faster records of Level1 there with their runs, without end;
+// "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
+#include "crashruns.h"
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -77,6 +79,32 @@ int rewrite(const QDir &folder, qint64 rounds, int lockWaitMs)
     return failures == 0 ? 0 : 4;
 }
 
+// Each round beats the record on disk with the next round's, and keeps its run.
+int records(const QDir &folder)
+{
+    const QString path = folder.filePath(levelFileName(1));
+    for (bool first = true;; first = false) {
+        std::optional<LevelContent> content;
+        {
+            QFile file(path);
+            if (openForReading(file).isError())
+                return 2;
+            content = readLevelWhole(file, LevelParts::All);
+        }
+        if (!content)
+            return 3;
+        const int round = crashruns::roundOf(content->record) + 1;
+        const RecordRun run{crashruns::recordOf(round), {}, crashruns::stepsOf(round)};
+        const RewriteResult result =
+            rewriteLevel(path, LoadedLevel{content->cells, true, content->title}, content->cells, content->title,
+                         [&](const LevelRecord &) { return run.record; }, LockWaitMs, {}, &run);
+        if (result.outcome != RewriteOutcome::Written || !result.runKept)
+            std::fprintf(stderr, "round %d: %s\n", round, qPrintable(result.error.description + result.runError.description));
+        if (first)
+            say(QByteArray("ready ") + QByteArray::number(QCoreApplication::applicationPid()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,6 +115,8 @@ int main(int argc, char *argv[])
         return rewrite(QDir(args[2]), -1, LockWaitMs);
     if (args.size() == 4 && args[1] == QLatin1String("race"))
         return rewrite(QDir(args[2]), args[3].toLongLong(), DefaultLockWaitMs);
+    if (args.size() == 3 && args[1] == QLatin1String("records"))
+        return records(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("hold")) {
         const TargetLock lock(args[2], 0);
         if (lock.state() != TargetLock::State::Held)
@@ -95,6 +125,6 @@ int main(int argc, char *argv[])
         for (;;)
             QThread::sleep(60);
     }
-    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | hold FILE\n", qPrintable(args.value(0)));
+    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE\n", qPrintable(args.value(0)));
     return 1;
 }

@@ -3,15 +3,22 @@
 // editor window in FOLDER as the program does, takes back the board a killed run kept (Enter on the
 // question), says "offered STEP SHA1" for it (or "offered none") and "ready", then draws the steps of
 // editordrawing.h through the window's handlers without end, from where the kept board had got to.
+// "stroke FOLDER" presses the left button on the board and drags it along the stroke of editordrawing.h,
+// one cell every 20 ms, saying "cell K" after the K-th, never releasing it. "offer FOLDER" starts as the
+// program does, takes the board offered and says "offered K" for a board that holds the first K cells
+// of that stroke, "offered none", or "offered other" for any other board.
 #include "editordrawing.h"
 #include "editorwindow.h"
 #include "keycodes.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cstdio>
 
@@ -81,6 +88,61 @@ int draw(const QDir &folder)
     }
 }
 
+void sendMouse(QWidget &window, QEvent::Type type, QPoint cell, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    const QPoint pixel = twipsPoint(tileLeftTwips(cell.x()) + CellTwips / 2, tileLeftTwips(cell.y()) + CellTwips / 2);
+    QMouseEvent event(type, QPointF(pixel), QPointF(window.mapToGlobal(pixel)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+}
+
+// The event loop runs meanwhile, so that the keeping's timer ticks as it does for a person.
+void wait(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(deadline.remainingTime()));
+}
+
+int stroke(const QDir &folder)
+{
+    removeStaleTemporaries(folder);
+    ScriptedPrompts prompts;
+    EditorWindow window(prompts, folder);
+    window.Form_Load();
+    window.offerKeptBoards();
+    say("ready");
+    sendMouse(window, QEvent::MouseButtonPress, drawing::cellOfStroke(0), Qt::LeftButton, Qt::LeftButton);
+    say("cell 1");
+    for (int k = 1;; ++k) {
+        wait(20);
+        if (k < 17 * 17) {
+            sendMouse(window, QEvent::MouseMove, drawing::cellOfStroke(k), Qt::NoButton, Qt::LeftButton);
+            say("cell " + QByteArray::number(k + 1));
+        }
+    }
+}
+
+int offer(const QDir &folder)
+{
+    removeStaleTemporaries(folder);
+    ScriptedPrompts prompts;
+    EditorWindow window(prompts, folder);
+    window.Form_Load();
+    window.offerKeptBoards();
+    if (prompts.ofKind(PromptCall::Question).isEmpty()) {
+        say("offered none");
+        return 0;
+    }
+    for (int k = 0; k <= 17 * 17; ++k) {
+        if (window.board().Cells == drawing::boardAfterStroke(k).Cells) {
+            say("offered " + QByteArray::number(k));
+            return 0;
+        }
+    }
+    say("offered other");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -89,6 +151,10 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("draw"))
         return draw(QDir(args[2]));
-    std::fprintf(stderr, "usage: %s draw FOLDER\n", qPrintable(args.value(0)));
+    if (args.size() == 3 && args[1] == QLatin1String("stroke"))
+        return stroke(QDir(args[2]));
+    if (args.size() == 3 && args[1] == QLatin1String("offer"))
+        return offer(QDir(args[2]));
+    std::fprintf(stderr, "usage: %s draw|stroke|offer FOLDER\n", qPrintable(args.value(0)));
     return 1;
 }

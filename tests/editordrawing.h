@@ -43,6 +43,25 @@ inline Board boardAfter(int k)
     return board;
 }
 
+// The cells of the long mouse stroke of the crash test, in order: row 1 left to right, row 2 back, and so
+// on down the board.
+inline QPoint cellOfStroke(int k)
+{
+    const int y = 1 + (k / 17) % 17;
+    const int along = k % 17;
+    return {y % 2 == 1 ? 1 + along : 17 - along, y};
+}
+
+// The board after the first k cells of that stroke, drawn with the wall brush.
+inline Board boardAfterStroke(int k)
+{
+    Board board;
+    initialiseBoard(board);
+    for (int i = 0; i < k && i < 17 * 17; ++i)
+        board.Cells.set(cellOfStroke(i).x(), cellOfStroke(i).y(), CellWall);
+    return board;
+}
+
 // The step a title names, or -1.
 inline int stepOfTitle(const QString &title)
 {

@@ -3,9 +3,12 @@
 // nothing but the levels is named Level*. What the kills leave behind is hidden and goes at the next start.
 // In a folder that takes no new file the levels are written in place: a kill there never empties a level nor
 // touches its grid and title. And the start-up clean-up, racing live writes, takes no write's file away.
+// A record and its run, killed between and within their writes, always belong together.
+#include "crashruns.h"
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
+#include "recordrun.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void killedInPlaceWriterKeepsGridAndTitle_data();
     void killedInPlaceWriterKeepsGridAndTitle();
     void cleanUpRacingLiveWritesRemovesNothing();
+    void killedRecordWriterKeepsRunWithItsRecord_data();
+    void killedRecordWriterKeepsRunWithItsRecord();
 };
 
 namespace {
@@ -291,6 +296,96 @@ void TestCrashConsistency::cleanUpRacingLiveWritesRemovesNothing()
     QVERIFY2(removed.isEmpty(), qPrintable(removed.join(QLatin1Char(' '))));
     QVERIFY(cleanUps > 0);
     qInfo("%d clean-ups during 600 rounds of writes: nothing removed, every write succeeded", cleanUps);
+}
+
+void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord_data()
+{
+    QTest::addColumn<int>("kills");
+    QTest::addColumn<bool>("inPlace"); // the folder takes no new file: both files are written in place
+
+    QTest::newRow("replaced") << 200 << false;
+    QTest::newRow("in place") << 100 << true;
+}
+
+// The record goes to the level file first, the run after it. Whatever a kill cuts short, a game loading the
+// level finds either the run of the record it reads or no run; the run file on disk is the round's own or
+// the round before's (the record written, the run not yet), never a round ahead of the record. Written
+// whole and renamed, the run file is never damaged; written in place, a half-written one reads as none.
+void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
+{
+    QFETCH(int, kills);
+    QFETCH(bool, inPlace);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Board board;
+    initialiseBoard(board);
+    const QString path = dir.filePath(levelFileName(1));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(levelFileBytes(board.Cells, QStringLiteral("Гонка")));
+    }
+    const QString runPath = runPathFor(path);
+    if (inPlace) {
+        // A run of round 0 to write over, for a record no round sets.
+        QFile run(runPath);
+        QVERIFY(run.open(QIODevice::WriteOnly));
+        run.write(recordRunBytes({crashruns::recordOf(0), gridDigest(board.Cells), crashruns::stepsOf(0)}));
+    }
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (inPlace)
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    int together = 0; // the run of the record the level holds
+    int between = 0;  // the record written, its run not yet: the round before's run, ignored
+    int damaged = 0;  // a run file cut short within its write in place
+    int lastRound = 0;
+    QRandomGenerator random(20270102);
+    for (int kill = 1; kill <= kills; ++kill) {
+        QProcess writer;
+        writer.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("records"), dir.path()});
+        const qint64 pid = readyWriter(writer);
+        QVERIFY2(pid > 0, qPrintable(writer.errorString()));
+        QThread::usleep(random.bounded(6000));
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(writer.waitForFinished(10000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        QFile file(path);
+        QVERIFY(!openForReading(file).isError());
+        const std::optional<LevelContent> level = readLevelWhole(file, LevelParts::All);
+        QVERIFY(level);
+        const int round = crashruns::roundOf(level->record);
+        const QString where = QStringLiteral("after kill %1, record of round %2").arg(kill).arg(round);
+        // A round that found the lock of a killed writer still fresh sets nothing; none goes back.
+        QVERIFY2(round >= lastRound, qPrintable(where));
+        lastRound = round;
+
+        const RunFileRead onDisk = readRunFile(runPath);
+        const std::optional<RecordRun> kept = readKeptRun(path, level->cells, level->record);
+        if (onDisk.state == RunFileState::Damaged) {
+            QVERIFY2(inPlace, qPrintable(where + QStringLiteral(": a damaged run file")));
+            QVERIFY(!kept);
+            ++damaged;
+            continue;
+        }
+        QVERIFY2(onDisk.state == RunFileState::Whole, qPrintable(where + QStringLiteral(": no run file")));
+        const int runRound = crashruns::roundOf(onDisk.run.record);
+        QVERIFY2(runRound == round || runRound == round - 1,
+                 qPrintable(where + QStringLiteral(": a run of round %1").arg(runRound)));
+        QCOMPARE(onDisk.run.steps, crashruns::stepsOf(runRound));
+        QCOMPARE(onDisk.run.gridDigest, gridDigest(level->cells));
+        QCOMPARE(kept.has_value(), runRound == round);
+        ++(runRound == round ? together : between);
+    }
+    qInfo("%d kills%s: %d left the run with its record, %d the new record with the run before (ignored), "
+          "%d a half-written run (ignored); rounds up to %d",
+          kills, inPlace ? " of in-place writes" : "", together, between, damaged, lastRound);
+    QVERIFY(lastRound > 1);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
+             QStringList{QStringLiteral("Level1")});
 }
 
 QTEST_GUILESS_MAIN(TestCrashConsistency)

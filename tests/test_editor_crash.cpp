@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@ class TestEditorCrash : public QObject
 
 private Q_SLOTS:
     void killedEditorOffersWhatItDrew();
+    void killMidStrokeKeepsTheStroke_data();
+    void killMidStrokeKeepsTheStroke();
 };
 
 namespace {
@@ -99,6 +102,54 @@ void TestEditorCrash::killedEditorOffersWhatItDrew()
     // A run killed before its first keeping offers nothing to the next; that can only be among the first.
     QVERIFY2(restored >= Kills * 9 / 10, qPrintable(QStringLiteral("only %1 runs got a board back").arg(restored)));
     QVERIFY(lastOffered > Kills / 2);
+}
+
+void TestEditorCrash::killMidStrokeKeepsTheStroke_data()
+{
+    QTest::addColumn<int>("killAfterMs"); // from the stroke's first cell
+
+    QTest::newRow("1 s into the stroke") << 1000;
+    QTest::newRow("1.3 s into the stroke") << 1300;
+    QTest::newRow("2 s into the stroke") << 2000;
+}
+
+// Killed with the mouse button still held: the next start offers the stroke as far as it had got half a
+// second before the kill, and a board the stroke passed through, never a mixture.
+void TestEditorCrash::killMidStrokeKeepsTheStroke()
+{
+    QFETCH(int, killAfterMs);
+    // The keeping lags a change by at most 500 ms; the rest allows for a machine under load, whose
+    // lines reach this test late (which only makes the check easier) and whose timers tick late.
+    constexpr int AllowedLossMs = 500 + 250;
+
+    QTemporaryDir dir;
+    QProcess editor;
+    editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("stroke"), dir.path()});
+    QCOMPARE(lineFrom(editor), QByteArray("ready"));
+    QElapsedTimer clock;
+    QList<qint64> cellSeenAt; // when the K-th cell's line arrived, from the first
+    while (cellSeenAt.isEmpty() || clock.elapsed() < killAfterMs) {
+        const QByteArray line = lineFrom(editor);
+        QVERIFY2(line.startsWith("cell "), line.constData());
+        if (cellSeenAt.isEmpty())
+            clock.start();
+        cellSeenAt.append(clock.elapsed());
+    }
+    const qint64 killedAt = clock.elapsed();
+    ::kill(pid_t(editor.processId()), SIGKILL);
+    QVERIFY(editor.waitForFinished(10000));
+
+    QProcess next;
+    next.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("offer"), dir.path()});
+    const QByteArray offer = lineFrom(next);
+    QVERIFY(next.waitForFinished(10000));
+    QVERIFY2(offer.startsWith("offered ") && offer != "offered none" && offer != "offered other", offer.constData());
+    const int kept = offer.mid(8).toInt();
+    const int due = int(std::count_if(cellSeenAt.begin(), cellSeenAt.end(),
+                                      [&](qint64 at) { return at <= killedAt - AllowedLossMs; }));
+    qInfo("%d cells drawn before the kill, %d of them due to be kept, %d kept", int(cellSeenAt.size()), due, kept);
+    QVERIFY2(kept >= due, qPrintable(QStringLiteral("only %1 of the %2 cells drawn %3 ms before the kill")
+                                         .arg(kept).arg(due).arg(AllowedLossMs)));
 }
 
 QTEST_GUILESS_MAIN(TestEditorCrash)

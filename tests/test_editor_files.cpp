@@ -5,9 +5,12 @@
 #include "cp1251.h"
 #include "editorrules.h"
 #include "editorwindow.h"
+#include "keycodes.h"
 #include "levelfile.h"
 #include "painter.h"
+#include "recordrun.h"
 #include "scriptedprompts.h"
+#include "twips.h"
 #include "widgetprompts.h"
 
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -118,6 +122,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void gameRecordIsIgnoredAndDropped();
+    void savedAgainTheRecordRunIsStale();
     void missingFileBringsTheDialogBack();
     void cancelledLoadKeepsEverything();
     void shortFileShowsTheBoxAndKeepsTheBoard();
@@ -129,6 +134,9 @@ private Q_SLOTS:
     void obstacleInTheLocksPlaceIsNamed_data();
     void obstacleInTheLocksPlaceIsNamed();
     void titleLettersOutsideTheCodePage();
+    void saveOverTheOpenFile_data();
+    void saveOverTheOpenFile();
+    void saveKeyWhereverTheFocusIs();
 };
 
 void TestEditorFiles::proposedNames_data()
@@ -313,6 +321,31 @@ void TestEditorFiles::gameRecordIsIgnoredAndDropped()
     editor.answer(again);
     editor.save();
     QCOMPARE(fileBytes(again), fixture("game-record-resaved.level"));
+}
+
+// The record goes with the save, and the run kept for it is left beside the level, naming a record the file
+// no longer holds: a game finds no run there.
+void TestEditorFiles::savedAgainTheRecordRunIsStale()
+{
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("game-record.level")));
+    const LevelContent asPlayed = contentOf(fixture("game-record.level"), LevelParts::All);
+    QVERIFY(!asPlayed.record.isEmpty());
+    const QByteArray run = recordRunBytes({asPlayed.record, gridDigest(asPlayed.cells), {{2, 0}, {1, 180}}});
+    QVERIFY(writeBytes(runPathFor(path), run));
+    QVERIFY(readKeptRun(path, asPlayed.cells, asPlayed.record));
+
+    editor.answer(path);
+    editor.load();
+    editor.answer(path);
+    editor.save();
+
+    QCOMPARE(fileBytes(path), fixture("game-record-resaved.level"));
+    const LevelContent saved = contentOf(fileBytes(path), LevelParts::All);
+    QVERIFY(saved.record.isEmpty());
+    QVERIFY(!readKeptRun(path, saved.cells, saved.record));
+    QCOMPARE(fileBytes(runPathFor(path)), run);
 }
 
 void TestEditorFiles::missingFileBringsTheDialogBack()
@@ -541,6 +574,138 @@ void TestEditorFiles::titleLettersOutsideTheCodePage()
     editor.answer(path);
     editor.save();
     QCOMPARE(editor.prompts.messageTexts(), QStringList());
+}
+
+void TestEditorFiles::saveOverTheOpenFile_data()
+{
+    QTest::addColumn<QString>("before"); // what is done before Ctrl+S
+    QTest::addColumn<QString>("written"); // the file that takes the board; empty: none
+    QTest::addColumn<QStringList>("dialogs"); // the names the save dialog proposed
+    QTest::addColumn<QString>("box"); // the start of the one box shown; empty: none
+
+    QTest::newRow("no file yet: the save dialog") << "" << "Level3" << QStringList{"Level3"} << "";
+    QTest::newRow("after a load: that file, no dialog") << "load Level1" << "Level1" << QStringList{} << "";
+    QTest::newRow("after a save: that file again") << "save Level7" << "Level7" << QStringList{} << "";
+    QTest::newRow("a record written by the game since the load: replaced")
+        << "load Level1, record" << "Level1" << QStringList{} << "";
+    QTest::newRow("the file removed since the load: written anew") << "load Level1, remove" << "Level1"
+                                                                   << QStringList{} << "";
+    QTest::newRow("a read-only file: the save's box, the file kept")
+        << "load Level1, read-only" << "" << QStringList{} << "Ашипко номер 70 :(((( Ругаецо так: ";
+    QTest::newRow("the folder gone since the save: the save dialog")
+        << "save sub/Level1, remove folder" << "Level3" << QStringList{"Level3"} << "";
+    QTest::newRow("a load undone: the file loaded before it") << "load Level1, load Level2, undo" << "Level1"
+                                                              << QStringList{} << "";
+}
+
+// Ctrl+S writes the board over the file the path line names, through the save's own write, lock and
+// boxes; with no such file it is «Сохранить».
+void TestEditorFiles::saveOverTheOpenFile()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, written);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, box);
+
+    Editor editor;
+    editor.addLevels({1, 2});
+    QVERIFY(writeBytes(editor.path(QStringLiteral("Level2")), fixture("long-title.level")));
+    QVERIFY(QDir(editor.dir.path()).mkdir(QStringLiteral("sub")));
+    AsPlayer player(editor.dir.path());
+    QVERIFY(player.ok());
+    for (const QString &step : before.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const QString name = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("load "))) {
+            editor.answer(editor.path(name));
+            editor.load();
+        } else if (step.startsWith(QLatin1String("save "))) {
+            editor.answer(editor.path(name));
+            editor.save();
+        } else if (step == QLatin1String("record")) {
+            QVERIFY(writeBytes(editor.pathLine(), fixture("game-record.level")));
+        } else if (step == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(editor.pathLine()));
+        } else if (step == QLatin1String("remove folder")) {
+            QVERIFY(QDir(editor.path(QStringLiteral("sub"))).removeRecursively());
+        } else if (step == QLatin1String("read-only")) {
+            QCOMPARE(::chmod(QFile::encodeName(editor.pathLine()).constData(), 0444), 0);
+        } else if (step == QLatin1String("undo")) {
+            editor.window.undoStep();
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    // Drawn on since: a concrete cell and a new title.
+    editor.window.Picture1_KeyDown(VirtualKey::Digit1 + 2);
+    editor.window.Zabor_Click();
+    editor.title()->setText(QStringLiteral("Дальше"));
+    const Grid cells = editor.window.board().Cells;
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(editor.dir.path()).entryList(QDir::Files))
+        files.insert(name, fileBytes(editor.path(name)));
+    const QString pathBefore = editor.pathLine();
+    editor.prompts.calls.clear();
+    if (!written.isEmpty())
+        editor.answer(editor.path(written)); // for a dialog, if one comes
+
+    editor.window.saveToOpenFile();
+
+    QCOMPARE(editor.proposals(), dialogs);
+    const QStringList boxes = editor.prompts.messageTexts();
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QVERIFY2(boxes[0].startsWith(box), qPrintable(boxes[0]));
+        QCOMPARE(editor.prompts.ofKind(PromptCall::Message).constFirst().title, QStringLiteral("Чорт падери"));
+    }
+    // That file and no other holds the board; the path line names it.
+    QCOMPARE(editor.pathLine(), written.isEmpty() ? pathBefore : editor.path(written));
+    for (const QString &name : QDir(editor.dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        if (name == written)
+            QCOMPARE(fileBytes(editor.path(name)), levelFileBytes(cells, QStringLiteral("Дальше")));
+        else
+            QVERIFY2(files.value(name) == fileBytes(editor.path(name)), qPrintable(name));
+    }
+    if (!written.isEmpty())
+        QVERIFY(QFileInfo::exists(editor.path(written)));
+    ::chmod(QFile::encodeName(pathBefore).constData(), 0644);
+}
+
+// The key acts as the save does from any control of the window, the title box included, and a stroke
+// under way is ended first.
+void TestEditorFiles::saveKeyWhereverTheFocusIs()
+{
+    Editor editor;
+    editor.addLevels({1});
+    editor.answer(editor.path(QStringLiteral("Level1")));
+    editor.load();
+    editor.window.show();
+    editor.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.window));
+    for (const char *name : {"txtVal", "Picture1", "cmdExit", "txtX", "Zabor"}) {
+        QWidget *focus = editor.window.findChild<QWidget *>(QLatin1String(name));
+        focus->setFocus();
+        editor.title()->setText(QLatin1String(name));
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileBytes(editor.path(QStringLiteral("Level1"))),
+                 levelFileBytes(editor.window.board().Cells, QLatin1String(name)));
+        QVERIFY(editor.window.isVisible());
+    }
+    // Mid-stroke: the stroke ends, one step, and the file holds its cells.
+    const QPoint from = twipsPoint(tileLeftTwips(3) + 120, tileLeftTwips(6) + 120);
+    const QPoint to = twipsPoint(tileLeftTwips(7) + 120, tileLeftTwips(6) + 120);
+    const int steps = editor.window.undoStack()->count();
+    QTest::mousePress(&editor.window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&editor.window, to);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTest::mouseMove(&editor.window, to + QPoint(0, 40));
+    QTest::mouseRelease(&editor.window, Qt::LeftButton, Qt::NoModifier, to + QPoint(0, 40));
+    QCOMPARE(editor.window.undoStack()->count(), steps + 1);
+    QVERIFY(editor.window.undoStack()->isClean());
+    const LevelContent saved = contentOf(fileBytes(editor.path(QStringLiteral("Level1"))), LevelParts::GridAndTitle);
+    QCOMPARE(saved.cells, editor.window.board().Cells);
+    for (int x = 3; x <= 7; ++x)
+        QCOMPARE(saved.cells.at(x, 6), CellWall);
+    QCOMPARE(editor.prompts.ofKind(PromptCall::FileDialog).size(), 1); // the load's
 }
 
 QTEST_MAIN(TestEditorFiles)

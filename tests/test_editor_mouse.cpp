@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +120,9 @@ private Q_SLOTS:
     void ringAndOutsideDoNothing_data();
     void ringAndOutsideDoNothing();
     void keysWorkStraightAfterAClick();
+    void pressOnTheBoardTakesTheKeys_data();
+    void pressOnTheBoardTakesTheKeys();
+    void pressFinishesTheTitleBeingTyped();
     void releaseTakenByAPopupEndsTheStroke();
     void drawnLevelPlaysWhereItWasClicked();
 };
@@ -384,12 +388,94 @@ void TestEditorMouse::keysWorkStraightAfterAClick()
     editor.key(Qt::Key_Space);
     QCOMPARE(editor.window.board().Cells.at(10, 5), CellPath);
 
-    // Focus elsewhere stays elsewhere too: typing a title goes on after a click on the board.
+}
+
+void TestEditorMouse::pressOnTheBoardTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("focus"); // where the keyboard is before the press; empty: as the window opened
+    QTest::addColumn<QPoint>("pressed"); // the pixel pressed with the left button
+    QTest::addColumn<QStringList>("keys"); // then typed, each to whatever holds the focus
+    QTest::addColumn<QString>("cells"); // against the initial board, the press's own cell included
+    QTest::addColumn<QPoint>("cursor");
+
+    // The wall brush is on. Before, Enter clicked «X» and ended the editor; Right moved the focus to
+    // «Сброс», and Enter then wiped the board.
+    QTest::newRow("opened, a cell pressed, Enter") << "" << cellCentre(6, 6) << QStringList{"Enter"} << "6,6=255"
+                                                   << QPoint(6, 6);
+    QTest::newRow("opened, a cell pressed, Right, Enter")
+        << "" << cellCentre(6, 6) << QStringList{"Right", "Enter"} << "6,6=255 7,6=255" << QPoint(7, 6);
+    QTest::newRow("after «Сброс» was clicked, Space makes floor")
+        << "cmdRestart" << cellCentre(3, 4) << QStringList{"Down", "Enter", "Space"} << "3,4=255" << QPoint(3, 5);
+    QTest::newRow("from the x box, a digit chooses the brush")
+        << "txtX" << cellCentre(9, 2) << QStringList{"3", "Left", "Enter"} << "9,2=255 8,2=253" << QPoint(8, 2);
+    QTest::newRow("a press on the ring draws nothing but takes the keys")
+        << "cmdSearch" << cellCentre(0, 5) << QStringList{"Down", "Enter"} << "1,2=255" << QPoint(1, 2);
+    QTest::newRow("beside the board: the focus stays on «X»")
+        << "" << twipsPoint(5000, 2000) << QStringList{"Right"} << "" << QPoint(1, 1);
+}
+
+// A press on the board gives the key field the keyboard, from wherever it was, so that the keys go on
+// from the cell just drawn.
+void TestEditorMouse::pressOnTheBoardTakesTheKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(QPoint, pressed);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, cells);
+    QFETCH(QPoint, cursor);
+
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    QWidget *start = editor.child<QWidget>("cmdExit");
+    if (!focus.isEmpty()) {
+        start = editor.window.findChild<QWidget *>(focus);
+        QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center() - QPoint(2, 0));
+        if (auto *box = qobject_cast<QLineEdit *>(start))
+            box->setText(QStringLiteral("1"));
+    } else {
+        start->setFocus(Qt::OtherFocusReason); // as the window opens
+    }
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::mouseClick(&editor.window, Qt::LeftButton, Qt::NoModifier, pressed);
+    const bool onBoard = boardCellAt(pressed).has_value();
+    QCOMPARE(QApplication::focusWidget(), onBoard ? editor.child("Picture1") : start);
+    static const QHash<QString, Qt::Key> named = {{"Enter", Qt::Key_Return}, {"Right", Qt::Key_Right},
+                                                  {"Left", Qt::Key_Left},    {"Down", Qt::Key_Down},
+                                                  {"Space", Qt::Key_Space},  {"3", Qt::Key_3}};
+    for (const QString &key : keys)
+        QTest::keyClick(QApplication::focusWidget(), named.value(key));
+
+    QVERIFY(editor.window.isVisible());
+    Board expected = initialBoard();
+    for (const QString &change : cells.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList place = change.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
+        expected.Cells.set(place[0].toInt(), place[1].toInt(), qint16(change.section(QLatin1Char('='), 1).toInt()));
+    }
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QCOMPARE(editor.cursor(), cursor);
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(expected));
+}
+
+// A title being typed when the board is pressed is finished there, as a step of its own: the stroke
+// undone first, then the title.
+void TestEditorMouse::pressFinishesTheTitleBeingTyped()
+{
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
     QLineEdit *title = editor.child<QLineEdit>("txtVal");
-    title->setFocus(Qt::MouseFocusReason);
-    editor.click(QPoint(11, 11));
+    QTest::mouseClick(title, Qt::LeftButton);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Second"));
     QCOMPARE(QApplication::focusWidget(), title);
-    QCOMPARE(editor.window.board().Cells.at(11, 11), CellWhiteWall);
+    editor.drag({cellCentre(11, 11), cellCentre(13, 11)});
+    QCOMPARE(QApplication::focusWidget(), editor.child("Picture1"));
+    QCOMPARE(editor.window.undoStack()->count(), 2);
+
+    editor.window.undoStep();
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(title->text(), QStringLiteral("Second"));
+    editor.window.undoStep();
+    QCOMPARE(title->text(), QStringLiteral("Безымянный левел"));
 }
 
 // A popup can take the release of a stroke's button: the window next sees the pointer with another

@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
+#include "keptboard.h"
 #include "levelcheck.h"
 #include "levelfile.h"
 #include "levelsource.h"
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void trialControlsThatDoNothing();
     void nextTrialPlaysTheBoardAsItIsThen();
     void undoHistoryStaysAsItWas();
+    void trialOrBoxEndsAStrokeUnderWay_data();
+    void trialOrBoxEndsAStrokeUnderWay();
 };
 
 void TestEditorTrial::verdict_data()
@@ -213,18 +216,18 @@ void TestEditorTrial::verdict_data()
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("sound") << QString() << QStringList() << QStringList();
-    QTest::newRow("no start") << "1,1=0" << QStringList{"На поле нет старта: игроку неоткуда начать."}
+    QTest::newRow("no start") << "1,1=0" << QStringList{"На поле нет старта: Брумло неоткуда начать."}
                               << QStringList();
     QTest::newRow("start on the ring")
         << "1,1=0 0,5=111"
-        << QStringList{"Старт (0, 5) стоит на внешней стене: игра не может поставить туда игрока и не загрузит "
+        << QStringList{"Старт (0, 5) стоит на внешней стене: игра не может поставить туда Брумло и не загрузит "
                        "уровень."}
         << QStringList();
     QTest::newRow("no finish") << "17,17=253" << QStringList{"На поле нет финиша: уровень нельзя пройти."}
                                << QStringList();
     QTest::newRow("unreachable finish")
         << "16,17=255 17,16=254"
-        << QStringList{"От старта (1, 1) не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг "
+        << QStringList{"От старта (1, 1) не дойти ни до одного финиша: стена возвращает Брумло на старт, а шаг "
                        "идёт на одну клетку вверх, вниз, влево или вправо."}
         << QStringList();
     QTest::newRow("several starts")
@@ -238,16 +241,16 @@ void TestEditorTrial::verdict_data()
                        "Старт (0, 9) стоит на внешней стене; игра его не использует."};
     QTest::newRow("finish on the ring, another inside")
         << "18,9=222" << QStringList()
-        << QStringList{"Финиш (18, 9) стоит на внешней стене, куда игрок никогда не ступает."};
+        << QStringList{"Финиш (18, 9) стоит на внешней стене, куда Брумло никогда не ступает."};
     QTest::newRow("no start and no finish")
         << "1,1=0 17,17=0"
-        << QStringList{"На поле нет старта: игроку неоткуда начать.", "На поле нет финиша: уровень нельзя пройти."}
+        << QStringList{"На поле нет старта: Брумло неоткуда начать.", "На поле нет финиша: уровень нельзя пройти."}
         << QStringList();
     QTest::newRow("only finish on the ring")
         << "17,17=0 18,9=222"
-        << QStringList{"От старта (1, 1) не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг "
+        << QStringList{"От старта (1, 1) не дойти ни до одного финиша: стена возвращает Брумло на старт, а шаг "
                        "идёт на одну клетку вверх, вниз, влево или вправо."}
-        << QStringList{"Финиш (18, 9) стоит на внешней стене, куда игрок никогда не ступает."};
+        << QStringList{"Финиш (18, 9) стоит на внешней стене, куда Брумло никогда не ступает."};
 }
 
 // The editor's words, one per finding, and the same findings as the level checker gives the same board
@@ -298,7 +301,7 @@ void TestEditorTrial::boxes()
     QCOMPARE(warning->title, QStringLiteral("Проверка уровня"));
     QCOMPARE(warning->style, MessageStyle::Exclamation);
     QCOMPARE(warning->text, QStringLiteral("Уровень можно пройти, но учти:\n"
-                                           "• Финиш (18, 9) стоит на внешней стене, куда игрок никогда не ступает."));
+                                           "• Финиш (18, 9) стоит на внешней стене, куда Брумло никогда не ступает."));
 }
 
 void TestEditorTrial::inMemoryLevel_data()
@@ -461,17 +464,17 @@ void TestEditorTrial::f5ForEachBoard_data()
     QTest::addColumn<QPoint>("start");
 
     QTest::newRow("sound") << QString() << QString() << QString() << true << QPoint(1, 1);
-    QTest::newRow("no start") << "1,1=0" << "Играть нельзя" << "• На поле нет старта: игроку неоткуда начать."
+    QTest::newRow("no start") << "1,1=0" << "Играть нельзя" << "• На поле нет старта: Брумло неоткуда начать."
                               << false << QPoint();
     QTest::newRow("start on the ring")
         << "1,1=0 0,5=111" << "Играть нельзя"
-        << "• Старт (0, 5) стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень."
+        << "• Старт (0, 5) стоит на внешней стене: игра не может поставить туда Брумло и не загрузит уровень."
         << false << QPoint();
     QTest::newRow("no finish") << "17,17=253" << "Играть нельзя" << "• На поле нет финиша: уровень нельзя пройти."
                                << false << QPoint();
     QTest::newRow("unreachable finish")
         << "16,17=255 17,16=254" << "Играть нельзя"
-        << "• От старта (1, 1) не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на одну "
+        << "• От старта (1, 1) не дойти ни до одного финиша: стена возвращает Брумло на старт, а шаг идёт на одну "
            "клетку вверх, вниз, влево или вправо."
         << false << QPoint();
     QTest::newRow("several starts")
@@ -481,7 +484,7 @@ void TestEditorTrial::f5ForEachBoard_data()
         << true << QPoint(9, 4);
     QTest::newRow("finish on the ring")
         << "18,9=222" << "Проверка уровня"
-        << "• Финиш (18, 9) стоит на внешней стене, куда игрок никогда не ступает." << true << QPoint(1, 1);
+        << "• Финиш (18, 9) стоит на внешней стене, куда Брумло никогда не ступает." << true << QPoint(1, 1);
 }
 
 // What F5 does with each kind of board: the box, and whether the trial opens; the editor and the folder
@@ -714,6 +717,56 @@ void TestEditorTrial::undoHistoryStaysAsItWas()
     QTest::keyClick(stand.control("Picture1"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(stand.window.board().Cells.at(3, 3), CellPath);
     QCOMPARE(stand.window.board().Cells.at(3, 1), CellWall);
+}
+
+void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay_data()
+{
+    QTest::addColumn<QString>("opener");
+
+    QTest::newRow("F5") << QStringLiteral("F5");
+    QTest::newRow("the help box") << QStringLiteral("help");
+}
+
+// F5 or a box while the mouse button is held: the stroke ends there as one step and is kept; the
+// button still held afterwards draws nothing, and the next click is a step of its own.
+void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
+{
+    QFETCH(QString, opener);
+
+    EditorStand stand;
+    const auto centre = [](int x, int y) {
+        return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
+    };
+    QTest::mousePress(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(3, 5));
+    QTest::mouseMove(&stand.window, centre(6, 5));
+    if (opener == QLatin1String("F5")) {
+        stand.pressF5();
+        stand.verifyTrialOpen(QStringLiteral("Безымянный левел"), QPoint(1, 1));
+        QCOMPARE(stand.trial()->board.Cells, stand.window.board().Cells);
+    } else {
+        stand.window.Command2_Click();
+    }
+    QCOMPARE(stand.window.undoStack()->count(), 1);
+    QTRY_VERIFY(!stand.window.keptPath().isEmpty());
+    QTRY_COMPARE(readKeptBoard(stand.window.keptPath()).board.cells, stand.window.board().Cells);
+    if (opener == QLatin1String("F5")) {
+        stand.play(Qt::Key_Escape);
+        stand.verifyBackInEditor();
+    }
+    QTest::mouseMove(&stand.window, centre(9, 5));
+    QTest::mouseRelease(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(9, 5));
+    QTest::mouseClick(&stand.window, Qt::LeftButton, Qt::NoModifier, centre(12, 12));
+
+    Board expected;
+    initialiseBoard(expected);
+    for (int x = 3; x <= 6; ++x)
+        expected.Cells.set(x, 5, CellWall);
+    expected.Cells.set(12, 12, CellWall);
+    QCOMPARE(stand.window.board().Cells, expected.Cells);
+    QCOMPARE(stand.window.undoStack()->count(), 2);
+    stand.window.undoStep();
+    QCOMPARE(int(stand.window.board().Cells.at(12, 12)), int(CellPath));
+    QCOMPARE(int(stand.window.board().Cells.at(6, 5)), int(CellWall));
 }
 
 QTEST_MAIN(TestEditorTrial)

@@ -6,6 +6,7 @@
 // that takes no file.
 #include "editorwindow.h"
 #include "keptboard.h"
+#include "latinshortcuts.h"
 #include "levelfile.h"
 #include "painter.h"
 #include "scriptedprompts.h"
@@ -45,6 +46,7 @@ struct Editor
     ScriptedPrompts prompts;
     EditorWindow window;
     QString loadedPath = QDir(folder).filePath(QStringLiteral("Level1"));
+    QString copyPath = QDir(folder).filePath(QStringLiteral("Копия"));
 
     // A new editor in a folder of its own, or in the given one.
     explicit Editor(const QString &in = {})
@@ -71,6 +73,20 @@ struct Editor
 
     QWidget *focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; }
 
+    // As X11 delivers it when no layout has Latin letters: no shortcut knows the key, so it comes to the
+    // focus widget as the Cyrillic letter, with the Z key's or the Y key's keycode.
+    void pressRussian(const QString &keys)
+    {
+        const bool shift = keys.startsWith(QLatin1String("Shift+"));
+        const QString letter = keys.section(QLatin1Char('+'), -1);
+        const quint32 keycode = letter == QStringLiteral("Я") ? 52 : 29;
+        const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
+        QApplication::sendEvent(focus(), &press);
+        QKeyEvent release(QEvent::KeyRelease, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
+        QApplication::sendEvent(focus(), &release);
+    }
+
     // One action of the little language of the table below.
     void act(const QString &action)
     {
@@ -93,16 +109,33 @@ struct Editor
             QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, cellCentre(n[1].toInt(), y));
             QTest::mouseMove(&window, cellCentre(n[2].toInt(), y));
             QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, cellCentre(n[2].toInt(), y));
-        } else if (verb == QLatin1String("title")) { // typed into the title box, then the key field clicked
+        } else if (verb == QLatin1String("stroke2")) { // the same, the right button pressed and released midway
+            const QStringList n = what.split(QLatin1Char(','));
+            const int y = n[0].toInt();
+            const QPoint middle = cellCentre((n[1].toInt() + n[2].toInt()) / 2, y);
+            QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, cellCentre(n[1].toInt(), y));
+            QTest::mouseMove(&window, middle);
+            QTest::mousePress(&window, Qt::RightButton, Qt::NoModifier, middle);
+            QTest::mouseRelease(&window, Qt::RightButton, Qt::NoModifier, middle);
+            QTest::mouseMove(&window, cellCentre(n[2].toInt(), y));
+            QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, cellCentre(n[2].toInt(), y));
+        } else if (verb == QLatin1String("title") || verb == QLatin1String("typing")) {
+            // Typed into the title box; "title" then clicks the key field, "typing" leaves the focus there.
             auto *title = child<QLineEdit>("txtVal");
             QTest::mouseClick(title, Qt::LeftButton);
             title->selectAll();
             for (const QChar c : what) // each letter as its own key, Cyrillic ones too
                 QTest::sendKeyEvent(QTest::Click, title, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::mouseClick(child("Picture1"), Qt::LeftButton);
-        } else if (verb == QLatin1String("load")) {
-            prompts.fileAnswers = {FileChoice{false, loadedPath}};
+            if (verb == QLatin1String("title"))
+                QTest::mouseClick(child("Picture1"), Qt::LeftButton);
+        } else if (verb == QLatin1String("load") || verb == QLatin1String("load-copy")) {
+            // "load-copy": the same bytes as the level loaded, under another name.
+            if (verb == QLatin1String("load-copy") && !QFileInfo::exists(copyPath))
+                QFile::copy(loadedPath, copyPath);
+            prompts.fileAnswers = {FileChoice{false, verb == QLatin1String("load") ? loadedPath : copyPath}};
             QTest::mouseClick(child("Command1"), Qt::LeftButton);
+        } else if (verb == QLatin1String("here")) { // a key to whatever holds the focus
+            QTest::keyClick(focus(), keys.value(what));
         } else if (verb == QLatin1String("focus")) {
             child(what)->setFocus(Qt::TabFocusReason);
         } else if (verb == QLatin1String("undo")) {
@@ -111,6 +144,8 @@ struct Editor
             QTest::keyClick(focus(), Qt::Key_Y, Qt::ControlModifier);
         } else if (verb == QLatin1String("redo2")) {
             QTest::keyClick(focus(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (verb == QLatin1String("ru")) { // Ctrl+Я, Ctrl+Н or Ctrl+Shift+Я with the Russian layout alone
+            pressRussian(what);
         } else {
             qFatal("unknown action %s", qPrintable(action));
         }
@@ -163,6 +198,7 @@ class TestEditorUndo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void stepsUndoAndRedo_data();
     void stepsUndoAndRedo();
     void exitKeepsTheBoardForTheNextStart_data();
@@ -173,6 +209,12 @@ private Q_SLOTS:
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
 };
+
+void TestEditorUndo::initTestCase()
+{
+    // Both programs install it at start-up; here the keys' places are those of X11.
+    qApp->installEventFilter(new LatinShortcuts(qApp, KeyPlaces::XkbKeycodes));
+}
 
 void TestEditorUndo::stepsUndoAndRedo_data()
 {
@@ -218,6 +260,16 @@ void TestEditorUndo::stepsUndoAndRedo_data()
     // The box's own undo is an edit of the title like any other: a step once the edit is finished.
     QTest::newRow("Ctrl+Z in the title box undoes its typing only")
         << (paint + QStringList{"title:abc", "focus:txtVal", "undo", "focus:Picture1"}) << false << "2,1=255" << "" << "" << false << 3 << 3;
+    // The Russian layout alone: the keys printed Z and Y.
+    QTest::newRow("Russian layout: Ctrl+Я undoes") << (paint + QStringList{"ru:Я"}) << false << "" << "" << ""
+                                                   << false << 1 << 0;
+    QTest::newRow("Russian layout: Ctrl+Н redoes") << (paint + QStringList{"ru:Я", "ru:Н"}) << false << "2,1=255"
+                                                   << "" << "" << false << 1 << 1;
+    QTest::newRow("Russian layout: Ctrl+Shift+Я redoes")
+        << (paint + QStringList{"ru:Я", "ru:Shift+Я"}) << false << "2,1=255" << "" << "" << false << 1 << 1;
+    QTest::newRow("Russian layout: Ctrl+Я in the title box undoes its typing only")
+        << (paint + QStringList{"title:abc", "focus:txtVal", "ru:Я", "focus:Picture1"}) << false << "2,1=255" << ""
+        << "" << false << 3 << 3;
     QTest::newRow("a load") << QStringList{"load"} << true << "" << "" << LoadedTitle << true << 1 << 1;
     QTest::newRow("a load undone: board, title, path line and caption back")
         << (paint + QStringList{"title:Свой", "load", "undo"}) << false << "2,1=255" << "" << "Свой" << false << 3 << 2;
@@ -226,6 +278,19 @@ void TestEditorUndo::stepsUndoAndRedo_data()
     QTest::newRow("after a load, painting undone keeps the load")
         << QStringList{"load", "key:Right*5", "key:Down*5", "key:Enter", "undo"} << true << "" << "" << LoadedTitle
         << true << 2 << 1;
+    QTest::newRow("a title typed, then a stroke from the title box: two steps")
+        << QStringList{"typing:Мой", "stroke:3,3,5", "undo"} << false << "" << "" << "Мой" << false << 2 << 1;
+    QTest::newRow("a title typed, then a stroke from the title box: both undone, the old title back")
+        << QStringList{"typing:Мой", "stroke:3,3,5", "undo", "undo"} << false << "" << "" << "" << false << 2 << 0;
+    QTest::newRow("a title typed, then Enter in the title box: both undone, the old title back")
+        << QStringList{"typing:Мой", "here:Enter", "focus:Picture1", "undo", "undo"} << false << "" << "" << "" << false << 2 << 0;
+    QTest::newRow("the other button pressed and released during a stroke: still one step")
+        << QStringList{"stroke2:3,3,9", "undo"} << false << "" << "" << "" << false << 1 << 0;
+    QTest::newRow("the other button during a stroke: the stroke redone whole")
+        << QStringList{"stroke2:3,3,9", "undo", "redo"} << false << "3,3=255 4,3=255 5,3=255 6,3=255 7,3=255 8,3=255 9,3=255"
+        << "" << "" << false << 1 << 1;
+    QTest::newRow("a second load of the same level under another name, undone: the first one's path line")
+        << QStringList{"load", "load-copy", "undo"} << true << "" << "" << LoadedTitle << true << 2 << 1;
     QTest::newRow("a new step after undo drops the redo")
         << (paint + QStringList{"undo", "key:Down", "key:Enter", "redo"}) << false << "2,2=255" << "" << "" << false << 1 << 1;
 }

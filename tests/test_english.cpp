@@ -215,7 +215,7 @@ void TestEnglish::lastLevelAndNameFile()
     // The nickname cannot be written: a folder stands where the name file goes.
     QVERIFY(QDir(stand.dir.path()).mkdir(QStringLiteral("LastPlayerName.txt")));
     window.close();
-    QVERIFY(stand.prompts.messageTexts().last().startsWith(QStringLiteral("Could not remember")));
+    QVERIFY(stand.prompts.messageTexts().last().startsWith(QStringLiteral("Could not save the player's name")));
     verifyEnglish(promptTexts(stand.prompts));
     verifyEnglish(widgetTexts(&window));
 }
@@ -241,14 +241,14 @@ void TestEnglish::editorWindowAndItsBoxes()
     verifyEnglish(widgetTexts(&window));
 
     window.Command2_Click();
-    QVERIFY(prompts.messageTexts().last().startsWith(QStringLiteral("Welcome to Brumlo Level Editor!")));
+    QVERIFY(prompts.messageTexts().last().startsWith(QStringLiteral("Welcome to the Brumlo Level Editor!")));
 
     // A save onto a folder fails with the save box; a damaged file fails to load with the load box; a
     // level with a Russian title loads, and only the title stays Russian.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Folder")));
     prompts.fileAnswers = {FileChoice{false, dir.filePath(QStringLiteral("Folder"))}};
     window.Save_Click();
-    QCOMPARE(prompts.ofKind(PromptCall::Message).last().title, QStringLiteral("Dang it"));
+    QCOMPARE(prompts.ofKind(PromptCall::Message).last().title, QStringLiteral("Durn it"));
     QFile damaged(dir.filePath(QStringLiteral("Damaged")));
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("1\r\nwall\r\n");

@@ -309,7 +309,7 @@ void TestGameRecords::fileChangedSinceLoad_data()
     const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
     QTest::newRow("a better record from another game") << "better" << "" << false;
     QTest::newRow("a new board from the editor") << "board"
-        << QStringLiteral("Уровень Level1 изменён другой программой, пока ты его проходил. ") + untouched << true;
+        << QStringLiteral("Файл уровня Level1 изменён другой программой, пока ты проходил уровень. ") + untouched << true;
     QTest::newRow("cut short") << "short"
         << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched << true;
     QTest::newRow("locked past the wait") << "locked"

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void russianWindows();
     void commandsUnderLocales_data();
     void commandsUnderLocales();
+    void russianReport();
 };
 
 namespace {
@@ -143,6 +144,14 @@ void TestLanguage::commandsUnderLocales_data()
                                         << englishSummary;
     // The C locale ignores LANGUAGE, as every program of the system does.
     QTest::newRow("LANGUAGE under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=ru"} << english << englishSummary;
+    // The messages' own locale, set alone, before LANG either way.
+    QTest::newRow("LC_MESSAGES alone over C") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"} << russian
+                                              << russianSummary;
+    QTest::newRow("LC_MESSAGES alone, no LANG") << QStringList{"LC_MESSAGES=ru_RU.UTF-8"} << russian << russianSummary;
+    QTest::newRow("LC_MESSAGES=C over ru_RU") << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=C"} << english
+                                              << englishSummary;
+    QTest::newRow("LC_ALL before LC_MESSAGES") << QStringList{"LC_MESSAGES=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"}
+                                               << english << englishSummary;
 }
 
 void TestLanguage::commandsUnderLocales()
@@ -161,6 +170,35 @@ void TestLanguage::commandsUnderLocales()
                                   empty.path());
     QVERIFY(!check.isEmpty());
     QCOMPARE(check.last(), checkSummary);
+}
+
+// The checker's Russian lines: the record's holder, a file cut short, a start on the outer wall.
+void TestLanguage::russianReport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile pack(QStringLiteral(BRUMLO_PACK_DIR "/Level1"));
+    QVERIFY(pack.open(QIODevice::ReadOnly));
+    QByteArray level = pack.readAll();
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    };
+    write(QStringLiteral("Level1"), level + "4,12,1,\"Vasya\"\r\n");
+    write(QStringLiteral("Level2"), level.left(level.indexOf('\n', 200 * 4)));
+    // The values run column by column from (0, 0), five bytes each: a second start at (0, 5).
+    QByteArray ring = level;
+    ring.replace(5 * 5, 3, "111");
+    write(QStringLiteral("Level3"), ring);
+
+    const QStringList lines = run(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {QStringLiteral("check")},
+                                  {QStringLiteral("LANG=ru_RU.UTF-8")}, dir.path());
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral(", рекорд 1:12:4, рекордсмен: Vasya")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("файл кончается раньше времени: прочитано значений поля — ")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral(" из 361 (ошибка 62)")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("старт в (0, 5) на внешней стене; игра его не использует")),
+             qPrintable(all));
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

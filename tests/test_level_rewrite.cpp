@@ -5,6 +5,7 @@
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelrewrite.h"
+#include "recordrun.h"
 #include "runclock.h"
 #include "testfiles.h"
 
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void lockOfAGoneProcess_data();
     void lockOfAGoneProcess();
     void liveWriteHeldLong();
+    void runKeptWithItsRecord_data();
+    void runKeptWithItsRecord();
+    void runThatCannotBeKept();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -236,7 +240,7 @@ void TestLevelRewrite::failureTexts_data()
     const int inPlace = int(WriteWay::InPlace);
     QTest::newRow("written") << RewriteOutcome::Written << replaced << QString();
     QTest::newRow("changed") << RewriteOutcome::Changed << replaced
-                             << QStringLiteral("Уровень Level4 изменён другой программой, пока ты его проходил. ") + untouched;
+                             << QStringLiteral("Файл уровня Level4 изменён другой программой, пока ты проходил уровень. ") + untouched;
     QTest::newRow("unreadable") << RewriteOutcome::Unreadable << replaced
                                 << QStringLiteral("Файл уровня Level4 больше не читается целиком. ") + untouched
                                        + QStringLiteral("\nДиск заполнен (x)");
@@ -627,6 +631,149 @@ void TestLevelRewrite::liveWriteHeldLong()
     removed.sort();
     QCOMPARE(removed, (QStringList{lockName, QFileInfo(temporary).fileName()}));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+namespace {
+
+// A run of the given time, its last step 37 ms past the tick: n steps right and down in turn.
+QList<RunStep> runSteps(RunTime time, int n)
+{
+    const qint32 last = (time.minutes * 600 + time.seconds * 10 + time.tenths) * 100 + 37;
+    QList<RunStep> steps;
+    for (int i = 0; i < n; ++i)
+        steps.append(RunStep{quint8(i % 2 ? 1 : 2), n > 1 ? qint32(qint64(last) * i / (n - 1)) : last});
+    return steps;
+}
+
+// What a game that loads the level finds: the record line it reads, and the run kept for it.
+std::optional<RecordRun> keptAtLoad(const QString &path)
+{
+    QFile file(path);
+    if (openForReading(file).isError())
+        return std::nullopt;
+    const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
+    return content ? readKeptRun(path, content->cells, content->record) : std::nullopt;
+}
+
+} // namespace
+
+void TestLevelRewrite::runKeptWithItsRecord_data()
+{
+    QTest::addColumn<QByteArray>("onDisk");   // the level file at the finish; loaded was Loaded, Title
+    QTest::addColumn<bool>("oldRun");         // a run kept for the record on disk
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::addColumn<QString>("keptFor");     // "new": the finish's run is kept; "old": the old run stays; "": none
+
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord faster{3, 0, 0, QStringLiteral("Аня")};
+    const LevelRecord tie{5, 0, 0, QStringLiteral("Аня")};
+    const QByteArray withRecord = levelFileBytes(Loaded, Title, &stored);
+    const QString player = QStringLiteral("Вася");
+
+    QTest::newRow("first finish") << levelFileBytes(Loaded, Title) << false << player << RewriteOutcome::Written
+                                  << "new";
+    QTest::newRow("faster: the old run is replaced") << withRecord << true << player << RewriteOutcome::Written
+                                                     << "new";
+    QTest::newRow("slower: the old run stays")
+        << levelFileBytes(Loaded, Title, &faster) << true << player << RewriteOutcome::Written << "old";
+    QTest::newRow("a tie keeps the holder and the old run")
+        << levelFileBytes(Loaded, Title, &tie) << true << player << RewriteOutcome::Written << "old";
+    QTest::newRow("a tie by the holder keeps the old run")
+        << levelFileBytes(Loaded, Title, &tie) << true << QStringLiteral("Аня") << RewriteOutcome::Written << "old";
+    QTest::newRow("a holder name the level file cannot keep as typed")
+        << withRecord << true << QStringLiteral("\"Вася\" 日本") << RewriteOutcome::Written << "new";
+    QTest::newRow("a new grid meanwhile: nothing written")
+        << levelFileBytes(level({9, 9}), Title, &stored) << false << player << RewriteOutcome::Changed << "";
+}
+
+// The finish's run lies beside the level only when its record is the one the level file holds, and a game
+// loading the level finds it; every other finish leaves the run that was there.
+void TestLevelRewrite::runKeptWithItsRecord()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, oldRun);
+    QFETCH(QString, player);
+    QFETCH(RewriteOutcome, outcome);
+    QFETCH(QString, keptFor);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, onDisk));
+    const QList<RunStep> oldSteps = runSteps(RunTime{0, 9, 0}, 4);
+    if (oldRun) {
+        const std::optional<LevelContent> content = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return readLevelWhole(file, LevelParts::All);
+        }();
+        QVERIFY(content);
+        QVERIFY(writeAll(runPathFor(path), recordRunBytes({content->record, gridDigest(content->cells), oldSteps})));
+        QVERIFY(keptAtLoad(path));
+    }
+
+    const RunTime time{0, 0, 5};
+    const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 7)};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 200, {}, &run);
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.runKept, keptFor == QLatin1String("new"));
+    QVERIFY2(!result.runError.isError(), qPrintable(result.runError.description));
+    const std::optional<RecordRun> kept = keptAtLoad(path);
+    QCOMPARE(kept.has_value(), !keptFor.isEmpty());
+    if (kept)
+        QCOMPARE(kept->steps, keptFor == QLatin1String("new") ? run.steps : oldSteps);
+    QStringList names{QStringLiteral("Level1")};
+    if (oldRun || keptFor == QLatin1String("new"))
+        names.prepend(QStringLiteral(".brumlo-run.Level1"));
+    QCOMPARE(entries(dir.path()), names);
+
+    // The developer's save writes the record the clock shows, with no run: the kept run is stale then.
+    if (outcome == RewriteOutcome::Written) {
+        const RewriteResult saved = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &stored) { return chooseRecord(RunTime{0, 0, 1}, player, stored); }, 200);
+        QCOMPARE(saved.outcome, RewriteOutcome::Written);
+        QVERIFY(!keptAtLoad(path));
+    }
+}
+
+// The record is written whatever becomes of the run.
+void TestLevelRewrite::runThatCannotBeKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QVERIFY(writeAll(runPathFor(path), recordRunBytes({stored, gridDigest(Loaded), runSteps(RunTime{0, 9, 0}, 3)})));
+    const RunTime time{0, 0, 5};
+    const LevelRecord record{5, 0, 0, QStringLiteral("Вася")};
+    const auto choose = [&](const LevelRecord &old) { return chooseRecord(time, record.holder, old); };
+
+    // More steps than a run file keeps: no run, and the old one is gone.
+    RecordRun run{record, {}, runSteps(time, MaxRunSteps + 1)};
+    RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QVERIFY(!result.runKept);
+    QVERIFY(result.runError.isError());
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+
+    // A folder where the run file belongs: the record is written, the folder left.
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-run.Level1")));
+    run.steps = runSteps(time, 3);
+    result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QVERIFY(!result.runKept);
+    QCOMPARE(result.runError.number, FileErrorNumber::PathAccess);
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
+    QVERIFY(QFileInfo(runPathFor(path)).isDir());
+    QVERIFY(!keptAtLoad(path));
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

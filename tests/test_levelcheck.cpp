@@ -47,6 +47,10 @@ QByteArray levelBytes(const QString &kind)
         return levelFileBytes(boardWith(QStringLiteral("16,17=255 17,16=254")), title);
     if (kind == QLatin1String("start on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("1,1=0 0,5=111")), title);
+    if (kind == QLatin1String("start on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("1,1=0 5,0=111")), title);
+    if (kind == QLatin1String("finish on the top row"))
+        return levelFileBytes(boardWith(QStringLiteral("5,0=222")), title);
     if (kind == QLatin1String("finish on the ring"))
         return levelFileBytes(boardWith(QStringLiteral("17,17=0 18,9=222")), title);
     if (kind == QLatin1String("no start"))
@@ -217,6 +221,13 @@ void TestLevelCheck::folders_data()
     QTest::newRow("a start on the ring") << QStringList{"Level1=start on the ring"} << 1
                                          << QStringList{"Level1: error"}
                                          << QStringList{"the start (0, 5) is on the outer ring"};
+    // The top row of the ring is a row like the others.
+    QTest::newRow("a start on the top row") << QStringList{"Level1=start on the top row"} << 1
+                                            << QStringList{"Level1: error"}
+                                            << QStringList{"the start (5, 0) is on the outer ring"};
+    QTest::newRow("a finish on the top row") << QStringList{"Level1=finish on the top row"} << 0
+                                             << QStringList{"Level1: warning"}
+                                             << QStringList{"a finish at (5, 0) is on the outer ring"};
     QTest::newRow("a finish on the ring only") << QStringList{"Level1=finish on the ring"} << 1
                                                << QStringList{"Level1: error", "Level1: warning"}
                                                << QStringList{"a finish at (18, 9) is on the outer ring",
@@ -359,7 +370,7 @@ void TestLevelCheck::programExitsAndPrints_data()
     // Qt's own --help-all is not offered, as it would only repeat --help.
     QTest::newRow("help-all") << QStringList{"--help-all"} << 2 << "" << "brumlo-levels: Unknown option 'help-all'.\n";
     QTest::newRow("no command") << QStringList{} << 2 << ""
-                                << "brumlo-levels: no command given; the commands are check and render\n";
+                                << "brumlo-levels: no command given; the commands are check, render and records\n";
     QTest::newRow("unknown command") << QStringList{"fix"} << 2 << "" << "brumlo-levels: unknown command 'fix'";
     QTest::newRow("unknown option") << QStringList{"check", "--fast"} << 2 << "" << "brumlo-levels: Unknown option";
     QTest::newRow("two folders") << QStringList{"check", "a", "b"} << 2 << ""

@@ -64,11 +64,6 @@ QString gridProblem(const LevelReadResult &read)
         .arg(cellText(cell), describeFileError(read.error));
 }
 
-QString timeText(const LevelRecord &record)
-{
-    return QStringLiteral("%1:%2:%3").arg(record.minutes).arg(record.seconds).arg(record.tenths);
-}
-
 void addFinding(LevelReport &level, Severity severity, const QString &text)
 {
     level.findings.append({level.file, severity, text});
@@ -220,6 +215,24 @@ void checkStrayNames(const QDir &dir, FolderReport &report)
     }
 }
 
+// Why the folder cannot be read; empty when it can.
+QString folderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    // A folder that cannot even be looked at (".", the working folder, without permission) is no missing one.
+    struct stat status {};
+    const bool looked = ::stat(QFile::encodeName(folder).constData(), &status) == 0;
+    if (!looked && errno == EACCES)
+        return LevelCheck::tr("permission denied");
+    if (!info.exists())
+        return LevelCheck::tr("no such folder");
+    if (!info.isDir())
+        return LevelCheck::tr("not a folder");
+    if (!info.isReadable() || !info.isExecutable())
+        return LevelCheck::tr("permission denied");
+    return {};
+}
+
 } // namespace
 
 QList<Finding> FolderReport::findings() const
@@ -243,19 +256,8 @@ FolderReport checkFolder(const QString &folder)
 {
     FolderReport report;
     report.folder = folder;
-    const QFileInfo info(folder);
     const QDir dir(folder);
-    // A folder that cannot even be looked at (".", the working folder, without permission) is no missing one.
-    struct stat status {};
-    const bool looked = ::stat(QFile::encodeName(folder).constData(), &status) == 0;
-    if (!looked && errno == EACCES)
-        report.unreadable = LevelCheck::tr("permission denied");
-    else if (!info.exists())
-        report.unreadable = LevelCheck::tr("no such folder");
-    else if (!info.isDir())
-        report.unreadable = LevelCheck::tr("not a folder");
-    else if (!info.isReadable() || !info.isExecutable())
-        report.unreadable = LevelCheck::tr("permission denied");
+    report.unreadable = folderProblem(folder);
     if (!report.unreadable.isEmpty())
         return report;
 
@@ -289,7 +291,7 @@ QStringList reportLines(const FolderReport &report)
         if (level.record.isEmpty()) {
             line += LevelCheck::tr(", no record");
         } else {
-            line += LevelCheck::tr(", record ") + timeText(level.record);
+            line += LevelCheck::tr(", record ") + recordTimeText(level.record);
             if (!level.record.holder.isEmpty())
                 line += LevelCheck::tr(" by ") + printableTitle(level.record.holder);
         }
@@ -366,6 +368,111 @@ Rendering renderLevel(const QString &path, int scale)
     if (!read.gridComplete())
         return {{}, LevelCheck::tr("does not read whole: ") + gridProblem(read)};
     return {boardPicture(content.cells, scale), {}};
+}
+
+int RecordsTable::exitStatus() const
+{
+    if (!unreadable.isEmpty())
+        return 2;
+    return std::all_of(rows.begin(), rows.end(), [](const RecordRow &row) { return row.readable(); }) ? 0 : 1;
+}
+
+RecordsTable readRecordsTable(const QString &folder)
+{
+    RecordsTable table;
+    table.unreadable = folderProblem(folder);
+    if (!table.unreadable.isEmpty())
+        return table;
+    const QDir dir(folder);
+    table.rows = readRecords(dir, probeLevels(dir, ProbeRule::StopAtUnopenable, 0).count);
+    return table;
+}
+
+QString recordProblemText(const RecordRow &row)
+{
+    switch (row.problem) {
+    case RecordRowProblem::None: return {};
+    case RecordRowProblem::NotOpened: return LevelCheck::tr("cannot be opened: ") + describeFileError(row.error);
+    case RecordRowProblem::NotWhole: {
+        LevelReadResult read;
+        read.cellsRead = row.cellsRead;
+        read.error = row.error;
+        return LevelCheck::tr("does not read whole: ") + gridProblem(read);
+    }
+    }
+    return {};
+}
+
+int displayWidth(const QString &text)
+{
+    int width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Format: continue;
+        default: break;
+        }
+        // The wide letters of East Asian scripts, and the pictographs, take two cells of a terminal.
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF)
+                          || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+                          || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
+                          || (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
+{
+    QStringList lines;
+    if (layout == RecordsLayout::Tabs) {
+        // The names of the fields are for scripts, and the same in every language.
+        lines.append(QStringLiteral("level\ttitle\trecord\tholder\tproblem"));
+        for (const RecordRow &row : table.rows) {
+            lines.append(QString::number(row.number) + QLatin1Char('\t') + printableTitle(row.title) + QLatin1Char('\t')
+                         + recordTimeText(row.record) + QLatin1Char('\t') + printableTitle(row.record.holder)
+                         + QLatin1Char('\t') + recordProblemText(row));
+        }
+        return lines;
+    }
+    // Aligned columns: the number to the right, then the title, the time to the right, the holder; an
+    // unreadable level has its reason where the title would stand.
+    int numberWidth = 0;
+    int titleWidth = 0;
+    int timeWidth = 0;
+    for (const RecordRow &row : table.rows) {
+        numberWidth = qMax(numberWidth, displayWidth(QString::number(row.number)));
+        if (row.readable()) {
+            titleWidth = qMax(titleWidth, displayWidth(printableTitle(row.title)));
+            timeWidth = qMax(timeWidth, displayWidth(recordTimeText(row.record)));
+        }
+    }
+    const auto padded = [](const QString &text, int width, bool right) {
+        const QString room(qMax(0, width - displayWidth(text)), QLatin1Char(' '));
+        return right ? room + text : text + room;
+    };
+    for (const RecordRow &row : table.rows) {
+        QString line = padded(QString::number(row.number), numberWidth, true) + QStringLiteral("  ");
+        if (!row.readable()) {
+            line += recordProblemText(row);
+        } else {
+            line += padded(printableTitle(row.title), titleWidth, false);
+            if (timeWidth > 0)
+                line += QStringLiteral("  ") + padded(recordTimeText(row.record), timeWidth, true);
+            if (!row.record.holder.isEmpty())
+                line += QStringLiteral("  ") + printableTitle(row.record.holder);
+        }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines.append(line);
+    }
+    return lines;
 }
 
 FileError writePicture(const QImage &picture, const QString &path)

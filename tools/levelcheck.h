@@ -7,6 +7,7 @@
 #include "boardcheck.h"
 #include "fileerror.h"
 #include "levelfile.h"
+#include "levelrecords.h"
 
 #include <QImage>
 #include <QList>
@@ -87,6 +88,29 @@ struct Rendering
 
 // Reads the level file as the game does and draws its board.
 Rendering renderLevel(const QString &path, int scale);
+
+// Every counted level's title and record, for `records`.
+struct RecordsTable
+{
+    QString unreadable;    // why the folder could not be read; empty when it could
+    QList<RecordRow> rows; // Level1 to the last level the game counts
+    // 0 when every counted level reads, 1 when one does not, 2 when the folder could not be read.
+    int exitStatus() const;
+};
+
+RecordsTable readRecordsTable(const QString &folder);
+
+// Why a level of the table does not read, in a few words; empty when it does.
+QString recordProblemText(const RecordRow &row);
+
+// The cells a terminal gives the text: combining marks none, wide East Asian letters two, others one.
+int displayWidth(const QString &text);
+
+enum class RecordsLayout {
+    Columns, // one line a level, the columns aligned by display width
+    Tabs,    // a header line, then one line a level of tab-separated fields
+};
+QStringList recordLines(const RecordsTable &table, RecordsLayout layout);
 
 // Writes the picture as a PNG file, whole or not at all.
 FileError writePicture(const QImage &picture, const QString &path);

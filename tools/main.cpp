@@ -32,9 +32,13 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png.\n"
+    "  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its\n"
+    "                                   title, record time and holder, one line a level,\n"
+    "                                   or why it cannot be read.\n"
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
-    "hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that\n"
+    "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
+    "play (records: a level does not read), 2 for a usage error, a folder that\n"
     "cannot be read or a level that cannot be drawn.");
 
 // Qt's help text names the program by the path it was started with; a person types its name.
@@ -66,6 +70,22 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
     for (const QString &line : levelcheck::reportLines(report))
         out << line << "\n";
     return report.exitStatus();
+}
+
+int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bool tabs)
+{
+    if (arguments.size() > 1)
+        return usageError(err, Command::tr("records takes at most one folder"));
+    const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
+    const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder);
+    if (!table.unreadable.isEmpty()) {
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << table.unreadable << "\n";
+        return table.exitStatus();
+    }
+    for (const QString &line : levelcheck::recordLines(table, tabs ? levelcheck::RecordsLayout::Tabs
+                                                                   : levelcheck::RecordsLayout::Columns))
+        out << line << "\n";
+    return table.exitStatus();
 }
 
 int render(QTextStream &err, const QStringList &arguments, int scale)
@@ -110,7 +130,10 @@ int main(int argc, char **argv)
                                              .arg(levelcheck::MaxScale),
                                          Command::tr("N"), QStringLiteral("1"));
     parser.addOption(scaleOption);
-    parser.addPositionalArgument(Command::tr("command"), Command::tr("check or render, with its arguments."),
+    const QCommandLineOption tsvOption(QStringLiteral("tsv"),
+                                       Command::tr("records: tab-separated fields with a header line, for scripts."));
+    parser.addOption(tsvOption);
+    parser.addPositionalArgument(Command::tr("command"), Command::tr("check, render or records, with its arguments."),
                                  Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -126,13 +149,16 @@ int main(int argc, char **argv)
 
     QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return usageError(err, Command::tr("no command given; the commands are check and render"));
+        return usageError(err, Command::tr("no command given; the commands are check, render and records"));
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("check")) {
-        if (parser.isSet(scaleOption))
-            return usageError(err, Command::tr("--scale belongs to render"));
+    if (command != QLatin1String("records") && parser.isSet(tsvOption))
+        return usageError(err, Command::tr("--tsv belongs to records"));
+    if (command != QLatin1String("render") && parser.isSet(scaleOption))
+        return usageError(err, Command::tr("--scale belongs to render"));
+    if (command == QLatin1String("check"))
         return check(out, err, arguments);
-    }
+    if (command == QLatin1String("records"))
+        return records(out, err, arguments, parser.isSet(tsvOption));
     if (command == QLatin1String("render")) {
         bool ok = false;
         const int scale = parser.value(scaleOption).toInt(&ok);
@@ -141,5 +167,5 @@ int main(int argc, char **argv)
                               Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
-    return usageError(err, Command::tr("unknown command '%1'; the commands are check and render").arg(command));
+    return usageError(err, Command::tr("unknown command '%1'; the commands are check, render and records").arg(command));
 }

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>render: make each pixel N x N pixels (1 to %1, default 1).</source>
-        <translation>render: сделать из каждого пикселя N x N пикселей (от 1 до %1, по умолчанию 1).</translation>
+        <translation>render: сделать из каждого пикселя N × N пикселей (от 1 до %1, по умолчанию 1).</translation>
     </message>
     <message>
         <source>N</source>
@@ -36,16 +36,8 @@
         <translation>команда</translation>
     </message>
     <message>
-        <source>check or render, with its arguments.</source>
-        <translation>check или render со своими аргументами.</translation>
-    </message>
-    <message>
         <source>command [arguments]</source>
         <translation>команда [аргументы]</translation>
-    </message>
-    <message>
-        <source>no command given; the commands are check and render</source>
-        <translation>не указана команда; команды: check и render</translation>
     </message>
     <message>
         <source>--scale belongs to render</source>
@@ -54,39 +46,6 @@
     <message>
         <source>--scale takes a whole number from 1 to %1</source>
         <translation>--scale принимает целое число от 1 до %1</translation>
-    </message>
-    <message>
-        <source>unknown command &apos;%1&apos;; the commands are check and render</source>
-        <translation>неизвестная команда «%1»; команды: check и render</translation>
-    </message>
-    <message>
-        <source>Checks a folder of Brumlo levels and draws levels as pictures.
-
-Commands:
-  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
-                                   folder by default) as the game does; print each
-                                   finding, and the title, shortest walk and record
-                                   of each sound level.
-  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
-                                   LEVEL as the game paints it, into the PNG file
-                                   OUT.png.
-
-Exit status: 0 when every counted level can be played to a finish and none is
-hidden, 1 when a finding would spoil play, 2 for a usage error, a folder that
-cannot be read or a level that cannot be drawn.</source>
-        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
-
-Команды:
-  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
-                                     в рабочей папке) так, как их читает игра;
-                                     вывести каждую находку, а для каждого исправного
-                                     уровня название, кратчайший путь и рекорд.
-  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
-                                     так, как его рисует игра, в PNG-файл OUT.png.
-
-Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт; 1, если находка мешает игре; 2 при ошибке в команде, при папке,
-которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
     </message>
     <message>
         <source>Usage: brumlo-levels [options] command [arguments]</source>
@@ -100,6 +59,67 @@ cannot be read or a level that cannot be drawn.</source>
         <source>Show the version and exit.</source>
         <translation>Показать версию и выйти.</translation>
     </message>
+    <message>
+        <source>Checks a folder of Brumlo levels and draws levels as pictures.
+
+Commands:
+  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
+                                   folder by default) as the game does; print each
+                                   finding, and the title, shortest walk and record
+                                   of each sound level.
+  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
+                                   LEVEL as the game paints it, into the PNG file
+                                   OUT.png.
+  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
+                                   title, record time and holder, one line a level,
+                                   or why it cannot be read.
+
+Exit status: 0 when every counted level can be played to a finish and none is
+hidden (records: when every counted level reads), 1 when a finding would spoil
+play (records: a level does not read), 2 for a usage error, a folder that
+cannot be read or a level that cannot be drawn.</source>
+        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
+
+Команды:
+  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
+                                     в рабочей папке) так, как их читает игра;
+                                     вывести каждое замечание, а для каждого исправного
+                                     уровня название, кратчайший путь и рекорд.
+  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
+                                     так, как его рисует игра, в PNG-файл OUT.png.
+  records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
+                                     названием, временем рекорда и его держателем,
+                                     по строке на уровень, или почему он не читается.
+
+Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
+не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
+мешает игре (records: уровень не читается); 2 при ошибке в команде, при папке,
+которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
+    </message>
+    <message>
+        <source>records takes at most one folder</source>
+        <translation>records принимает не больше одной папки</translation>
+    </message>
+    <message>
+        <source>records: tab-separated fields with a header line, for scripts.</source>
+        <translation>records: поля через табуляцию со строкой заголовка, для сценариев.</translation>
+    </message>
+    <message>
+        <source>check, render or records, with its arguments.</source>
+        <translation>check, render или records со своими аргументами.</translation>
+    </message>
+    <message>
+        <source>no command given; the commands are check, render and records</source>
+        <translation>не указана команда; команды: check, render и records</translation>
+    </message>
+    <message>
+        <source>--tsv belongs to records</source>
+        <translation>--tsv относится к records</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;; the commands are check, render and records</source>
+        <translation>неизвестная команда «%1»; команды: check, render и records</translation>
+    </message>
 </context>
 <context>
     <name>LevelCheck</name>
@@ -109,7 +129,7 @@ cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>the file ends after %1 of the %2 grid values (error %3)</source>
-        <translation>файл кончается после %1 из %2 значений поля (ошибка %3)</translation>
+        <translation>файл кончается раньше времени: прочитано значений поля — %1 из %2 (ошибка %3)</translation>
     </message>
     <message>
         <source>grid value %1, for cell %2: %3</source>
@@ -117,7 +137,7 @@ cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>no start; the game would put the avatar on the start of the level played before</source>
-        <translation>нет старта; игра поставила бы рожицу на старт уровня, сыгранного перед этим</translation>
+        <translation>нет старта; игра поставила бы Брумло на старт уровня, сыгранного перед этим</translation>
     </message>
     <message>
         <source>%1 starts, at %2; the game uses %3, the one furthest right and, of those, the lowest</source>
@@ -125,11 +145,11 @@ cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>the start %1 is on the outer ring; the game cannot put the avatar there and stops loading the level with its error box</source>
-        <translation>старт %1 на внешнем кольце; игра не может поставить туда рожицу и прерывает загрузку уровня сообщением об ошибке</translation>
+        <translation>старт %1 на внешней стене; игра не может поставить туда Брумло и прерывает загрузку уровня сообщением об ошибке</translation>
     </message>
     <message>
         <source>a start at %1 is on the outer ring; the game does not use it</source>
-        <translation>старт в %1 на внешнем кольце; игра его не использует</translation>
+        <translation>старт в %1 на внешней стене; игра его не использует</translation>
     </message>
     <message>
         <source>no finish; the level can never be completed</source>
@@ -137,11 +157,11 @@ cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source>a finish at %1 is on the outer ring, where the avatar never stands</source>
-        <translation>финиш в %1 на внешнем кольце, где рожица никогда не стоит</translation>
+        <translation>финиш в %1 на внешней стене, где Брумло никогда не стоит</translation>
     </message>
     <message>
         <source>no finish can be reached from the start %1: walls send the avatar back, and it moves one cell up, down, left or right</source>
-        <translation>ни один финиш не достижим со старта %1: стены возвращают рожицу назад, а ходит она на одну клетку вверх, вниз, влево или вправо</translation>
+        <translation>ни один финиш не достижим со старта %1: стены возвращают Брумло назад, а ходит он на одну клетку вверх, вниз, влево или вправо</translation>
     </message>
     <message>
         <source>cannot be opened: </source>
@@ -257,7 +277,7 @@ cannot be read or a level that cannot be drawn.</source>
     </message>
     <message>
         <source> by </source>
-        <translation>, автор: </translation>
+        <translation>, рекордсмен: </translation>
     </message>
     <message>
         <source>%1 counted, %2, %3</source>

@@ -8,20 +8,8 @@
         <translation>%1 and %2</translation>
     </message>
     <message>
-        <source>На поле нет старта: игроку неоткуда начать.</source>
-        <translation>The board has no start: there is nowhere for the player to begin.</translation>
-    </message>
-    <message>
-        <source>Старт %1 стоит на внешней стене: игра не может поставить туда игрока и не загрузит уровень.</source>
-        <translation>The start %1 is on the outer wall: the game cannot put the player there and will not load the level.</translation>
-    </message>
-    <message>
         <source>На поле нет финиша: уровень нельзя пройти.</source>
         <translation>The board has no finish: the level cannot be completed.</translation>
-    </message>
-    <message>
-        <source>От старта %1 не дойти ни до одного финиша: стена возвращает игрока на старт, а шаг идёт на одну клетку вверх, вниз, влево или вправо.</source>
-        <translation>No finish can be reached from the start %1: a wall sends the player back to the start, and each step goes one cell up, down, left or right.</translation>
     </message>
     <message>
         <source>Стартов на поле: %1, это %2. Игра начнёт со старта %3: самого правого, а из самых правых самого нижнего.</source>
@@ -30,10 +18,6 @@
     <message>
         <source>Старт %1 стоит на внешней стене; игра его не использует.</source>
         <translation>The start %1 is on the outer wall; the game does not use it.</translation>
-    </message>
-    <message>
-        <source>Финиш %1 стоит на внешней стене, куда игрок никогда не ступает.</source>
-        <translation>The finish %1 is on the outer wall, where the player never steps.</translation>
     </message>
     <message>
         <source>Этот уровень не сыграть:</source>
@@ -54,6 +38,22 @@
     <message>
         <source>Проверка уровня</source>
         <translation>Level check</translation>
+    </message>
+    <message>
+        <source>На поле нет старта: Брумло неоткуда начать.</source>
+        <translation>The board has no start: there is nowhere for Brumlo to begin.</translation>
+    </message>
+    <message>
+        <source>Старт %1 стоит на внешней стене: игра не может поставить туда Брумло и не загрузит уровень.</source>
+        <translation>The start %1 is on the outer wall: the game cannot put Brumlo there and will not load the level.</translation>
+    </message>
+    <message>
+        <source>От старта %1 не дойти ни до одного финиша: стена возвращает Брумло на старт, а шаг идёт на одну клетку вверх, вниз, влево или вправо.</source>
+        <translation>No finish can be reached from the start %1: a wall sends Brumlo back to the start, and each step goes one cell up, down, left or right.</translation>
+    </message>
+    <message>
+        <source>Финиш %1 стоит на внешней стене, куда Брумло никогда не ступает.</source>
+        <translation>The finish %1 is on the outer wall, where Brumlo never steps.</translation>
     </message>
 </context>
 <context>
@@ -98,7 +98,7 @@
     <name>brumlo::EditorWindow</name>
     <message>
         <source>Ашипко номер %1 :(((( Ругаецо так: %2</source>
-        <translation>Oops, error number %1 :(((( It grumbles: %2</translation>
+        <translation>Eror numbr %1 :(((( It sez: %2</translation>
     </message>
     <message>
         <source>Произошла ошибка, возможно, файл для более поздней и неподдерживаемой версии. Описание:</source>
@@ -110,7 +110,7 @@
     </message>
     <message>
         <source>Чорт падери</source>
-        <translation>Dang it</translation>
+        <translation>Durn it</translation>
     </message>
     <message>
         <source>Brumlo - Редактор уровней</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Добро пожаловать в Brumlo Level Editor! Эта програма служит для создания файлов-уровней игры Brumlo. Чтобы нарисовать уровень, надо двигая курсор клавишами со стрелками, нажимать Enter и Пробел в нужных местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю рядом с кнопкой [X]</source>
-        <translation>Welcome to Brumlo Level Editor! This program makes level files for the game Brumlo. To draw a level, move the cursor with the arrow keys and press Enter and Space in the right places. Give it a try - it&apos;s easy ;) ps. If the cursor refuses to move, click once on the field next to the [X] button</translation>
+        <translation>Welcome to the Brumlo Level Editor! This program makes level files for the game Brumlo. To draw a level, move the cursor with the arrow keys and press Enter and Space in the right places. Give it a try - it&apos;s easy ;) ps. If the cursor refuses to move, click once on the field next to the [X] button</translation>
     </message>
     <message>
         <source>Название уровня (максимум 49 символов)</source>
@@ -158,7 +158,7 @@
     </message>
     <message>
         <source>Путь</source>
-        <translation>Path</translation>
+        <translation>Floor</translation>
     </message>
     <message>
         <source>Стена (Enter)</source>
@@ -177,10 +177,6 @@
         <translation>the file is in use by another program: </translation>
     </message>
     <message>
-        <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохраните его кнопкой «Сохранить».</source>
-        <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
-    </message>
-    <message>
         <source>Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.</source>
         <translation>The unsaved level in the file “%1” is damaged and cannot be restored.</translation>
     </message>
@@ -194,11 +190,15 @@
     </message>
     <message>
         <source>В названии уровня есть буквы, которых нет в кодировке файла уровня (Windows-1251): «%1». В файле они будут записаны знаком «?».</source>
-        <translation>The level title has letters that the level file&apos;s code page (Windows-1251) lacks: “%1”. The file will hold a “?” for each of them.</translation>
+        <translation>The level title has letters that a level file cannot hold: “%1”. The file will show a “?” for each of them.</translation>
     </message>
     <message>
         <source>на месте файла блокировки лежит %1: </source>
         <translation>%1 lies where the lock file belongs: </translation>
+    </message>
+    <message>
+        <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохрани его кнопкой «Сохранить».</source>
+        <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
     </message>
 </context>
 <context>
@@ -268,7 +268,7 @@
     <name>brumlo::GameWindow</name>
     <message>
         <source>Это был последний. Для смены уровня можно использовать клавиши &apos;&lt;&apos; и &apos;&gt;&apos;, а также кнопку &apos;Выбор уровня&apos;. Свои уровни можно нарисовать в прилагающейся утилите &apos;Brumlo Level Editor&apos;.</source>
-        <translation>That was the last one. To change levels, use the &apos;&lt;&apos; and &apos;&gt;&apos; keys or the &apos;Choose level&apos; button. You can draw levels of your own in the companion program &apos;Brumlo Level Editor&apos;.</translation>
+        <translation>That was the last one. To change levels, use the “&lt;” and “&gt;” keys or the “Choose level” button. You can draw levels of your own in the companion program “Brumlo Level Editor”.</translation>
     </message>
     <message>
         <source>Брумло</source>
@@ -348,7 +348,7 @@
     </message>
     <message>
         <source>Путь</source>
-        <translation>Path</translation>
+        <translation>Floor</translation>
     </message>
     <message>
         <source>Clear Matrix 2n3</source>
@@ -377,7 +377,7 @@
     <message>
         <source>Не удалось запомнить имя игрока: файл %1 не записан.
 %2</source>
-        <translation>Could not remember the player&apos;s name: the file %1 was not written.
+        <translation>Could not save the player&apos;s name: the file %1 was not written.
 %2</translation>
     </message>
     <message>
@@ -414,7 +414,7 @@
     </message>
     <message>
         <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
-        <translation>The name has letters that the game&apos;s files (Windows-1251) lack: “%1”. The record and the name file will hold a “?” for each of them.</translation>
+        <translation>The name has letters that the game cannot write into its files: “%1”. The record and the name file will show a “?” for each of them.</translation>
     </message>
 </context>
 <context>
@@ -422,10 +422,6 @@
     <message>
         <source>Результат не сохранён, файл уровня оставлен как есть.</source>
         <translation>The result was not saved; the level file was left as it was.</translation>
-    </message>
-    <message>
-        <source>Уровень %1 изменён другой программой, пока ты его проходил. </source>
-        <translation>Level %1 was changed by another program while you were playing it. </translation>
     </message>
     <message>
         <source>Файл уровня %1 больше не читается целиком. </source>
@@ -458,6 +454,41 @@
     <message>
         <source>Файл уровня %1 занят: на месте его файла блокировки лежит %2.</source>
         <translation>The level file %1 is blocked: %2 lies where its lock file belongs.</translation>
+    </message>
+    <message>
+        <source>Файл уровня %1 изменён другой программой, пока ты проходил уровень. </source>
+        <translation>The level file %1 was changed by another program while you were playing. </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::RecordsWindow</name>
+    <message>
+        <source>не открывается</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>повреждён: прочитано %1 из 361 значений поля</source>
+        <translation>damaged: %1 of the 361 grid values read</translation>
+    </message>
+    <message>
+        <source>Рекорды</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Рекорд</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Держатель</source>
+        <translation>Holder</translation>
     </message>
 </context>
 <context>

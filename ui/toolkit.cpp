@@ -2,6 +2,7 @@
 #include "toolkit.h"
 
 #include "language.h"
+#include "latinshortcuts.h"
 #include "userprompts.h"
 
 #include <QApplication>
@@ -67,9 +68,10 @@ public:
 
 } // namespace
 
-void prepareToolkit(QApplication &)
+void prepareToolkit(QApplication &app)
 {
     QApplication::setStyle(new PlainStyle);
+    app.installEventFilter(new LatinShortcuts(&app));
     installLanguage(windowTexts(), systemLanguage(windowTexts()));
 }
 

@@ -17,7 +17,8 @@ bool reportStartFailure(UserPrompts &prompts);
 // (the texts' own) otherwise, with the toolkit's own words (dialog buttons, the file dialog) in the
 // same language, in Russian when Qt's translation is installed; dialog buttons without theme icons,
 // which the windows never show and whose look-up through the icon themes costs a noticeable part of
-// the start-up; and group frames drawn, not read from a picture file.
+// the start-up; group frames drawn, not read from a picture file; and Ctrl shortcuts on the keys that print
+// their letters also under a layout without Latin ones (LatinShortcuts).
 void prepareToolkit(QApplication &app);
 
 } // namespace brumlo

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "recordswindow.h"
+
+#include "twips.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace brumlo {
+
+namespace {
+
+// The key each column sorts by; the shown text may not sort right ("10:0:0" before "9:0:0").
+constexpr int SortRole = Qt::UserRole;
+constexpr int LevelRole = Qt::UserRole + 1;
+
+QStandardItem *cell(const QString &text, const QVariant &sortKey)
+{
+    auto *item = new QStandardItem(text);
+    item->setData(sortKey, SortRole);
+    item->setEditable(false);
+    return item;
+}
+
+} // namespace
+
+QString RecordsWindow::problemText(const RecordRow &row)
+{
+    switch (row.problem) {
+    case RecordRowProblem::None: return {};
+    case RecordRowProblem::NotOpened: return tr("не открывается");
+    case RecordRowProblem::NotWhole: return tr("повреждён: прочитано %1 из 361 значений поля").arg(row.cellsRead);
+    }
+    return {};
+}
+
+RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, const QString &playerName,
+                             QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmRecords"));
+    setWindowTitle(tr("Рекорды"));
+    setModal(true);
+    setSizeGripEnabled(false);
+
+    m_model = new QStandardItemModel(0, ColumnCount, this);
+    m_model->setHorizontalHeaderLabels({tr("№"), tr("Название"), tr("Рекорд"), tr("Держатель")});
+    m_model->setSortRole(SortRole);
+    QFont own = font();
+    own.setBold(true);
+    QFont unreadable = font();
+    unreadable.setItalic(true);
+    constexpr int NoRecord = std::numeric_limits<int>::max();
+    int currentRow = -1;
+    for (const RecordRow &row : rows) {
+        QList<QStandardItem *> items;
+        if (row.readable()) {
+            const LevelRecord &record = row.record;
+            const int tenths = record.isEmpty() ? NoRecord : (record.minutes * 60 + record.seconds) * 10 + record.tenths;
+            items = {cell(QString::number(row.number), row.number), cell(row.title, row.title.toCaseFolded()),
+                     cell(recordTimeText(record), tenths), cell(record.holder, record.holder.toCaseFolded())};
+            if (row.heldBy(playerName)) {
+                for (QStandardItem *item : items)
+                    item->setFont(own);
+            }
+        } else {
+            items = {cell(QString::number(row.number), row.number), cell(problemText(row), QString()),
+                     cell({}, NoRecord), cell({}, QString())};
+            items[TitleColumn]->setFont(unreadable);
+        }
+        items[NumberColumn]->setData(row.number, LevelRole);
+        items[NumberColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        items[TimeColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (row.number == currentLevel)
+            currentRow = int(m_model->rowCount());
+        m_model->appendRow(items);
+    }
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tblRecords"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    // Rows of one height and columns sized on the first rows only: a table of 999 levels opens as fast as
+    // one of ten.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setResizeContentsPrecision(100);
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(TitleColumn, qMax(m_table->columnWidth(TitleColumn), 160));
+    m_table->setSortingEnabled(true);
+    // Sorted by number as the game counts, until the person sorts otherwise.
+    m_table->sortByColumn(NumberColumn, Qt::AscendingOrder);
+    m_table->installEventFilter(this);
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { choose(index.row()); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_table);
+    resize(twipsSize(6600, 4500));
+
+    if (currentRow >= 0) {
+        m_table->selectRow(currentRow);
+        m_table->scrollTo(m_model->index(currentRow, NumberColumn), QAbstractItemView::PositionAtCenter);
+    }
+    m_table->setFocus();
+}
+
+int RecordsWindow::selectedLevel() const
+{
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    if (!current.isValid() || !m_table->selectionModel()->isRowSelected(current.row(), {}))
+        return 0;
+    return m_model->item(current.row(), NumberColumn)->data(LevelRole).toInt();
+}
+
+bool RecordsWindow::standsOut(int level) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QStandardItem *item = m_model->item(row, NumberColumn);
+        if (item->data(LevelRole).toInt() == level)
+            return item->font().bold();
+    }
+    return false;
+}
+
+bool RecordsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QModelIndex current = m_table->selectionModel()->currentIndex();
+            if (current.isValid())
+                choose(current.row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordsWindow::choose(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_chosen = m_model->item(row, NumberColumn)->data(LevelRole).toInt();
+    accept();
+    Q_EMIT levelChosen(m_chosen);
+}
+
+} // namespace brumlo
