@@ -34,7 +34,9 @@ for page in "$@"; do
     header=$(sed -n 's/^\.TH [^"]*"\([^"]*\)".*/\1/p' "$page")
     [ "${header##* }" = "$expected" ] || fail "$page: the header names '$header', not version $expected"
     # A translated page names its NAME section in its own language.
-    grep -Eq "^(NAME|НАЗВАНИЕ)" "$work/out" && grep -q "^ *$name - " "$work/out" || fail "$page has no NAME line for $name"
+    # Newer groff spreads a full line's words apart.
+    grep -Eq "^(NAME|НАЗВАНИЕ)" "$work/out" && grep -q "^ *$name  *-  *[^ ]" "$work/out" ||
+        fail "$page has no NAME line for $name"
     if command -v mandoc >/dev/null 2>&1; then
         mandoc -T lint -W style "$page" >"$work/lint" 2>&1 || true
         if [ -s "$work/lint" ]; then
