@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
+#include "accessibility.h"
 #include "cp1251.h"
 
 #include "editorrules.h"
@@ -161,14 +162,18 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_kept(workingDir)
 {
     setObjectName(QStringLiteral("Form1"));
+    makeAccessibleFrame(this);
     // A press hands the focus to the first widget under the pointer, or up its parents, that takes
     // click focus; the board is painted on the window itself, so the window must take none.
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr(Caption));
     setFixedSize(twipsSize(8595, 5715));
+    // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
+    setFont(layoutFont());
     initialiseBoard(m_board);
     m_surface.fill(palette().color(QPalette::Window));
     createControls();
+    describeCursorCell();
     arrangeTabOrder();
     cmdExit->setFocus();
 
@@ -190,7 +195,10 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     connect(txtVal, &QLineEdit::textChanged, this, [this] {
         if (!m_settingTitle)
             keepSoon();
+        updateUndoButtons();
     });
+    connect(m_undo, &QUndoStack::indexChanged, this, &EditorWindow::updateUndoButtons);
+    updateUndoButtons();
 }
 
 EditorWindow::~EditorWindow()
@@ -200,6 +208,7 @@ EditorWindow::~EditorWindow()
         m_trial->removeEventFilter(this);
     // The controls are deleted after the fields of this class: their last signals must find nothing to do.
     disconnect(txtVal, nullptr, this, nullptr);
+    disconnect(m_undo, nullptr, this, nullptr);
     txtVal->removeEventFilter(this);
     m_keepTimer->stop();
 }
@@ -208,6 +217,7 @@ void EditorWindow::createControls()
 {
     Shape1 = new CursorFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
+    leaveOutOfAccessibleTree(Shape1);
     m_frameLeftTwips = markerLeftTwips(CursorMin);
     m_frameTopTwips = markerLeftTwips(CursorMin);
     Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
@@ -253,11 +263,14 @@ void EditorWindow::createControls()
         Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
         Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
         Option1[k]->setEnabled(false);
+        // Read as the brush it shows; the checked one is the brush chosen.
+        Option1[k]->setAccessibleName(tr("Кисть %1: %2").arg(k + 1).arg(cellKindName(Brushes[size_t(k)].code)));
         optionGroup->addButton(Option1[k], k);
 
         Image1[k] = new PixelImage(this);
         Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
         Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
+        leaveOutOfAccessibleTree(Image1[k]);
     }
     Option1[0]->setChecked(true);
 
@@ -278,6 +291,7 @@ void EditorWindow::createControls()
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
+    showOnlyShownChildren(Frame1, QAccessible::Grouping);
 
     auto *keyField = new KeyField(Frame1);
     keyField->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -290,6 +304,9 @@ void EditorWindow::createControls()
     Picture1 = keyField;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(120, 240, 855, 375));
+    // Its role before anything asks for its accessible interface, which is made once.
+    showOnlyShownChildren(Picture1, QAccessible::Canvas);
+    Picture1->setAccessibleName(tr("Поле клавиш"));
 
     cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
     cmdSearch = makeButton(Frame1, "cmdSearch", tr("Искать"), twipsRect(120, 720, 1215, 615));
@@ -300,6 +317,8 @@ void EditorWindow::createControls()
     txtY = new QLineEdit(QStringLiteral("1"), Frame1);
     txtY->setObjectName(QStringLiteral("txtY"));
     txtY->setGeometry(twipsRect(1440, 1080, 495, 285));
+    txtX->setAccessibleName(tr("Столбец курсора"));
+    txtY->setAccessibleName(tr("Строка курсора"));
     connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
     connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
 
@@ -324,7 +343,17 @@ void EditorWindow::createControls()
 
     // In the free strip under the command panel, beside the title box.
     cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
+    cmdPlay->setToolTip(tr("Проверить уровень и сыграть его (F5)"));
     connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
+    // Undo and redo for the mouse, in the same strip right of «Играть (F5)», under the brush column.
+    cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("\u21B6"), twipsRect(7440, 4845, 540, 285));
+    cmdUndo->setToolTip(tr("Отменить (Ctrl+Z)"));
+    cmdUndo->setAccessibleName(tr("Отменить"));
+    cmdRedo = makeButton(this, "cmdRedo", QStringLiteral("\u21B7"), twipsRect(8010, 4845, 540, 285));
+    cmdRedo->setToolTip(tr("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    cmdRedo->setAccessibleName(tr("Вернуть"));
+    connect(cmdUndo, &QPushButton::clicked, this, &EditorWindow::undoStep);
+    connect(cmdRedo, &QPushButton::clicked, this, &EditorWindow::redoStep);
     // The window's own shortcut: it acts whichever control has the focus, the title box included.
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     playKey->setContext(Qt::WindowShortcut);
@@ -360,8 +389,9 @@ void EditorWindow::createControls()
 
 void EditorWindow::arrangeTabOrder()
 {
-    const QWidget *order[] = {cmdExit, cmdRestart, cmdSearch, txtX,           txtY,     Way,    Zabor,
-                              Save,    Command1,   cmdClearMatrix, Picture1, Command2, txtVal, cmdPlay};
+    const QWidget *order[] = {cmdExit,  cmdRestart, cmdSearch, txtX,    txtY,   Way,
+                              Zabor,    Save,       Command1,  cmdClearMatrix, Picture1, Command2,
+                              txtVal,   cmdPlay,    cmdUndo,   cmdRedo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
 }
@@ -380,6 +410,31 @@ void EditorWindow::DrawLevel()
 {
     paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_board, m_tiles);
     update(QRect(BoardOrigin, m_surface.size()));
+    describeCursorCell();
+}
+
+void EditorWindow::describeCursorCell()
+{
+    if (!Picture1)
+        return;
+    const int x = HScroll1->value();
+    const int y = VScroll1->value();
+    const QString text = tr("Клетка %1, %2: %3").arg(x).arg(y).arg(cellKindName(m_board.Cells.at(x, y)));
+    if (Picture1->accessibleDescription() != text)
+        Picture1->setAccessibleDescription(text);
+}
+
+QString EditorWindow::cellKindName(qint16 code)
+{
+    switch (code) {
+    case CellPath: return tr("пол");
+    case CellStart: return tr("старт");
+    case CellFinish: return tr("финиш");
+    case CellConcrete: return tr("бетон");
+    case CellWhiteWall: return tr("белая стена");
+    case CellWall: return tr("стена");
+    default: return tr("код %1").arg(code);
+    }
 }
 
 void EditorWindow::paintEvent(QPaintEvent *)
@@ -412,6 +467,7 @@ void EditorWindow::keyPressEvent(QKeyEvent *event)
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     // Nothing is asked and nothing saved on the way out; the unsaved board is kept at once, and a failure
     // to keep it holds nothing up.
     finishStroke();
@@ -525,6 +581,7 @@ void EditorWindow::cmdClearMatrix_Click()
 
 void EditorWindow::cmdRestart_Click()
 {
+    keepReplacedDrawing();
     const ChangeScope change(*this);
     Form_Load();
 }
@@ -540,7 +597,7 @@ void EditorWindow::cmdPlay_Click()
 
     // The board and title as they stand; the editor's own state is only read.
     prepareTrial();
-    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text()));
+    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -555,12 +612,19 @@ void EditorWindow::prepareTrial()
     if (m_trial)
         return;
     // Any level will do until F5 gives it the board.
-    m_trial = std::make_unique<GameWindow>(m_prompts, m_workingDir, LevelSource::oneBoard(m_board.Cells, QString()),
-                                           GameMode::Trial);
+    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_board.Cells, QString(), m_workingDir));
     m_trial->setAttribute(Qt::WA_QuitOnClose, false);
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);
     m_trial->installEventFilter(this);
+    // A window manager hands the keyboard to the editor when it is clicked, though the trial blocks it:
+    // the trial takes it back at once, so that its keys and Esc go on working.
+    connect(qApp, &QGuiApplication::focusWindowChanged, m_trial.get(), [this](QWindow *focus) {
+        if (focus && focus == windowHandle() && m_trial->isVisible()) {
+            m_trial->raise();
+            m_trial->activateWindow();
+        }
+    });
     // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
@@ -585,12 +649,14 @@ void EditorWindow::HScroll1_Change()
 {
     setHolderValue(*HScroll2, HScroll1->value());
     txtX->setText(QString::number(HScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::VScroll1_Change()
 {
     setHolderValue(*VScroll2, VScroll1->value());
     txtY->setText(QString::number(VScroll1->value()));
+    describeCursorCell();
 }
 
 void EditorWindow::HScroll2_Change()
@@ -763,6 +829,7 @@ void EditorWindow::Command1_Click()
             showLoadFailure(result.error);
             return;
         }
+        keepReplacedDrawing();
         {
             const ChangeScope change(*this);
             m_board.Cells = whole->cells;
@@ -819,6 +886,7 @@ void EditorWindow::endChange()
     if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
         m_undo->push(step.release());
     m_committedTitle = txtVal->text();
+    updateUndoButtons();
     keepSoon();
 }
 
@@ -865,12 +933,33 @@ void EditorWindow::redoStep()
     keepSoon();
 }
 
+void EditorWindow::updateUndoButtons()
+{
+    // A title still being typed is a step to undo already; redoing would first make it one, which drops
+    // what there was to redo.
+    const bool typing = txtVal->text() != m_committedTitle;
+    cmdUndo->setEnabled(m_undo->canUndo() || typing);
+    cmdRedo->setEnabled(m_undo->canRedo() && !typing);
+}
+
 void EditorWindow::markSaved()
 {
     m_undo->setClean();
     m_saved = SavedState{m_board.Cells, currentState().texts};
     m_keepTimer->stop();
     m_kept.discard();
+    m_kept.discardAside(m_saved->cells, m_saved->texts);
+}
+
+void EditorWindow::keepReplacedDrawing()
+{
+    // The drawing lives on in the undo history only: it stays on disk as a kept board of its own, so that
+    // «X», a kill or a crash after the reset or the load still offers it at the next start.
+    commitTitleEdit();
+    if (!needsKeeping())
+        return;
+    keepNow(true);
+    m_kept.setAside();
 }
 
 bool EditorWindow::needsKeeping() const
@@ -923,6 +1012,18 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     m_undo->clear();
     m_undo->resetClean();
     m_saved.reset();
+    updateUndoButtons();
+}
+
+QImage EditorWindow::keptBoardPicture(const KeptBoard &kept) const
+{
+    // The board as the editor would paint it, at half its size: enough to tell one drawing from another.
+    Board board;
+    board.Cells = kept.cells;
+    board.Wave = kept.wave;
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette().color(QPalette::Window).rgb(), board, m_tiles);
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void EditorWindow::offerKeptBoards()
@@ -938,15 +1039,28 @@ void EditorWindow::offerKeptBoards()
         if (read.state == KeptReadState::Gone)
             continue;
         if (read.state == KeptReadState::Damaged) {
-            m_prompts.showMessage(tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
-                                      .arg(QFileInfo(path).fileName()),
-                                  MessageStyle::Exclamation);
-            QFile::remove(path);
+            // Never deleted for being hard to read: moved aside, under a name that says so.
+            const QString aside = moveDamagedAside(path);
+            const QString text = tr("Несохранённый уровень в файле «%1» повреждён, и восстановить его нельзя.")
+                                     .arg(QFileInfo(path).fileName());
+            m_prompts.showMessage(
+                text + QLatin1Char(' ')
+                    + (aside.isEmpty() ? tr("Файл оставлен как есть.")
+                                       : tr("Файл не удалён: он отложен под именем «%1».").arg(QFileInfo(aside).fileName())),
+                MessageStyle::Exclamation);
+            if (m_closed)
+                return;
             continue;
         }
-        if (m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title))) {
+        const bool restore =
+            m_prompts.askYesNo(tr("Найден несохранённый уровень «%1». Восстановить его?").arg(read.board.texts.title),
+                               {}, keptBoardPicture(read.board));
+        // Ended while the question was open (a signal to end): no answer was given, nothing is thrown away.
+        if (m_closed)
+            return;
+        if (restore) {
             restoreKept(read.board);
-            m_kept.adopt(path, std::move(claim));
+            m_kept.adopt(path, std::move(claim), read.board);
             return;
         }
         QFile::remove(path);

@@ -25,6 +25,7 @@
 //   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
 //   Command2             «Справка»: the help box
 //   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
+//   cmdUndo, cmdRedo     «↶» and «↷», right of it: undo and redo, as Ctrl+Z and Ctrl+Y do
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //
@@ -147,6 +148,9 @@ private:
     void createControls();
     void arrangeTabOrder();
     int selectedBrush() const;
+    // The key field's description for a screen reader: the cursor's cell and what it holds.
+    void describeCursorCell();
+    static QString cellKindName(qint16 code);
     void setTitle(const QString &title);
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);
@@ -178,7 +182,11 @@ private:
     void keepSoon();
     void keepNow(bool tellFailure);
     void restoreKept(const KeptBoard &kept);
+    // The small picture of a kept board that the restore question shows.
+    QImage keptBoardPicture(const KeptBoard &kept) const;
     void markSaved();
+    void updateUndoButtons();
+    void keepReplacedDrawing();
 
     UserPrompts &m_prompts;
     QDir m_workingDir;
@@ -207,6 +215,7 @@ private:
     KeptBoardFile m_kept;
     QTimer *m_keepTimer = nullptr;
     bool m_keepFailureTold = false;
+    bool m_closed = false;
 
     QWidget *Shape1 = nullptr;
     QLineEdit *txtVal = nullptr;
@@ -243,6 +252,8 @@ private:
     QPushButton *cmdClearMatrix = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *cmdPlay = nullptr;
+    QPushButton *cmdUndo = nullptr;
+    QPushButton *cmdRedo = nullptr;
 
     // Built, hidden, once the editor has painted and waits for the author (or at the first F5, when that
     // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its

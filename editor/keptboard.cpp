@@ -10,6 +10,13 @@
 #include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brumlo {
 
 namespace {
@@ -88,9 +95,16 @@ QByteArray keptBoardBytes(const KeptBoard &board)
 
 std::optional<KeptBoard> keptBoardFromBytes(const QByteArray &bytes)
 {
-    if (!bytes.endsWith(LineBreak))
-        return std::nullopt;
-    const QByteArrayView body(bytes.constData(), bytes.size() - 2);
+    // The board ends with its check line, the last of KeptLines; whatever follows is no part of it (an
+    // in-place write cut before the file was shortened leaves the old file's tail there).
+    qsizetype end = 0;
+    for (qsizetype line = 0; line < KeptLines; ++line) {
+        const qsizetype lineBreak = bytes.indexOf(LineBreak, end);
+        if (lineBreak < 0)
+            return std::nullopt;
+        end = lineBreak + 2;
+    }
+    const QByteArrayView body(bytes.constData(), end - 2);
     const qsizetype lastBreak = body.lastIndexOf(QByteArrayView(LineBreak));
     if (lastBreak < 0)
         return std::nullopt;
@@ -126,8 +140,9 @@ std::optional<KeptBoard> keptBoardFromBytes(const QByteArray &bytes)
 KeptRead readKeptBoard(const QString &path)
 {
     QFile file(path);
-    const FileError error = openForReading(file);
-    if (error.number == FileErrorNumber::FileNotFound)
+    // Never through a link, never another user's file: neither is any editor's board.
+    const FileError error = openOwnForReading(file);
+    if (error.number == FileErrorNumber::FileNotFound || error.number == FileErrorNumber::PathAccess)
         return {};
     if (error.isError() || file.size() > MaxKeptBytes)
         return {KeptReadState::Damaged, {}};
@@ -142,20 +157,50 @@ KeptRead readKeptBoard(const QString &path)
 
 QStringList findKeptBoards(const QDir &folder)
 {
-    QStringList found;
-    // One listing, sorted by time, newest first; picked by prefix, as the start-up clean-up picks its files.
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Time);
-    for (const QFileInfo &entry : entries) {
-        if (entry.fileName().startsWith(QLatin1String(KeptPrefix)) && entry.isFile() && !entry.isSymLink())
-            found.append(entry.filePath());
+    // One pass over the folder that keeps only the names of the kept files' exact shape; only those are
+    // looked at, and only regular files of this user's count.
+    struct Found
+    {
+        QString path;
+        qint64 modified;
+    };
+    QList<Found> found;
+    const uid_t me = ::geteuid();
+    for (const QString &name : namesWithPrefix(folder, KeptPrefix)) {
+        if (!isKeptBoardName(name))
+            continue;
+        const QString path = folder.filePath(name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != me)
+            continue;
+        found.append({path, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.modified > b.modified; });
+    QStringList paths;
+    for (const Found &entry : std::as_const(found))
+        paths.append(entry.path);
+    return paths;
+}
+
+QString moveDamagedAside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!isKeptBoardName(name))
+        return {};
+    const QString aside = info.absolutePath() + QLatin1Char('/') + QLatin1String(DamagedKeptPrefix)
+                          + name.mid(qstrlen(KeptPrefix));
+    // Never over a file that is there already.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                    RENAME_NOREPLACE)
+        != 0)
+        return {};
+    return aside;
 }
 
 std::unique_ptr<TargetLock> claimKeptBoard(const QString &path)
 {
-    auto lock = std::make_unique<TargetLock>(path, 0);
+    auto lock = std::make_unique<TargetLock>(path, 0, LockedFile::Own);
     if (lock->state() == TargetLock::State::Busy)
         return nullptr;
     return lock;
@@ -168,54 +213,141 @@ KeptBoardFile::KeptBoardFile(const QDir &folder)
 
 KeptBoardFile::~KeptBoardFile() = default;
 
+namespace {
+
+// Whether what stands at path is something this editor may write over: nothing, or its own regular file.
+bool placeIsOurs(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+} // namespace
+
 FileError KeptBoardFile::write(const KeptBoard &board)
 {
-    // A folder that took no file when the lock was first asked for may take one now: the lock is taken
-    // before anything is written there, or, held by another editor meanwhile, the board moves to a new name.
-    if (m_lock && m_lock->state() == TargetLock::State::NotPossible) {
-        auto lock = std::make_unique<TargetLock>(m_path, 0);
-        if (lock->state() == TargetLock::State::Busy) {
-            lock.reset();
-            m_path.clear();
+    // A board set aside that is drawn again is kept in its own file, not in a second one.
+    for (auto aside = m_aside.begin(); aside != m_aside.end(); ++aside) {
+        if (aside->board == board) {
+            Aside current{m_path, std::move(m_lock), m_written.value_or(KeptBoard{})};
+            const bool keepCurrent = !current.path.isEmpty() && m_written;
+            m_path = aside->path;
+            m_lock = std::move(aside->lock);
+            m_written = aside->board;
+            m_aside.erase(aside);
+            if (keepCurrent)
+                m_aside.push_back(std::move(current));
+            else if (!current.path.isEmpty())
+                QFile::remove(current.path);
+            return {};
         }
-        m_lock = std::move(lock);
     }
-    // A name no running editor holds; the lock comes before the file, so the file is never unowned.
-    for (int attempt = 0; !m_lock && attempt < 8; ++attempt) {
-        const QString path = m_folder.filePath(newKeptName());
-        if (QFileInfo::exists(path))
-            continue;
-        auto lock = std::make_unique<TargetLock>(path, 0);
-        if (lock->state() == TargetLock::State::Busy)
-            continue;
-        m_path = path;
-        m_lock = std::move(lock);
+    FileError error;
+    for (int round = 0; round < 4; ++round) {
+        // A folder that took no file when the lock was first asked for may take one now: the lock is taken
+        // before anything is written there, or, held by another editor meanwhile, the board moves to a new
+        // name.
+        if (m_lock && m_lock->state() == TargetLock::State::NotPossible) {
+            auto lock = std::make_unique<TargetLock>(m_path, 0, LockedFile::Own);
+            if (lock->state() == TargetLock::State::Busy) {
+                lock.reset();
+                m_path.clear();
+            }
+            m_lock = std::move(lock);
+        }
+        // A name no running editor holds; the lock comes before the file, so the file is never unowned.
+        for (int attempt = 0; !m_lock && attempt < 8; ++attempt) {
+            const QString path = m_folder.filePath(newKeptName());
+            struct stat info {};
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+                continue;
+            auto lock = std::make_unique<TargetLock>(path, 0, LockedFile::Own);
+            if (lock->state() == TargetLock::State::Busy)
+                continue;
+            m_path = path;
+            m_lock = std::move(lock);
+        }
+        if (!m_lock)
+            return FileError::make(FileErrorNumber::PermissionDenied, m_folder.path());
+        error = writeOwnFile(m_path, keptBoardBytes(board));
+        if (!error.isError()) {
+            m_written = board;
+            return error;
+        }
+        // Something another user put in the file's place (a link, a file of theirs): never written
+        // through or over; the board goes to a new name.
+        if (placeIsOurs(m_path))
+            return error;
+        m_lock.reset();
+        m_path.clear();
+        m_written.reset();
     }
-    if (!m_lock)
-        return FileError::make(FileErrorNumber::PermissionDenied, m_folder.path());
-    return writeFileWhole(m_path, keptBoardBytes(board));
+    return error;
 }
 
 void KeptBoardFile::discard()
 {
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty() && placeIsOurs(m_path))
         QFile::remove(m_path);
     m_lock.reset();
     m_path.clear();
+    m_written.reset();
 }
 
-void KeptBoardFile::adopt(const QString &path, std::unique_ptr<TargetLock> lock)
+bool KeptBoardFile::setAside()
+{
+    if (m_path.isEmpty() || !m_written)
+        return false;
+    m_aside.push_back({m_path, std::move(m_lock), *m_written});
+    m_path.clear();
+    m_written.reset();
+    // The oldest go first: each kept board is one question at the next start, and the newest must not be
+    // buried under many.
+    while (m_aside.size() > MostAside) {
+        if (placeIsOurs(m_aside.front().path))
+            QFile::remove(m_aside.front().path);
+        m_aside.erase(m_aside.begin());
+    }
+    return true;
+}
+
+void KeptBoardFile::discardAside(const Grid &cells, const LevelTexts &texts)
+{
+    for (auto aside = m_aside.begin(); aside != m_aside.end();) {
+        if (aside->board.cells == cells && aside->board.texts == texts) {
+            if (placeIsOurs(aside->path))
+                QFile::remove(aside->path);
+            aside = m_aside.erase(aside);
+        } else {
+            ++aside;
+        }
+    }
+}
+
+QStringList KeptBoardFile::asidePaths() const
+{
+    QStringList paths;
+    for (const Aside &aside : m_aside)
+        paths.append(aside.path);
+    return paths;
+}
+
+void KeptBoardFile::adopt(const QString &path, std::unique_ptr<TargetLock> lock, const std::optional<KeptBoard> &board)
 {
     discard();
     m_path = path;
     m_lock = std::move(lock);
+    m_written = board;
     // Writes of the kept file that a kill cut short: under its lock, nobody else writes it.
     if (m_lock->state() != TargetLock::State::Held)
         return;
     const QString key = fileKey(QFileInfo(path).fileName());
-    for (const QString &name : m_folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (name.startsWith(QLatin1String(TemporaryPrefix)) && temporaryFileKey(name) == key)
-            QFile::remove(m_folder.filePath(name));
+    for (const QString &name : namesWithPrefix(m_folder, TemporaryPrefix)) {
+        const QString temporary = m_folder.filePath(name);
+        if (temporaryFileKey(name) == key && placeIsOurs(temporary))
+            QFile::remove(temporary);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "editorwindow.h"
 #include "filelock.h"
+#include "termination.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -29,7 +30,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brumlo.Brumlo.LevelEditor"));
     brumlo::prepareToolkit(app);
     // No application display name: Qt would append it to the window caption.
-    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    // Only the trial beeps, and a trial writes no file: the toolkit's beep, never the sound library, whose
+    // sound server connection may make files in the home folder.
+    brumlo::WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"), nullptr,
+                                  brumlo::WidgetPrompts::BeepSound::ToolkitOnly);
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;
@@ -39,7 +43,14 @@ int main(int argc, char *argv[])
     prompts.setParent(&window);
     window.Form_Load();
     window.show();
-    // Boards that a closed, killed or crashed editor kept in this folder are offered back.
+    // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.
+    brumlo::onTerminationSignals(&window, [&window] { window.close(); });
+    // Boards that a closed, killed or crashed editor kept in this folder are offered back, in a question
+    // centred over the window.
+    brumlo::waitUntilPlaced(window);
     window.offerKeptBoards();
+    // Ended by a signal while a board was being offered: the board is kept, and nothing is left to run.
+    if (!window.isVisible())
+        return 0;
     return app.exec();
 }

@@ -11,7 +11,6 @@
 #include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
-#include "pictures.h"
 #include "pixelimage.h"
 #include "runclock.h"
 #include "titlesplash.h"
@@ -19,74 +18,27 @@
 #include "userprompts.h"
 #include "valueholder.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-
-#include <algorithm>
-#include <iterator>
 
 namespace brumlo {
 
 namespace {
 
 const QRgb BackColour = GameBackColour;
-const QColor Yellow(255, 255, 0);
-
-// The position holders' range is where the avatar can stand.
-constexpr int HolderMin = AvatarMin;
-constexpr int HolderMax = AvatarMax;
-constexpr int ClockIntervalMs = 100;
-
-// Facings of the avatar, the indices of its sprites.
-constexpr int FacingUp = 0;
-constexpr int FacingDown = 1;
-constexpr int FacingRight = 2;
-constexpr int FacingLeft = 3;
 
 const char LastLevelText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow",
     "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
     "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-void fillWith(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// Texts of labels come from files and players, so they are never read as markup.
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setText(text);
-    label->setGeometry(geometry);
-    return label;
-}
 
 // A label that sizes itself to its text keeps its left and top; width and height follow the text.
 void fitToText(QLabel *label)
@@ -95,347 +47,28 @@ void fitToText(QLabel *label)
     label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
 }
 
-QFont arialBold(qreal points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-QWidget *makeBlackBox(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *box = new QWidget(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    fillWith(box, Qt::black);
-    return box;
-}
-
-QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation, const QRect &geometry)
-{
-    auto *holder = new QScrollBar(orientation, parent);
-    holder->setObjectName(QLatin1String(name));
-    holder->setRange(HolderMin, HolderMax);
-    holder->setValue(HolderMin);
-    holder->setSingleStep(1);
-    holder->setGeometry(geometry);
-    holder->hide();
-    return holder;
-}
-
-QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-// The palette given, with every colour set explicitly so that none is taken over from the parent.
-QPalette ownPalette(QPalette palette)
-{
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourGroup = QPalette::ColorGroup(group);
-            const auto colourRole = QPalette::ColorRole(role);
-            palette.setColor(colourGroup, colourRole, palette.color(colourGroup, colourRole));
-        }
-    }
-    return palette;
-}
-
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
-    : GameWindow(prompts, workingDir, LevelSource::folder(workingDir), GameMode::Play, parent)
+    : GameWindow(prompts, LevelSource::folder(workingDir), parent)
 {
 }
 
-GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, LevelSource levels, GameMode mode,
-                       QWidget *parent)
+GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_dir(workingDir)
     , m_levels(std::move(levels))
-    , m_mode(mode)
     , m_tiles(TileSet::forProgram(Program::Game))
     , m_surface(makeBoardSurface())
 {
-    buildWindow();
-    buildPanel();
-    buildLevelChoice();
-    buildHiddenControls();
-    buildTabOrder();
+    setupUi(*this);
+    m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
+    spritesChanged();
     m_surface.fill(BackColour);
     cmdExit->setFocus();
 }
 
 GameWindow::~GameWindow() = default;
-
-void GameWindow::buildWindow()
-{
-    setObjectName(QStringLiteral("Form1"));
-    // A tool window's thin caption without buttons: cmdExit and cmdMinimize take their place.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // Qt leaves tool windows out of the last-window count; the game must end when this one closes.
-    setAttribute(Qt::WA_QuitOnClose, true);
-    setFixedSize(twipsSize(7230, 5055));
-    setWindowIcon(QIcon(QPixmap::fromImage(pictures::gameIcon())));
-    setCaption(tr("Брумло"));
-
-    // The design's picture holders; the painter and the sprites draw the same pictures from the library.
-    const std::array<std::pair<const char *, QImage>, 9> holders = {{
-        {"Wall", pictures::wall(Program::Game)},
-        {"WWWay", pictures::wwWay()},
-        {"Start", pictures::start()},
-        {"Finish", pictures::finish()},
-        {"WhiteWall", pictures::whiteWall()},
-        {"Beton", pictures::beton()},
-        {"YellowPath", pictures::yellowPath()},
-        {"Peril", pictures::peril()},
-        {"Weap", QImage()},
-    }};
-    for (std::size_t i = 0; i < holders.size(); ++i) {
-        auto *holder = new PixelImage(this);
-        holder->setObjectName(QLatin1String(holders[i].first));
-        holder->setImage(holders[i].second);
-        const QSize size = holders[i].second.isNull() ? twipsSize(240, 240) : holders[i].second.size();
-        holder->setGeometry(QRect(twipsPoint(240 + int(i) * 255, 4560), size));
-        holder->hide();
-        pictureHolders[i] = holder;
-    }
-
-    Shape1 = new QWidget(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(twipsRect(480, 480, 255, 255));
-    Shape1->hide();
-
-    // The sprites live in a holder of the window's size that is never shown, and the window draws the
-    // shown one itself, as it draws the board. Showing a widget of a shown window asks the X server where
-    // the pointer is and waits for the answer, which cost every step a round trip before its pixels
-    // could go out.
-    m_spriteHolder = new QWidget(this);
-    m_spriteHolder->setObjectName(QStringLiteral("SpriteHolder"));
-    m_spriteHolder->setGeometry(rect());
-    m_spriteHolder->hide();
-    for (int i = 0; i < 4; ++i) {
-        Image1[i] = new PixelImage(m_spriteHolder);
-        Image1[i]->setObjectName(QStringLiteral("Image1(%1)").arg(i));
-        Image1[i]->setImage(pictures::avatar(i));
-        Image1[i]->setGeometry(twipsRect(1920, 480, 240, 240));
-        Image1[i]->setVisible(i == FacingRight);
-    }
-    spritesChanged();
-
-    Label2 = makeLabel(this, "Label2", tr("Level"), twipsRect(120, 0, 1095, 255));
-    setTextColour(Label2, Qt::white);
-    Label3 = makeLabel(this, "Label3", tr("Player"), twipsRect(4440, 0, 435, 195), Qt::AlignRight);
-    setTextColour(Label3, Qt::white);
-    Label10 = makeLabel(this, "Label10", tr("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
-                        Qt::AlignHCenter);
-    setTextColour(Label10, Qt::white);
-
-    LevelName = new QLabel(this);
-    LevelName->setObjectName(QStringLiteral("LevelName"));
-    LevelName->setTextFormat(Qt::PlainText);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer4 = new QTimer(this);
-    Timer4->setObjectName(QStringLiteral("Timer4"));
-    m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
-}
-
-void GameWindow::buildPanel()
-{
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(5160, 0, 2055, 5055));
-    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    // The panel has the default face colour, not the window's dark grey.
-    Frame1->setAutoFillBackground(true);
-
-    auto button = [this](QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                         void (GameWindow::*handler)()) {
-        auto *pushButton = new QPushButton(text, parent);
-        pushButton->setObjectName(QLatin1String(name));
-        pushButton->setGeometry(geometry);
-        // Enter, like Space, presses the focused button although this is no dialog.
-        pushButton->setAutoDefault(true);
-        connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return pushButton;
-    };
-
-    cmdMinimize = button(Frame1, "cmdMinimize", tr("_"), twipsRect(120, 240, 855, 375),
-                         &GameWindow::cmdMinimize_Click);
-    cmdExit = button(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375),
-                     &GameWindow::cmdExit_Click);
-    Label6 = makeLabel(Frame1, "Label6", tr("Твоё время:"), twipsRect(360, 840, 1335, 255));
-
-    Picture1 = new KeyField(Frame1);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twipsRect(360, 1080, 1335, 615));
-    fillWith(Picture1, Qt::black);
-    Picture1->onKeyDown = [this](int keyCode) { return Picture1_KeyDown(keyCode); };
-    Label1 = makeLabel(Picture1, "Label1", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
-    setTextColour(Label1, Yellow);
-    Label1->setFont(arialBold(14.25));
-
-    Label7 = makeLabel(Frame1, "Label7", tr("Рекорд:"), twipsRect(360, 1920, 1335, 255));
-
-    Picture2 = makeBlackBox(Frame1, "Picture2", twipsRect(240, 2160, 1575, 615));
-    Picture2->setFocusPolicy(Qt::StrongFocus);
-    Label8[0] = makeLabel(Picture2, "Label8(0)", QString(), twipsRect(0, 0, 1575, 615));
-    fillWith(Label8[0], Qt::black);
-    Label4 = makeLabel(Picture2, "Label4", tr("Name"), twipsRect(480, 120, 585, 240), Qt::AlignHCenter);
-    setTextColour(Label4, Yellow);
-    Label4->setFont(arialBold(9.75));
-
-    Picture3 = makeBlackBox(Frame1, "Picture3", twipsRect(360, 2880, 1335, 615));
-    Picture3->setFocusPolicy(Qt::StrongFocus);
-    Label8[1] = makeLabel(Picture3, "Label8(1)", QString(), twipsRect(0, 0, 1575, 615));
-    fillWith(Label8[1], Qt::black);
-    Label5 = makeLabel(Picture3, "Label5", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
-    setTextColour(Label5, Yellow);
-    Label5->setFont(arialBold(14.25));
-
-    Command3 = button(Frame1, "Command3", tr("Выбор уровня"), twipsRect(120, 3600, 1815, 375),
-                      &GameWindow::Command3_Click);
-    Command2 = button(Frame1, "Command2", tr("Сменить ник"), twipsRect(120, 4080, 1815, 375),
-                      &GameWindow::Command2_Click);
-    About = button(Frame1, "About", tr("О программе"), twipsRect(120, 4560, 1815, 375),
-                   &GameWindow::About_Click);
-
-    // The hint is complete but out of the player's reach: hidden, and no key runs it.
-    cmdSearch = button(Frame1, "cmdSearch", tr("Подсказка (Ы)"), twipsRect(120, 4560, 1815, 375),
-                       &GameWindow::cmdSearch_Click);
-    cmdSearch->hide();
-}
-
-void GameWindow::buildLevelChoice()
-{
-    Frame2 = new QGroupBox(tr("Выбор уровня"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(1320, 1680, 1815, 1095));
-    QPalette palette = Frame2->palette();
-    palette.setColor(QPalette::Window, QColor(BackColour));
-    palette.setColor(QPalette::WindowText, Yellow);
-    palette.setColor(QPalette::Text, Yellow); // the style may draw the caption in the text colour
-    Frame2->setPalette(palette);
-    Frame2->setAutoFillBackground(true);
-
-    Text1 = makeTextBox(Frame2, "Text1", QStringLiteral("1"), twipsRect(480, 240, 855, 285));
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setReadOnly(true);
-    // Only the caption is yellow; the controls inside keep the usual colours.
-    Text1->setPalette(ownPalette(QApplication::palette()));
-
-    Scroller = new QScrollBar(Qt::Horizontal, Frame2);
-    Scroller->setObjectName(QStringLiteral("Scroller"));
-    Scroller->setRange(1, 1);
-    Scroller->setValue(1);
-    Scroller->setSingleStep(1);
-    Scroller->setPageStep(1);
-    Scroller->setGeometry(twipsRect(480, 480, 855, 135));
-    Scroller->setPalette(ownPalette(QApplication::palette()));
-    connect(Scroller, &QScrollBar::valueChanged, this, [this] { Scroller_Change(); });
-
-    auto button = [this](const char *name, const QString &text, const QRect &geometry, void (GameWindow::*handler)()) {
-        auto *pushButton = new QPushButton(text, Frame2);
-        pushButton->setObjectName(QLatin1String(name));
-        pushButton->setGeometry(geometry);
-        pushButton->setAutoDefault(true);
-        pushButton->setPalette(ownPalette(QApplication::palette()));
-        connect(pushButton, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return pushButton;
-    };
-    Command4 = button("Command4", tr("ok"), twipsRect(960, 720, 735, 255), &GameWindow::Command4_Click);
-    Command5 = button("Command5", tr("otmena"), twipsRect(120, 720, 735, 255), &GameWindow::Command5_Click);
-    Frame2->hide();
-}
-
-void GameWindow::buildHiddenControls()
-{
-    // The avatar's position lives in two holders whose change runs the whole move chain.
-    HScroll1 = makeHolder(this, "HScroll1", Qt::Horizontal, twipsRect(240, 4560, 1215, 255));
-    VScroll1 = makeHolder(this, "VScroll1", Qt::Vertical, twipsRect(4560, 240, 255, 1215));
-    HScroll2 = makeHolder(this, "HScroll2", Qt::Horizontal, twipsRect(240, 4320, 1215, 255));
-    VScroll2 = makeHolder(this, "VScroll2", Qt::Vertical, twipsRect(4320, 240, 255, 1215));
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
-    connect(HScroll2, &QScrollBar::valueChanged, this, [this] { HScroll2_Change(); });
-    connect(VScroll2, &QScrollBar::valueChanged, this, [this] { VScroll2_Change(); });
-
-    txtX = makeTextBox(this, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285));
-    txtY = makeTextBox(this, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285));
-    txtVal = makeTextBox(this, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285));
-    txtVal->setReadOnly(true);
-    for (QLineEdit *box : {txtX, txtY, txtVal})
-        box->hide();
-    // Never shown, so nothing of theirs is laid out for display: a line edit shapes its text anew at every
-    // change, and the chain changes txtX or txtY at every step.
-    for (QLineEdit *box : {txtX, txtY})
-        box->setEchoMode(QLineEdit::NoEcho);
-    connect(txtX, &QLineEdit::textChanged, this, [this] { txtX_Change(); });
-    connect(txtY, &QLineEdit::textChanged, this, [this] { txtY_Change(); });
-
-    struct DeveloperButton
-    {
-        QPushButton **member;
-        const char *name;
-        QString caption;
-        void (GameWindow::*handler)();
-    };
-    const DeveloperButton buttons[] = {
-        {&Save, "Save", tr("Сохранить"), &GameWindow::Save_Click},
-        {&Command1, "Command1", tr("Загрузить"), &GameWindow::Command1_Click},
-        {&Zabor, "Zabor", tr("Стена (Enter)"), &GameWindow::Zabor_Click},
-        {&Way, "Way", tr("Путь"), &GameWindow::Way_Click},
-        {&cmdClearMatrix, "cmdClearMatrix", tr("Clear Matrix 2n3"), &GameWindow::cmdClearMatrix_Click},
-        {&cmdRestart, "cmdRestart", tr("Сброс"), &GameWindow::cmdRestart_Click},
-    };
-    int top = 600;
-    for (const DeveloperButton &entry : buttons) {
-        auto *pushButton = new QPushButton(entry.caption, this);
-        pushButton->setObjectName(QLatin1String(entry.name));
-        pushButton->setGeometry(twipsRect(240, top, 1815, 375));
-        pushButton->setAutoDefault(true);
-        connect(pushButton, &QPushButton::clicked, this, [this, handler = entry.handler] { (this->*handler)(); });
-        pushButton->hide();
-        *entry.member = pushButton;
-        top += 480;
-    }
-    // The mark of the window's default button; hidden, so Enter never reaches it.
-    Zabor->setDefault(true);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(ClockIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(ClockIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-    Timer2->start();
-
-    // Stacking: the board surface and the sprites (both drawn by the window), the title splash, then the
-    // panels.
-    LevelName->raise();
-    Frame1->raise();
-    Frame2->raise();
-}
-
-void GameWindow::buildTabOrder()
-{
-    // The hidden controls sit between cmdExit and Picture1, as in the design.
-    const QWidget *chain[] = {
-        cmdExit, Text1, Scroller, Command4, Command5, cmdSearch, Save, Command1, Zabor, Way, cmdClearMatrix,
-        cmdRestart, txtVal, txtX, txtY, Picture1, Command2, Picture2, Picture3, cmdMinimize, Command3, About,
-    };
-    for (std::size_t i = 1; i < std::size(chain); ++i)
-        QWidget::setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
-}
 
 // ---- Start-up and shutdown
 
@@ -444,21 +77,17 @@ void GameWindow::Form_Load()
     m_surfaceStale = false;
     m_surface.fill(BackColour);
     LevelTitle = tr("Безымянный уровень");
-    initialiseBoard(board);
-    SpawnX = 1;
-    SpawnY = 1;
-
-    m_shown.reset();
+    m_core.resetBoard();
     LevelIndex = 1;
     LoadLevel(1);
     TimerToZero();
 
-    if (isTrial()) {
-        PlayerName.clear();
-    } else {
-        PlayerName = readNameFile(m_dir.filePath(QLatin1String(NameFileName)));
+    if (rules().asksNickname) {
+        PlayerName = readNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)));
         PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
         warnOfLostLetters();
+    } else {
+        PlayerName.clear();
     }
     showPlayerName();
 
@@ -471,12 +100,14 @@ void GameWindow::Form_Load()
 
 void GameWindow::Form_Unload()
 {
-    if (isTrial()) {
-        // Nothing is kept from a trial; the clock of an unfinished run stops with it.
+    if (!rules().asksNickname) {
+        // No nickname is kept from a trial; the window is opened again later, and the clock of an
+        // unfinished run stops with it.
         Timer2->stop();
+        m_core.stopClock();
         return;
     }
-    const FileError error = writeNameFile(m_dir.filePath(QLatin1String(NameFileName)), PlayerName);
+    const FileError error = writeNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)), PlayerName);
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
                                   .arg(QLatin1String(NameFileName), error.description),
@@ -494,7 +125,7 @@ void GameWindow::showEvent(QShowEvent *event)
         // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
         activateWindow();
     }
-    if (isTrial()) {
+    if (rules().playsAtOnce) {
         // Every trial is played at once: the arrows reach the avatar from the first press.
         Picture1->setFocus();
         activateWindow();
@@ -560,7 +191,7 @@ const QImage &GameWindow::spritePicture(std::size_t index, const QSize &size) co
 
 QRect GameWindow::spriteRect(const PixelImage &sprite) const
 {
-    return sprite.geometry().translated(m_spriteHolder->pos());
+    return sprite.geometry().translated(SpriteHolder->pos());
 }
 
 void GameWindow::spritesChanged(SpritePaint when)
@@ -586,6 +217,15 @@ void GameWindow::spritesChanged(SpritePaint when)
         update(changed);
 }
 
+void GameWindow::showSprite(int facing, SpritePaint when)
+{
+    for (std::size_t i = 0; i < Image1.size(); ++i)
+        Image1[i]->setVisible(int(i) == facing);
+    for (PixelImage *sprite : Image1)
+        sprite->move(Shape1->pos());
+    spritesChanged(when);
+}
+
 // ---- Panel
 
 void GameWindow::cmdExit_Click()
@@ -600,7 +240,7 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
-    if (isTrial())
+    if (!rules().asksNickname)
         return;
     PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
     warnOfLostLetters();
@@ -635,14 +275,14 @@ void GameWindow::About_Click()
 
 void GameWindow::Command3_Click()
 {
-    if (isTrial())
+    if (!rules().changesLevel)
         return;
     Frame2->show();
 }
 
 void GameWindow::Command4_Click()
 {
-    if (isTrial())
+    if (!rules().changesLevel)
         return;
     Frame2->hide();
     if (LevelCount < 1)
@@ -676,16 +316,16 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
 {
     switch (keyCode) {
     case VirtualKey::Left:
-        arrowKey(*HScroll1, -1, FacingLeft);
+        arrowKey(FacingLeft);
         return true;
     case VirtualKey::Up:
-        arrowKey(*VScroll1, -1, FacingUp);
+        arrowKey(FacingUp);
         return true;
     case VirtualKey::Right:
-        arrowKey(*HScroll1, +1, FacingRight);
+        arrowKey(FacingRight);
         return true;
     case VirtualKey::Down:
-        arrowKey(*VScroll1, +1, FacingDown);
+        arrowKey(FacingDown);
         return true;
     case VirtualKey::C:
         cmdClearMatrix_Click();
@@ -694,13 +334,13 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         close();
         return true;
     case VirtualKey::Comma:
-        if (!isTrial()) {
+        if (rules().changesLevel) {
             MoveLock = 1;
             switchLevel(previousLevel(LevelIndex, LevelCount));
         }
         return true;
     case VirtualKey::Period:
-        if (!isTrial()) {
+        if (rules().changesLevel) {
             MoveLock = 1;
             switchLevel(nextLevel(LevelIndex, LevelCount));
         }
@@ -710,41 +350,45 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
     }
 }
 
-void GameWindow::arrowKey(QScrollBar &holder, int step, int facing)
+void GameWindow::arrowKey(int facing)
 {
-    const int target = holder.value() + step;
-    if (target >= holder.minimum() && target <= holder.maximum()) {
-        MoveLock = 0;
-        // Runs the move chain, and whatever the new cell sets off, before it returns.
-        setHolderValue(holder, target);
+    m_step = m_core.step(facing);
+    if (m_step.outcome != PlayCore::Outcome::Blocked) {
+        // The holders show the cell stepped onto, and what it sets off follows.
+        showAvatarCell(m_step.entered);
+        Proverka();
     }
     placeSprites(facing);
 }
 
 void GameWindow::placeSprites(int facing)
 {
-    AllInvisible();
-    Image1[facing]->show();
-    for (PixelImage *sprite : Image1)
-        sprite->move(Shape1->pos());
     // The last step of a key press: what it changed goes to the screen at once, not after another turn
     // of the event loop, in which the X server's answer to the paint's first request would come later.
-    spritesChanged(SpritePaint::Now);
+    showSprite(facing, SpritePaint::Now);
 }
 
 void GameWindow::AllInvisible()
 {
     for (PixelImage *sprite : Image1)
         sprite->hide();
+    spritesChanged();
+}
+
+void GameWindow::showAvatarCell(QPoint cell)
+{
+    // VScroll1 first: the load of a level puts the avatar on the start's row before its column.
+    setHolderValue(*VScroll1, cell.y());
+    setHolderValue(*HScroll1, cell.x());
 }
 
 void GameWindow::HScroll1_Change()
 {
+    // Any move of the avatar starts the clock, as it does in the play core.
     if (!Timer2->isActive())
         Timer2->start();
     txtX->setText(QString::number(HScroll1->value()));
     setHolderValue(*HScroll2, HScroll1->value());
-    Proverka();
 }
 
 void GameWindow::VScroll1_Change()
@@ -753,7 +397,6 @@ void GameWindow::VScroll1_Change()
         Timer2->start();
     txtY->setText(QString::number(VScroll1->value()));
     setHolderValue(*VScroll2, VScroll1->value());
-    Proverka();
 }
 
 void GameWindow::HScroll2_Change()
@@ -778,48 +421,41 @@ void GameWindow::txtY_Change()
 
 void GameWindow::Proverka()
 {
-    if (MoveLock == 1)
-        return;
-    switch (stepOnto(board.Cells.at(HScroll1->value(), VScroll1->value()))) {
-    case Step::BackToStart:
+    switch (m_step.outcome) {
+    case PlayCore::Outcome::WallHit:
+        // The core has put the avatar back on the start and the clock at zero; the player hears the
+        // wall first, with the clock as it stood.
         m_prompts.beep();
         MoveLock = 1;
-        returnToStart();
+        showAvatarCell();
         MoveLock = 0;
         TimerToZero();
         break;
-    case Step::Finish:
+    case PlayCore::Outcome::Finished:
         LevelCompleted();
         break;
-    case Step::Walk:
+    case PlayCore::Outcome::Moved:
+    case PlayCore::Outcome::Blocked:
         break;
     }
 }
 
 void GameWindow::returnToStart()
 {
-    // A start cell on the outer ring lies outside the holders' range; the avatar then goes to the
-    // nearest cell inside it rather than stopping the game with an error.
-    setHolderValue(*HScroll1, std::clamp<int>(SpawnX, HolderMin, HolderMax));
-    setHolderValue(*VScroll1, std::clamp<int>(SpawnY, HolderMin, HolderMax));
+    m_core.returnToStart();
+    showAvatarCell();
 }
 
 // ---- Clock and completion
 
 void GameWindow::Timer2_Timer()
 {
-    const RunTime time = tickClock(RunTime{ClockMinutes, ClockSeconds, ClockTenths});
-    ClockMinutes = time.minutes;
-    ClockSeconds = time.seconds;
-    ClockTenths = time.tenths;
-    Label1->setText(timeText(time));
+    Label1->setText(timeText(m_core.tick()));
 }
 
 void GameWindow::TimerToZero()
 {
-    ClockTenths = 0;
-    ClockSeconds = 0;
-    ClockMinutes = 0;
+    m_core.zeroClock();
     Timer2->stop();
     Label1->setText(QStringLiteral("0:0:0"));
     cmdClearMatrix_Click();
@@ -827,21 +463,33 @@ void GameWindow::TimerToZero()
 
 void GameWindow::LevelCompleted()
 {
-    m_prompts.beep();
+    const bool announce = rules().announcesFinish;
+    if (announce)
+        m_prompts.beep();
     Timer2->stop();
-    const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    m_core.stopClock();
+    const RunTime run = m_core.runTime();
     // The record box is shown by the rewrite, once it has read the record the file holds now (another game
     // may have beaten the one read at the load), and before the file is written.
-    rewriteLevelFile(true);
-    LevelIndex = qint16(LevelIndex + 1);
-    m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
-                          tr("You Win!"));
-    if (isTrial()) {
+    if (rules().keepsResults || announce)
+        rewriteLevelFile(announce);
+    switch (rules().afterFinish) {
+    case PlayRules::AfterFinish::NextLevel:
+        LevelIndex = qint16(LevelIndex + 1);
+        m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
+                              tr("You Win!"));
+        LoadLevel(LevelIndex);
+        break;
+    case PlayRules::AfterFinish::Close:
+        LevelIndex = qint16(LevelIndex + 1);
+        m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
+                              tr("You Win!"));
         // The one board is done: back to the editor.
         close();
-        return;
+        break;
+    case PlayRules::AfterFinish::BackToStart:
+        break;
     }
-    LoadLevel(LevelIndex);
 }
 
 void GameWindow::Save_Click()
@@ -852,26 +500,27 @@ void GameWindow::Save_Click()
 void GameWindow::rewriteLevelFile(bool announceRecord)
 {
     LevelPath = levelFileName(LevelIndex);
-    const RunTime run{ClockMinutes, ClockSeconds, ClockTenths};
+    const RunTime run = m_core.runTime();
     bool told = !announceRecord;
     const auto tellRecord = [&](const LevelRecord &stored) {
         told = true;
         if (announceRecord && beatsRecord(run, stored))
             m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
     };
-    // Only the level whose board was read from that very file is rewritten: never a level that failed to
-    // load, never the initial board, never the editor's board on trial.
-    if (isTrial() || !m_shown || m_shown->number != LevelIndex) {
-        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
+    // Only the level whose board was read from that very file is rewritten, and only in that file: never a
+    // level that failed to load, never the initial board, never a board that came from no file.
+    const std::optional<PlayedLevel> &level = m_core.level();
+    if (!rules().keepsResults || !level || level->number != LevelIndex || level->resultPath.isEmpty()) {
+        tellRecord(m_core.record());
         return;
     }
     const RewriteResult result = rewriteLevel(
-        m_dir.filePath(LevelPath), m_shown->loaded, board.Cells, LevelTitle,
+        level->resultPath, level->loaded, board.Cells, LevelTitle,
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
         announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr);
     // The file could not be read again: the box goes by the record read at the load.
     if (!told)
-        tellRecord(LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder});
+        tellRecord(m_core.record());
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         m_prompts.showMessage(text, MessageStyle::Exclamation);
@@ -907,6 +556,12 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     const auto loadFailed = [this] {
         m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
     };
+    // Another user's link in the level's place is never followed: said so, the board left as shown.
+    if (reading.refusal.isError()) {
+        m_prompts.showMessage(tr("Уровень %1 не открыт: %2.").arg(LevelPath, reading.refusal.description),
+                              MessageStyle::Exclamation);
+        return false;
+    }
 
     // Taken over only whole: a damaged file leaves the board as shown.
     if (!reading.whole) {
@@ -915,27 +570,26 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     }
     const LevelReadResult &result = reading.result;
     const LevelContent &read = *reading.whole;
-    board.Cells = read.cells;
     // From here on the board is this file's, even if a later step is refused.
-    m_shown = ShownLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}};
-    // A missing title or record line is no error: what was read stays, the rest is "no record".
-    RecordTenths = read.record.tenths;
-    RecordSeconds = read.record.seconds;
-    RecordMinutes = read.record.minutes;
-    RecordHolder = read.record.holder;
+    const PlayCore::LoadResult placed = m_core.load(
+        read, PlayedLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}, m_levels.resultPath(N)});
+    // A missing title is no error: the title shown stays.
     if (result.titleRead) {
         LevelTitle = read.title;
         setCaption(tr("Brumlo - ") + LevelTitle);
     }
 
+    Label4->setText(RecordHolder);
+    fitToText(Label4);
+    Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
+    DrawLevel();
+    showAvatarCell();
+    if (placed.startRefused) {
+        // A start cell on the outer ring: the avatar stays where the core could put it.
+        loadFailed();
+        return true;
+    }
     try {
-        Label4->setText(RecordHolder);
-        fitToText(Label4);
-        Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
-        DrawLevel();
-        MoveLock = 1;
-        setHolderValue(*VScroll1, SpawnY);
-        setHolderValue(*HScroll1, SpawnX);
         TimerToZero();
         Timer2->stop();
         Label2->setText(tr("Уровень ") + QString::number(N));
@@ -944,14 +598,10 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
             Scroller->setMaximum(LevelIndex);
         setHolderValue(*Scroller, LevelIndex);
         fitHolderLabel();
-        AllInvisible();
-        Image1[FacingRight]->show();
-        for (PixelImage *sprite : Image1)
-            sprite->move(Shape1->pos());
-        spritesChanged();
+        showSprite(FacingRight, SpritePaint::Later);
         m_splash->setUp(LevelTitle);
     } catch (const RefusedAssignment &) {
-        // A start cell on the outer ring, or a level number the choice bar cannot show.
+        // A level number the choice bar cannot show.
         loadFailed();
     }
     return true;
@@ -976,10 +626,7 @@ void GameWindow::setCaption(const QString &caption)
 
 void GameWindow::DrawLevel()
 {
-    if (const std::optional<QPoint> start = lastStartCell(board.Cells)) {
-        SpawnX = qint16(start->x());
-        SpawnY = qint16(start->y());
-    }
+    m_core.refreshStart();
     m_paintedBoard = board;
     m_surfaceStale = true;
     // Only the board changed: repaint where paintEvent draws the surface, not the side panel as well.
@@ -1004,7 +651,7 @@ void GameWindow::cmdSearch_Click()
 
 void GameWindow::Command1_Click()
 {
-    QFile file(m_dir.filePath(QStringLiteral("Save.txt")));
+    QFile file(m_levels.workingFolder().filePath(QStringLiteral("Save.txt")));
     if (openForReading(file).isError())
         return;
     // Taken over only whole: a short or damaged file leaves the board as it was.
@@ -1014,12 +661,12 @@ void GameWindow::Command1_Click()
 
 void GameWindow::Zabor_Click()
 {
-    board.Cells.set(HScroll1->value(), VScroll1->value(), CellWall);
+    board.Cells.set(m_core.avatar().x(), m_core.avatar().y(), CellWall);
 }
 
 void GameWindow::Way_Click()
 {
-    board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
+    board.Cells.set(m_core.avatar().x(), m_core.avatar().y(), CellPath);
 }
 
 void GameWindow::cmdRestart_Click()

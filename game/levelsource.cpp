@@ -13,10 +13,12 @@ LevelSource LevelSource::folder(const QDir &dir)
     return source;
 }
 
-LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title)
+LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title, const QDir &workingDir)
 {
     LevelSource source;
     source.m_inMemory = true;
+    source.m_rules = PlayRules::trial();
+    source.m_dir = workingDir;
     source.m_bytes = levelFileBytes(cells, title);
     return source;
 }
@@ -35,11 +37,23 @@ LevelReading LevelSource::read(int number) const
         return reading;
     }
     QFile file(m_dir.filePath(levelFileName(number)));
-    if (openForReading(file).isError())
+    if (const FileError error = openForReading(file); error.isError()) {
+        if (const FileError refusal = foreignLinkRefusal(file.fileName()); refusal.isError()) {
+            reading.found = true;
+            reading.refusal = refusal;
+        }
         return reading;
+    }
     reading.found = true;
     reading.whole = readLevelWhole(file, LevelParts::All, &reading.result);
     return reading;
+}
+
+QString LevelSource::resultPath(int number) const
+{
+    if (!m_rules.keepsResults)
+        return QString();
+    return m_dir.filePath(levelFileName(number));
 }
 
 int LevelSource::count(int previousCount) const

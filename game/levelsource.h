@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// levelsource.h: where the game takes its levels from: the level files Level1, Level2, ... of a folder,
-// or one board held in memory, which the editor's trial plays as level 1.
+// levelsource.h: where the game takes its levels from, where their results go, and what the player may
+// do: the level files Level1, Level2, ... of a folder in normal play, or one board held in memory, which
+// the editor's trial plays as level 1 and whose results go nowhere.
 #pragma once
 
 #include "board.h"
@@ -8,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QString>
 
 #include <optional>
 
@@ -18,6 +20,31 @@ struct LevelReading
     bool found = false; // false: there is no level of that number, as with a missing level file
     std::optional<LevelContent> whole; // the level, when its grid reads whole
     LevelReadResult result;            // what was read either way
+    // The level file is another user's link, which is never followed (levelfile.h): found, not read, and
+    // this says why, naming the link and its owner.
+    FileError refusal;
+};
+
+// What the player may do while a level is played, and what follows its finish.
+struct PlayRules
+{
+    enum class AfterFinish {
+        NextLevel,   // the next level is loaded
+        Close,       // the window closes (back to the editor)
+        BackToStart, // the level stands as after its load
+    };
+    bool asksNickname = true; // the start-up and «Сменить ник» ask for it, and the name file keeps it
+    bool changesLevel = true; // the level choice and the keys "<" and ">"
+    bool keepsResults = true; // a finish writes its record into the level's file
+    bool playsAtOnce = false; // once shown, the keys reach the board without a click
+    bool announcesFinish = true; // a finish beeps and shows its boxes
+    AfterFinish afterFinish = AfterFinish::NextLevel;
+
+    static PlayRules play() { return {}; }
+    // The editor's try-out of one board: no nickname, nothing written, nothing but that board to play.
+    static PlayRules trial() { return {false, false, false, true, true, AfterFinish::Close}; }
+    // A record run walked again: nothing asked, nothing written, no level change, no boxes.
+    static PlayRules replay() { return {false, false, false, false, false, AfterFinish::BackToStart}; }
 };
 
 class LevelSource
@@ -26,19 +53,25 @@ public:
     static LevelSource folder(const QDir &dir);
     // The board and title as a saved file would hold them, so that the game reads them as it would read
     // that file: a title the file's code page cannot hold, or one with a double quote, reads back as the
-    // game would show it.
-    static LevelSource oneBoard(const Grid &cells, const QString &title);
+    // game would show it. workingDir is where the hidden developer controls look for their files.
+    static LevelSource oneBoard(const Grid &cells, const QString &title, const QDir &workingDir = QDir());
 
     bool inMemory() const { return m_inMemory; }
+    const PlayRules &rules() const { return m_rules; }
+    // The folder of the name file and of "Save.txt".
+    const QDir &workingFolder() const { return m_dir; }
 
     // Reads level N as the game reads a level file.
     LevelReading read(int number) const;
+    // The file a result of level N goes to, the one it is read from; empty when results are kept nowhere.
+    QString resultPath(int number) const;
 
     // The count of levels: the game's probing of the folder, or 1.
     int count(int previousCount) const;
 
 private:
     bool m_inMemory = false;
+    PlayRules m_rules;
     QDir m_dir;
     QByteArray m_bytes;
 };

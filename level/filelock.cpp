@@ -13,16 +13,34 @@
 #include <cerrno>
 #include <csignal>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace brumlo {
 
-QString lockPathFor(const QString &targetPath)
+QString lockPathFor(const QString &targetPath, LockedFile kind)
 {
-    const QFileInfo info(resolvedTarget(targetPath));
+    const QFileInfo info(kind == LockedFile::Named ? resolvedTarget(targetPath) : targetPath);
     return info.absolutePath() + QLatin1Char('/') + QLatin1String(LockPrefix) + fileKey(info.fileName());
+}
+
+QStringList namesWithPrefix(const QDir &folder, const char *prefix)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return names;
+    const size_t length = std::strlen(prefix);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix, length) == 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 namespace {
@@ -100,12 +118,12 @@ bool takeAndDrop(const QString &lockPath)
 
 } // namespace
 
-TargetLock::TargetLock(const QString &targetPath, int waitMs)
-    : m_lock(lockPathFor(targetPath))
+TargetLock::TargetLock(const QString &targetPath, int waitMs, LockedFile kind)
+    : m_lock(lockPathFor(targetPath, kind))
 {
     allowForKilledHolders(m_lock);
     // The same rule as the write's: a folder without a write bit takes no new file, even from root.
-    if (!(QFileInfo(QFileInfo(resolvedTarget(targetPath)).absolutePath()).permissions() & AnyWrite))
+    if (!(QFileInfo(QFileInfo(m_lock.fileName()).absolutePath()).permissions() & AnyWrite))
         return;
     const QString lockPath = m_lock.fileName();
     struct stat info {};
@@ -141,31 +159,53 @@ QString describeObstacle(const QString &path)
     return QCoreApplication::translate("brumlo::TargetLock", kind) + QLatin1Char(' ') + QFileInfo(path).fileName();
 }
 
+namespace {
+
+// ".brumlo-lock.KEY", with QLockFile's ".rmlock" once or twice after it, KEY a key the programs write.
+bool isProgramLockName(const QString &name)
+{
+    QStringView rest = QStringView(name).sliced(qstrlen(LockPrefix));
+    for (int i = 0; i < 2 && rest.endsWith(QLatin1String(".rmlock")); ++i)
+        rest.chop(7);
+    return isProgramFileKey(rest.toString());
+}
+
+} // namespace
+
 QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs)
 {
     QStringList removed;
-    // Picked by their prefix, not by a name filter: Qt matches a name filter with a regular expression,
-    // whose library and compiled pattern cost every start half a MiB; and a filter would ignore case.
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // One pass over the folder that keeps only the names of the programs' own shapes: a folder of many
+    // other files costs no look at any of them.
+    QStringList temporaries;
+    QStringList locks;
+    for (const QString &name : namesWithPrefix(folder, ".brumlo-")) {
+        if (name.startsWith(QLatin1String(TemporaryPrefix)) && isProgramTemporaryName(name))
+            temporaries.append(name);
+        else if (name.startsWith(QLatin1String(LockPrefix)) && isProgramLockName(name))
+            locks.append(name);
+    }
     const uid_t me = ::geteuid();
     const auto ours = [&](const QString &path, struct stat &info) {
         return lstatOf(path, info) && S_ISREG(info.st_mode) && info.st_uid == me;
     };
 
-    for (const QString &name : names) {
+    for (const QString &name : std::as_const(temporaries)) {
         const QString key = temporaryFileKey(name);
         const QString path = folder.filePath(name);
         struct stat info {};
-        if (key.isEmpty() || !ours(path, info) || ageMs(info) < temporaryAgeMs)
+        if (!ours(path, info) || ageMs(info) < temporaryAgeMs)
             continue;
         // A write held up past the age still holds its target's lock.
-        const QString lockPath = folder.filePath(QLatin1String(LockPrefix) + key);
+        const QString lockName = QLatin1String(LockPrefix) + key;
+        const QString lockPath = folder.filePath(lockName);
         struct stat lockInfo {};
         if (lstatOf(lockPath, lockInfo)) {
             if (!S_ISREG(lockInfo.st_mode) || lockInfo.st_uid != me || !staleLock(lockPath)
                 || !takeAndDrop(lockPath))
                 continue;
-            removed.append(QLatin1String(LockPrefix) + key);
+            removed.append(lockName);
+            locks.removeAll(lockName);
         }
         if (QFile::remove(path))
             removed.append(name);
@@ -173,16 +213,9 @@ QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs)
 
     // Locks left by a kill would otherwise stay until their level is next written. QLockFile breaks a stale
     // lock under a second one, "NAME.rmlock", which a kill can leave as well: those go first.
-    QStringList locks;
-    for (const QString &name : names) {
-        if (name.startsWith(QLatin1String(LockPrefix)))
-            locks.append(name);
-    }
     std::stable_partition(locks.begin(), locks.end(),
                           [](const QString &name) { return name.endsWith(QLatin1String(".rmlock")); });
     for (const QString &name : std::as_const(locks)) {
-        if (!name.startsWith(QLatin1String(LockPrefix)) || name.size() == int(qstrlen(LockPrefix)))
-            continue;
         const QString path = folder.filePath(name);
         struct stat info {};
         if (!ours(path, info) || !staleLock(path))

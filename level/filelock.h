@@ -15,7 +15,10 @@ namespace brumlo {
 // (levelfile.h). A symbolic link is followed first: the lock belongs to the file a write replaces, so that
 // a write through the link and a write to the file itself exclude each other.
 inline constexpr char LockPrefix[] = ".brumlo-lock.";
-QString lockPathFor(const QString &targetPath);
+// Whose file the lock is for: a file a person names follows its links as writeFileWhole does; the
+// programs' own hidden files never follow one, so that the lock stays beside the name.
+enum class LockedFile { Named, Own };
+QString lockPathFor(const QString &targetPath, LockedFile kind = LockedFile::Named);
 
 // A few seconds: the other holder only ever reads and writes one small file.
 inline constexpr int DefaultLockWaitMs = 3000;
@@ -39,7 +42,7 @@ public:
         Busy,
     };
 
-    TargetLock(const QString &targetPath, int waitMs);
+    TargetLock(const QString &targetPath, int waitMs, LockedFile kind = LockedFile::Named);
     State state() const { return m_state; }
     // The path of what stands where the lock file belongs; empty when the lock was held by a process.
     QString obstacle() const { return m_obstacle; }
@@ -54,13 +57,18 @@ private:
 QString describeObstacle(const QString &path);
 
 // The start-up clean-up. Removes from the folder:
-// - the temporary files ".brumlo-tmp.KEY.XXXXXX" of exactly that pattern that are regular files of this
+// - the temporary files the programs make there (isProgramTemporaryName) that are regular files of this
 //   user, untouched for temporaryAgeMs at least (no write lasts that long, not even those that hold no
 //   lock, such as the name file's and the launcher's copies), and whose target's lock no live process
 //   holds;
-// - the stale lock files ".brumlo-lock.*": regular files of this user, empty or holding a lock's process
-//   number, whose holder is gone (or that are too old to belong to any hold).
-// Never a link, a folder, a pipe or a device, never a file of another pattern. Returns the names removed.
+// - the stale lock files ".brumlo-lock.KEY", KEY a key of isProgramFileKey, and QLockFile's ".rmlock" of
+//   them: regular files of this user, empty or holding a lock's process number, whose holder is gone (or
+//   that are too old to belong to any hold).
+// Never a link, a folder, a pipe or a device, never a file of another name. The folder is listed once and
+// only the names of those shapes are looked at further. Returns the names removed.
 QStringList removeStaleTemporaries(const QDir &folder, int temporaryAgeMs = StaleTemporaryMs);
+
+// The names in the folder that begin with the prefix, from one pass over it that looks at no other name.
+QStringList namesWithPrefix(const QDir &folder, const char *prefix);
 
 } // namespace brumlo

@@ -9,6 +9,24 @@ namespace brumlo {
 
 namespace {
 
+// Whether the bytes still hold the level that was loaded; false with the outcome set when not.
+bool sameLevelIn(QIODevice &file, const LoadedLevel &loaded, LevelContent &now, RewriteResult &result)
+{
+    // As the load does: a missing title or record line is no damage, a short grid is.
+    const LevelReadResult read = readLevel(file, now, LevelParts::All);
+    if (!read.gridComplete()) {
+        result.outcome = RewriteOutcome::Unreadable;
+        result.error = read.error;
+        return false;
+    }
+    if (now.cells != loaded.cells || read.titleRead != loaded.titleRead
+        || (read.titleRead && now.title != loaded.title)) {
+        result.outcome = RewriteOutcome::Changed;
+        return false;
+    }
+    return true;
+}
+
 // Reads the file under the lock the caller holds; false (with the outcome set) when it is not the level
 // that was loaded any more.
 bool readSameLevel(const QString &path, const LoadedLevel &loaded, LevelContent &now, RewriteResult &result)
@@ -25,19 +43,7 @@ bool readSameLevel(const QString &path, const LoadedLevel &loaded, LevelContent 
         result.error = openError;
         return false;
     }
-    // As the load does: a missing title or record line is no damage, a short grid is.
-    const LevelReadResult read = readLevel(file, now, LevelParts::All);
-    if (!read.gridComplete()) {
-        result.outcome = RewriteOutcome::Unreadable;
-        result.error = read.error;
-        return false;
-    }
-    if (now.cells != loaded.cells || read.titleRead != loaded.titleRead
-        || (read.titleRead && now.title != loaded.title)) {
-        result.outcome = RewriteOutcome::Changed;
-        return false;
-    }
-    return true;
+    return sameLevelIn(file, loaded, now, result);
 }
 
 bool lockOrBusy(const TargetLock &lock, RewriteResult &result)
@@ -78,6 +84,50 @@ void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cell
     result.runKept = !result.runError.isError();
 }
 
+RewriteOutcome missingOutcome(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir() ? RewriteOutcome::Missing : RewriteOutcome::FolderGone;
+}
+
+RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, const Grid &cells, const QString &title,
+                             const std::function<LevelRecord(const LevelRecord &)> &choose, int lockWaitMs,
+                             const RecordRun *run)
+{
+    RewriteResult result;
+    LevelRecord before;
+    LevelRecord chosen;
+    QByteArray levelBytes;
+    result.way = WriteWay::InPlace;
+    bool busy = false;
+    const FileError error = updateInPlace(
+        path, lockWaitMs,
+        [&](const QByteArray &current) -> std::optional<QByteArray> {
+            QBuffer buffer;
+            buffer.setData(current);
+            buffer.open(QIODevice::ReadOnly);
+            LevelContent now;
+            if (!sameLevelIn(buffer, loaded, now, result))
+                return std::nullopt;
+            before = now.record;
+            chosen = choose(now.record);
+            levelBytes = levelFileBytes(cells, loaded.titleRead ? title : QString(), &chosen);
+            return levelBytes;
+        },
+        &busy);
+    if (busy) {
+        result.outcome = RewriteOutcome::Busy;
+    } else if (error.number == FileErrorNumber::FileNotFound) {
+        result.outcome = missingOutcome(path);
+    } else if (error.isError()) {
+        result.outcome = RewriteOutcome::WriteFailed;
+        result.error = error;
+    } else if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
+               && chosen != before) {
+        keepRun(path, levelBytes, cells, *run, result);
+    }
+    return result;
+}
+
 } // namespace
 
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
@@ -97,6 +147,13 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
     }
 
     const TargetLock lock(path, lockWaitMs);
+    if (lock.state() == TargetLock::State::NotPossible) {
+        // A folder that takes no new file takes no lock file either: the level itself is locked while it is
+        // read again and written in place, so that two games there still keep the better time.
+        const QString folder = QFileInfo(resolvedTarget(path)).absolutePath();
+        if (QFileInfo(folder).isDir() && !folderTakesNewFiles(folder))
+            return rewriteInPlace(path, loaded, cells, title, choose, lockWaitMs, run);
+    }
     LevelContent now;
     if (!lockOrBusy(lock, result) || !readSameLevel(path, loaded, now, result))
         return result;

@@ -3,7 +3,10 @@
 // Level1..Level3 there without end, as the game and the editor do, and says "ready" and its process number
 // once it has begun; "race FOLDER ROUNDS" does the same for so many rounds and ends with 0 only when every
 // write succeeded; "records FOLDER" sets ever faster records of Level1 there with their runs, without end;
-// "hold FILE" takes the lock on FILE, says "held" and keeps it until killed.
+// "hold FILE" takes the lock on FILE, says "held" and keeps it until killed; "finish FILE SECONDS NAME" is
+// one game finishing the level in so many seconds: the file is rewritten with the better of its record and
+// the run, and the driver ends with 0 when it was written; "overwrite FILE BYTES" writes the bytes of the
+// file BYTES to FILE with the one write helper and ends with 0 when it succeeded.
 #include "crashruns.h"
 #include "fieldreader.h"
 #include "filelock.h"
@@ -125,6 +128,32 @@ int main(int argc, char *argv[])
         for (;;)
             QThread::sleep(60);
     }
-    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE\n", qPrintable(args.value(0)));
+    if (args.size() == 5 && args[1] == QLatin1String("finish")) {
+        LevelContent content;
+        QFile file(args[2]);
+        if (openForReading(file).isError() || !readLevel(file, content, LevelParts::All).gridComplete())
+            return 2;
+        file.close();
+        const LevelRecord run{0, qint16(args[3].toInt()), 0, args[4]};
+        const auto better = [&](const LevelRecord &stored) {
+            const auto time = [](const LevelRecord &r) { return (r.minutes * 60 + r.seconds) * 10 + r.tenths; };
+            return stored.isEmpty() || time(run) < time(stored) ? run : stored;
+        };
+        const RewriteResult result = rewriteLevel(args[2], LoadedLevel{content.cells, true, content.title},
+                                                  content.cells, content.title, better, DefaultLockWaitMs);
+        return result.outcome == RewriteOutcome::Written ? 0 : 3;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("overwrite")) {
+        QFile source(args[3]);
+        if (!source.open(QIODevice::ReadOnly))
+            return 2;
+        const FileError error = writeFileWhole(args[2], source.readAll());
+        if (error.isError())
+            std::fprintf(stderr, "%s\n", qPrintable(error.description));
+        return error.isError() ? 3 : 0;
+    }
+    std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE | finish FILE "
+                         "SECONDS NAME | overwrite FILE BYTES\n",
+                 qPrintable(args.value(0)));
     return 1;
 }

@@ -3,15 +3,21 @@
 // editor window in FOLDER as the program does, takes back the board a killed run kept (Enter on the
 // question), says "offered STEP SHA1" for it (or "offered none") and "ready", then draws the steps of
 // editordrawing.h through the window's handlers without end, from where the kept board had got to.
+// "terminate FOLDER STEPS" draws the first STEPS steps with nothing kept by the timer, says "drew STEP SHA1"
+// and waits in the event loop, ending as the program does on SIGTERM and SIGHUP. "keep FOLDER" keeps a board
+// titled "Первый" there, says its kept file, waits for a line on its input, keeps one titled "Второй" and
+// says its kept file again.
 // "stroke FOLDER" presses the left button on the board and drags it along the stroke of editordrawing.h,
 // one cell every 20 ms, saying "cell K" after the K-th, never releasing it. "offer FOLDER" starts as the
 // program does, takes the board offered and says "offered K" for a board that holds the first K cells
 // of that stroke, "offered none", or "offered other" for any other board.
 #include "editordrawing.h"
 #include "editorwindow.h"
+#include "keptboard.h"
 #include "keycodes.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
+#include "termination.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -143,6 +149,64 @@ int offer(const QDir &folder)
     return 0;
 }
 
+int drawThenWait(const QDir &folder, int steps)
+{
+    ScriptedPrompts prompts;
+    EditorWindow window(prompts, folder);
+    window.keepDelayMs = 3600 * 1000;
+    window.Form_Load();
+    window.show();
+    onTerminationSignals(&window, [&window] { window.close(); });
+    auto *title = window.findChild<QLineEdit *>(QStringLiteral("txtVal"));
+    QPoint cursor(1, 1);
+    for (int k = 1; k <= steps; ++k) {
+        const QPoint cell = drawing::cellOfStep(k);
+        for (; cursor.x() < cell.x(); cursor.rx()++)
+            window.Picture1_KeyDown(VirtualKey::Right);
+        for (; cursor.x() > cell.x(); cursor.rx()--)
+            window.Picture1_KeyDown(VirtualKey::Left);
+        for (; cursor.y() < cell.y(); cursor.ry()++)
+            window.Picture1_KeyDown(VirtualKey::Down);
+        for (; cursor.y() > cell.y(); cursor.ry()--)
+            window.Picture1_KeyDown(VirtualKey::Up);
+        const int brush = drawing::brushOfStep(k);
+        if (brush < 0) {
+            window.Picture1_KeyDown(VirtualKey::Space);
+        } else {
+            window.Picture1_KeyDown(VirtualKey::Digit1 + brush);
+            window.Zabor_Click();
+        }
+        title->setText(drawing::titleOfStep(k));
+        Q_EMIT title->editingFinished();
+    }
+    say("drew " + QByteArray::number(steps) + ' ' + hashOf(window.board().Cells, title->text()));
+    return QApplication::exec();
+}
+
+int keepTwice(const QDir &folder)
+{
+    KeptBoardFile kept(folder);
+    KeptBoard board;
+    Board initial;
+    initialiseBoard(initial);
+    board.cells = initial.Cells;
+    board.wave = initial.Wave;
+    for (const char *title : {"Первый", "Второй"}) {
+        board.texts.title = QString::fromUtf8(title);
+        if (const FileError error = kept.write(board); error.isError()) {
+            say("failed " + error.description.toUtf8());
+            return 3;
+        }
+        say("kept " + QFile::encodeName(kept.path()));
+        if (board.texts.title == QStringLiteral("Первый")) {
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -151,6 +215,10 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("draw"))
         return draw(QDir(args[2]));
+    if (args.size() == 3 && args[1] == QLatin1String("keep"))
+        return keepTwice(QDir(args[2]));
+    if (args.size() == 4 && args[1] == QLatin1String("terminate"))
+        return drawThenWait(QDir(args[2]), args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("stroke"))
         return stroke(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("offer"))

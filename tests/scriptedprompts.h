@@ -4,6 +4,7 @@
 
 #include "userprompts.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct PromptCall
     int style = 0; // message style, or the dialog kind (0 open, 1 save)
     QString defaultText; // input default, or the dialog filter
     QString seen; // what the window showed while the box was open, when a test installed observe
+    QImage picture; // a question's picture
 };
 
 class ScriptedPrompts : public UserPrompts
@@ -40,9 +42,9 @@ public:
 
     void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}, {}}); }
 
-    bool askYesNo(const QString &text, const QString &title = {}) override
+    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override
     {
-        calls.append({PromptCall::Question, text, title, 0, {}, look()});
+        calls.append({PromptCall::Question, text, title, 0, {}, look(), picture});
         return questionAnswers.isEmpty() ? true : questionAnswers.takeFirst();
     }
 

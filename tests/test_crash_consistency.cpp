@@ -39,6 +39,8 @@ private Q_SLOTS:
     void cleanUpRacingLiveWritesRemovesNothing();
     void killedRecordWriterKeepsRunWithItsRecord_data();
     void killedRecordWriterKeepsRunWithItsRecord();
+    void shortReadsInPlace_data();
+    void shortReadsInPlace();
 };
 
 namespace {
@@ -386,6 +388,57 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
     QVERIFY(lastRound > 1);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList{QStringLiteral("Level1")});
+}
+
+void TestCrashConsistency::shortReadsInPlace_data()
+{
+    QTest::addColumn<int>("bytes"); // what each of the first reads gives
+    QTest::addColumn<int>("reads"); // how many of the reads of the level are that short
+
+    QTest::newRow("one byte") << 1 << 1;
+    QTest::newRow("seven bytes, three times") << 7 << 3;
+    QTest::newRow("half the new length") << 1250 << 1;
+    QTest::newRow("all but one byte") << 2499 << 1;
+}
+
+// A network or FUSE file system may give fewer bytes than a read asks for. The write in place reads the
+// old bytes to write only those that differ: short reads (made by strace, the level's reads only) leave
+// the file holding exactly the new bytes, and the buffer is never overrun (the sanitizer build sees it).
+void TestCrashConsistency::shortReadsInPlace()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, reads);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (scripts/install-deps test installs it)");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const QByteArray old = QByteArray(3000, 'A');
+    const QByteArray now = QByteArray(2000, 'B') + QByteArray(500, 'A');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    file.close();
+    const QString source = dir.filePath(QStringLiteral("new"));
+    QFile next(source);
+    QVERIFY(next.open(QIODevice::WriteOnly) && next.write(now) == now.size());
+    next.close();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    QProcess writer;
+    writer.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                          QStringLiteral("-P"), path, QStringLiteral("-e"), QStringLiteral("trace=pread64"),
+                          QStringLiteral("-e"),
+                          QStringLiteral("inject=pread64:retval=%1:when=1..%2").arg(bytes).arg(reads),
+                          QStringLiteral(BRUMLO_CRASH_DRIVER), QStringLiteral("overwrite"), path, source});
+    QVERIFY(writer.waitForFinished(30000));
+    QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0,
+             writer.readAllStandardError().constData());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), now);
 }
 
 QTEST_GUILESS_MAIN(TestCrashConsistency)

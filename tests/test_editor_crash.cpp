@@ -28,6 +28,8 @@ private Q_SLOTS:
     void killedEditorOffersWhatItDrew();
     void killMidStrokeKeepsTheStroke_data();
     void killMidStrokeKeepsTheStroke();
+    void signalledEditorKeepsItsBoard_data();
+    void signalledEditorKeepsItsBoard();
 };
 
 namespace {
@@ -150,6 +152,48 @@ void TestEditorCrash::killMidStrokeKeepsTheStroke()
     qInfo("%d cells drawn before the kill, %d of them due to be kept, %d kept", int(cellSeenAt.size()), due, kept);
     QVERIFY2(kept >= due, qPrintable(QStringLiteral("only %1 of the %2 cells drawn %3 ms before the kill")
                                          .arg(kept).arg(due).arg(AllowedLossMs)));
+}
+
+void TestEditorCrash::signalledEditorKeepsItsBoard_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A logout or a shutdown sends SIGTERM or SIGHUP: the editor keeps the board it was drawing, the last
+// change too, and ends as «X» does. The next start offers exactly that board; killed in its turn, the
+// start after offers it (or what was drawn on from it) again.
+void TestEditorCrash::signalledEditorKeepsItsBoard()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int Steps = 12;
+    QProcess editor;
+    editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER),
+                 {QStringLiteral("terminate"), dir.path(), QString::number(Steps)});
+    const QByteArray drew = lineFrom(editor);
+    QCOMPARE(drew, "drew " + QByteArray::number(Steps) + ' ' + hashOf(drawing::boardAfter(Steps).Cells, drawing::titleOfStep(Steps)));
+    ::kill(pid_t(editor.processId()), signal);
+    QVERIFY(editor.waitForFinished(10000));
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), 0);
+
+    for (int start = 0; start < 2; ++start) {
+        QProcess next;
+        next.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("draw"), dir.path()});
+        const QByteArray offer = lineFrom(next);
+        QCOMPARE(lineFrom(next), QByteArray("ready"));
+        ::kill(pid_t(next.processId()), SIGKILL);
+        QVERIFY(next.waitForFinished(10000));
+        const QList<QByteArray> words = offer.split(' ');
+        QCOMPARE(words.value(0), QByteArray("offered"));
+        if (start == 0)
+            QCOMPARE(offer, "offered" + drew.mid(4));
+        else
+            QVERIFY2(words.value(1).toInt() >= Steps, offer.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditorCrash)

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void savedFile_data();
     void savedFile();
     void saveIntoMissingFolderBringsTheDialogBack();
+    void saveToADanglingLinkSaysWhy();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void gameRecordIsIgnoredAndDropped();
@@ -252,6 +253,29 @@ void TestEditorFiles::saveIntoMissingFolderBringsTheDialogBack()
     QCOMPARE(fileBytes(path), fixture("initial-board.level"));
     QCOMPARE(editor.pathLine(), path);
     QVERIFY(editor.prompts.messageTexts().isEmpty());
+}
+
+// A level that is a link into a folder that is not there: the save says so, naming the link and the
+// missing folder, once; the dialog does not come back, and nothing is made.
+void TestEditorFiles::saveToADanglingLinkSaysWhy()
+{
+    Editor editor;
+    editor.addLevels({1});
+    const QString link = editor.path(QStringLiteral("Level2"));
+    QVERIFY(QFile::link(QStringLiteral("/nonexistent/dir/Level2"), link));
+    editor.answer(link);
+    editor.answer(link);
+    editor.save();
+
+    QCOMPARE(editor.proposals(), QStringList{"Level2"});
+    const QStringList boxes = editor.prompts.messageTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Ашипко номер 75 :(((( Ругаецо так: ")) && boxes[0].contains(link)
+                 && boxes[0].contains(QStringLiteral("/nonexistent/dir")),
+             qPrintable(boxes[0]));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(editor.path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{"Level1", "Level2"}));
 }
 
 void TestEditorFiles::failedSaveKeepsTheOldFile_data()

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brumlo;
 
@@ -70,6 +71,11 @@ private Q_SLOTS:
     void twoEditorsKeepTheirOwn();
     void boardOfAKilledEditorIsClaimed();
     void readOnlyFolderTakesNoKeptBoard();
+    void strayBytesAfterAWholeBoard_data();
+    void strayBytesAfterAWholeBoard();
+    void keptFileNeverWrittenThroughALink_data();
+    void keptFileNeverWrittenThroughALink();
+    void anotherUsersLinkInAStickyFolder();
 };
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
@@ -217,7 +223,8 @@ void TestEditorKeeping::damagedKeptBoardReadsAsNothing()
         QVERIFY(QDir(dir.path()).mkdir(QFileInfo(path).fileName()));
     else
         QVERIFY(writeAll(path, bytes));
-    QCOMPARE(readKeptBoard(path).state, KeptReadState::Damaged);
+    // A folder of that name is no board of any editor's: not damaged, not there.
+    QCOMPARE(readKeptBoard(path).state, damage == QLatin1String("directory") ? KeptReadState::Gone : KeptReadState::Damaged);
     QCOMPARE(readKeptBoard(dir.filePath(QStringLiteral(".brumlo-kept.gone"))).state, KeptReadState::Gone);
 }
 
@@ -225,8 +232,8 @@ void TestEditorKeeping::keptBoardsAreFoundNewestFirst()
 {
     QTemporaryDir dir;
     const QDateTime now = QDateTime::currentDateTime();
-    const QStringList names = {QStringLiteral(".brumlo-kept.old"), QStringLiteral(".brumlo-kept.newest"),
-                               QStringLiteral(".brumlo-kept.middle")};
+    const QStringList names = {QStringLiteral(".brumlo-kept.00000000000000aa"), QStringLiteral(".brumlo-kept.0123456789abcdef"),
+                               QStringLiteral(".brumlo-kept.ffffffffffffffff")};
     const int ages[] = {300, 10, 100};
     for (int i = 0; i < 3; ++i) {
         QFile file(dir.filePath(names[i]));
@@ -236,11 +243,18 @@ void TestEditorKeeping::keptBoardsAreFoundNewestFirst()
         QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
     }
     // Nothing else is a kept board: levels, temporary and lock files, a link, a folder.
-    for (const char *other : {"Level1", ".brumlo-tmp..brumlo-kept.newest.Ab12Cd", ".brumlo-lock..brumlo-kept.old",
-                              "brumlo-kept.visible"})
-        QVERIFY(writeAll(dir.filePath(QLatin1String(other)), "x"));
-    QVERIFY(QFile::link(dir.filePath(names[0]), dir.filePath(QStringLiteral(".brumlo-kept.link"))));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-kept.folder")));
+    for (const char *other : {"Level1", ".brumlo-tmp..brumlo-kept.0123456789abcdef.Ab12Cd",
+                              ".brumlo-lock..brumlo-kept.00000000000000aa", "brumlo-kept.visible", ".brumlo-kept.notes",
+                              ".brumlo-kept.0123456789ABCDEF", ".brumlo-kept.0123456789abcde", ".brumlo-kept.0123456789abcdef0",
+                              ".brumlo-damaged-kept.0123456789abcdee"})
+        QVERIFY(writeAll(dir.filePath(QLatin1String(other)), keptBoardBytes(someBoard(QLatin1String(other)))));
+    QVERIFY(QFile::link(dir.filePath(names[0]), dir.filePath(QStringLiteral(".brumlo-kept.00000000000000ab"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-kept.00000000000000ac")));
+    if (::geteuid() == 0) {
+        const QString others = dir.filePath(QStringLiteral(".brumlo-kept.00000000000000ad"));
+        QVERIFY(writeAll(others, keptBoardBytes(someBoard(QStringLiteral("another user's")))));
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    }
 
     QStringList found;
     for (const QString &path : findKeptBoards(QDir(dir.path())))
@@ -327,6 +341,135 @@ void TestEditorKeeping::readOnlyFolderTakesNoKeptBoard()
     QVERIFY(!claimKeptBoard(own.path()));
     own.discard();
     QCOMPARE(entries(dir.path()), QStringList());
+}
+
+void TestEditorKeeping::strayBytesAfterAWholeBoard_data()
+{
+    QTest::addColumn<QByteArray>("after");
+
+    // An in-place write cut between its last byte and the cut to the new length leaves the old file's tail.
+    QTest::newRow("eight old bytes") << QByteArray("55\r\n0\r\n\"");
+    QTest::newRow("an old check line") << QByteArray("\"0123456789abcdef0123456789abcdef01234567\"\r\n");
+    QTest::newRow("one byte") << QByteArray("5");
+}
+
+// A board whose lines and check line are whole is restored whatever follows them.
+void TestEditorKeeping::strayBytesAfterAWholeBoard()
+{
+    QFETCH(QByteArray, after);
+    const KeptBoard board = someBoard(QStringLiteral("Почти целый"));
+    const std::optional<KeptBoard> read = keptBoardFromBytes(keptBoardBytes(board) + after);
+    QVERIFY(read);
+    QVERIFY(*read == board);
+}
+
+void TestEditorKeeping::keptFileNeverWrittenThroughALink_data()
+{
+    QTest::addColumn<QString>("targetKind"); // file, fifo, device
+    QTest::addColumn<bool>("othersLink");
+
+    for (const char *kind : {"file", "fifo", "device"}) {
+        QTest::addRow("a link to a %s, made by the author", kind) << kind << false;
+        QTest::addRow("a link to a %s, made by another user", kind) << kind << true;
+    }
+}
+
+// In a folder open to all (1777), a link put in the place of the kept file once its name is known: the
+// next write never goes through it. The target keeps every byte, and the board is kept whole all the same,
+// under that name or a new one.
+void TestEditorKeeping::keptFileNeverWrittenThroughALink()
+{
+    QFETCH(QString, targetKind);
+    QFETCH(bool, othersLink);
+    if (othersLink && ::geteuid() != 0)
+        QSKIP("another user's link needs the tests to run as root");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QString target = QStringLiteral("/dev/null");
+    const QByteArray old = "the author's own file\n";
+    if (targetKind == QLatin1String("file")) {
+        target = dir.filePath(QStringLiteral("private/own"));
+        QVERIFY(writeAll(target, old));
+    } else if (targetKind == QLatin1String("fifo")) {
+        target = dir.filePath(QStringLiteral("private/pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+    }
+
+    KeptBoardFile own{QDir(shared)};
+    QVERIFY(!own.write(someBoard(QStringLiteral("Первый"))).isError());
+    const QString path = own.path();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(target, path));
+    if (othersLink)
+        QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+
+    QVERIFY(!own.write(someBoard(QStringLiteral("Второй"))).isError());
+    if (targetKind == QLatin1String("file"))
+        QCOMPARE(readAll(target), old);
+    else if (targetKind == QLatin1String("fifo"))
+        QVERIFY(!QFileInfo(target).isFile());
+    const KeptRead read = readKeptBoard(own.path());
+    QCOMPARE(read.state, KeptReadState::Whole);
+    QCOMPARE(read.board.texts.title, QStringLiteral("Второй"));
+    QCOMPARE(findKeptBoards(QDir(shared)), QStringList{own.path()});
+    QCOMPARE(entries(dir.filePath(QStringLiteral("private"))).size(), targetKind == QLatin1String("device") ? 0 : 1);
+    own.discard();
+}
+
+// An author who is not root, in a sticky folder open to all: another user's link put in the place of the
+// kept file cannot even be replaced there. The board moves to a new name of its own; the file the link
+// points at, one the author may write, keeps every byte.
+void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("an author and another user need the tests to run as root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString target = dir.filePath(QStringLiteral("private/own"));
+    const QByteArray old = "the author's own file\n";
+    QVERIFY(writeAll(target, old));
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+
+    QProcess author;
+    author.setChildProcessModifier([] {
+        // Without the switch the row would test root, who may replace anything: the driver is not run.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(77);
+    });
+    author.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("keep"), shared});
+    QVERIFY(author.waitForStarted(10000));
+    if (!author.waitForReadyRead(10000) && author.state() == QProcess::NotRunning && author.exitCode() == 77)
+        QSKIP("the switch to user 65534 was refused here");
+    const QByteArray first = author.readLine().trimmed();
+    QVERIFY2(first.startsWith("kept "), first.constData());
+    const QString path = QFile::decodeName(first.mid(5));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(target, path));
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), 1, 1), 0); // a third user's
+    author.write("go\n");
+    author.closeWriteChannel();
+    QVERIFY(author.waitForFinished(10000));
+    QCOMPARE(author.exitCode(), 0);
+    const QByteArray second = author.readAll().trimmed();
+    QVERIFY2(second.startsWith("kept "), second.constData());
+    const QString moved = QFile::decodeName(second.mid(5));
+
+    QCOMPARE(readAll(target), old);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(moved != path);
+    QFile keptFile(moved);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    const std::optional<KeptBoard> kept = keptBoardFromBytes(keptFile.readAll());
+    QVERIFY(kept);
+    QCOMPARE(kept->texts.title, QStringLiteral("Второй"));
 }
 
 QTEST_GUILESS_MAIN(TestEditorKeeping)

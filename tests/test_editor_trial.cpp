@@ -13,6 +13,7 @@
 #include "testfiles.h"
 #include "trialcheck.h"
 #include "twips.h"
+#include "widgetprompts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <dlfcn.h>
 
 using namespace brumlo;
 
@@ -188,6 +191,7 @@ class TestEditorTrial : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void editorsBeepLoadsNoSoundLibrary();
     void verdict_data();
     void verdict();
     void boxes();
@@ -767,6 +771,18 @@ void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
     stand.window.undoStep();
     QCOMPARE(int(stand.window.board().Cells.at(12, 12)), int(CellPath));
     QCOMPARE(int(stand.window.board().Cells.at(6, 5)), int(CellWall));
+}
+
+// A trial writes no file: the editor's beep, which only a trial rings, is the toolkit's and never loads the
+// sound library, whose sound server connection may make files in the home folder.
+void TestEditorTrial::editorsBeepLoadsNoSoundLibrary()
+{
+    WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"), nullptr, WidgetPrompts::BeepSound::ToolkitOnly);
+    for (int i = 0; i < 3; ++i) {
+        prompts.beep();
+        QTest::qWait(50);
+    }
+    QVERIFY(!::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_NOLOAD));
 }
 
 QTEST_MAIN(TestEditorTrial)

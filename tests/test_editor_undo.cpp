@@ -12,9 +12,11 @@
 #include "scriptedprompts.h"
 #include "testfiles.h"
 #include "twips.h"
+#include "widgetprompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -182,6 +184,14 @@ QStringList levelNames(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// A kept board as the restore question shows it: painted as the editor paints it, at half the size.
+QImage smallPicture(const Board &board, const QPalette &palette)
+{
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, palette.color(QPalette::Window).rgb(), board, TileSet::forProgram(Program::Editor));
+    return surface.scaled(surface.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 Grid loadedCells(const QString &path)
 {
     QFile file(path);
@@ -208,6 +218,11 @@ private Q_SLOTS:
     void damagedKeptFileIsToldOnce();
     void folderThatTakesNoFileIsToldOnce();
     void severalKeptBoardsNewestFirst();
+    void undoButtons();
+    void restoreQuestionOverTheEditor();
+    void replacedDrawingOutlivesTheEditor_data();
+    void replacedDrawingOutlivesTheEditor();
+    void foreignKeptFilesAreLeftAlone();
 };
 
 void TestEditorUndo::initTestCase()
@@ -477,13 +492,17 @@ void TestEditorUndo::damagedKeptFileIsToldOnce()
     const QList<PromptCall> boxes = editor.prompts.ofKind(PromptCall::Message);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text,
-             QStringLiteral("Несохранённый уровень в файле «.brumlo-kept.00000000000000ff» повреждён, и восстановить его нельзя."));
+             QStringLiteral("Несохранённый уровень в файле «.brumlo-kept.00000000000000ff» повреждён, и восстановить его нельзя. "
+                            "Файл не удалён: он отложен под именем «.brumlo-damaged-kept.00000000000000ff»."));
     QCOMPARE(boxes[0].style, int(MessageStyle::Exclamation));
     QCOMPARE(editor.prompts.ofKind(PromptCall::Question).size(), 0);
     Board initial;
     initialiseBoard(initial);
     QCOMPARE(editor.window.board().Cells, initial.Cells);
     QCOMPARE(keptFiles(dir.path()), QStringList());
+    // Never deleted for being hard to read: moved aside, every byte kept.
+    QCOMPARE(readAll(QDir(dir.path()).filePath(QStringLiteral(".brumlo-damaged-kept.00000000000000ff"))), bytes);
+    QCOMPARE(levelNames(dir.path()), QStringList{QStringLiteral("Level1")});
 
     Editor next(dir.path());
     next.window.offerKeptBoards();
@@ -553,7 +572,229 @@ void TestEditorUndo::severalKeptBoardsNewestFirst()
                                  QStringLiteral("Найден несохранённый уровень «Средний». Восстановить его?")}));
     QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), QStringLiteral("Средний"));
     QCOMPARE(int(editor.window.board().Cells.at(3, 4)), int(CellConcrete));
+    // Each question shows its own board, small.
+    const QList<PromptCall> questions = editor.prompts.ofKind(PromptCall::Question);
+    for (int i = 0; i < 2; ++i) {
+        Board shown;
+        initialiseBoard(shown);
+        shown.Cells.set(3, 5 - i, CellConcrete);
+        QCOMPARE(questions[i].picture, smallPicture(shown, editor.window.palette()));
+    }
+    QVERIFY(questions[0].picture != questions[1].picture);
     QCOMPARE(keptFiles(dir.path()), (QStringList{paths[1], paths[0]}));
+}
+
+// The two buttons right of «Играть (F5)»: where they are, what they tell, when they can be clicked, and
+// that a click undoes and redoes as the keys do, a whole stroke at a time.
+void TestEditorUndo::undoButtons()
+{
+    Editor editor;
+    auto *undo = editor.child<QPushButton>("cmdUndo");
+    auto *redo = editor.child<QPushButton>("cmdRedo");
+    auto *play = editor.child<QPushButton>("cmdPlay");
+    QCOMPARE(undo->text(), QStringLiteral("↶"));
+    QCOMPARE(redo->text(), QStringLiteral("↷"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Отменить (Ctrl+Z)"));
+    QCOMPARE(redo->toolTip(), QStringLiteral("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
+    QCOMPARE(play->toolTip(), QStringLiteral("Проверить уровень и сыграть его (F5)"));
+    for (QPushButton *button : {undo, redo}) {
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->parentWidget(), &editor.window);
+        QCOMPARE(button->geometry().top(), play->geometry().top());
+        QVERIFY(button->geometry().left() > play->geometry().right());
+        QVERIFY(editor.window.rect().contains(button->geometry()));
+        for (QWidget *other : editor.window.findChildren<QWidget *>()) {
+            if (other != button && other->isVisible() && other->parentWidget() == &editor.window)
+                QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    QCOMPARE(play->nextInFocusChain(), undo);
+    QCOMPARE(undo->nextInFocusChain(), redo);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    editor.act(QStringLiteral("stroke:3,3,9"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    Board expected = initialBoard();
+    applyChanges(expected.Cells, QStringLiteral("3,3=255 4,3=255 5,3=255 6,3=255 7,3=255 8,3=255 9,3=255"));
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // A title being typed can be undone from the button, which takes the whole edit back.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(redo->isEnabled());
+    auto *title = editor.child<QLineEdit>("txtVal");
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClicks(title, QStringLiteral("xy"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled()); // the edit becomes a step first, which drops the redo
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(title->text(), DefaultTitle);
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+}
+
+// The real question box: centred over the editor wherever it stands, with the kept board's picture in
+// place of the question mark, and its text as it is.
+void TestEditorUndo::restoreQuestionOverTheEditor()
+{
+    QTemporaryDir dir;
+    Board kept;
+    initialiseBoard(kept);
+    kept.Cells.set(9, 9, CellWhiteWall);
+    QVERIFY(writeAll(QDir(dir.path()).filePath(QStringLiteral(".brumlo-kept.00000000000000ab")),
+                     keptBoardBytes(KeptBoard{kept.Cells, kept.Wave, {QStringLiteral("Башня"), DefaultPath, DefaultCaption}})));
+    WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    EditorWindow window(prompts, QDir(dir.path()));
+    prompts.setParent(&window);
+    window.Form_Load();
+    window.move(310, 170);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QRect boxPlace;
+    QString boxText;
+    QPixmap boxPicture;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        // Placed once shown: looked at on the next tick.
+        if (boxPlace.isNull()) {
+            boxPlace = QRect(0, 0, 1, 1);
+            return;
+        }
+        watcher.stop();
+        boxPlace = box->frameGeometry();
+        boxText = box->text();
+        boxPicture = box->iconPixmap();
+        box->reject();
+    });
+    watcher.start(20);
+    window.offerKeptBoards();
+
+    QCOMPARE(boxText, QStringLiteral("Найден несохранённый уровень «Башня». Восстановить его?"));
+    QVERIFY2((boxPlace.center() - window.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2 %3x%4").arg(boxPlace.x()).arg(boxPlace.y())
+                            .arg(boxPlace.width()).arg(boxPlace.height())));
+    QCOMPARE(boxPicture.toImage().convertToFormat(QImage::Format_RGB32),
+             smallPicture(kept, window.palette()).convertToFormat(QImage::Format_RGB32));
+    // Esc, «Нет»: the board stays the new one.
+    QCOMPARE(window.board().Cells.at(9, 9), CellPath);
+}
+
+void TestEditorUndo::replacedDrawingOutlivesTheEditor_data()
+{
+    QTest::addColumn<QString>("replace"); // the command that replaces the drawing
+    QTest::addColumn<bool>("killed");     // killed (no close at all), or ended with «X»
+
+    QTest::newRow("«Сброс», then a kill") << "cmdRestart" << true;
+    QTest::newRow("«Сброс», then «X»") << "cmdRestart" << false;
+    QTest::newRow("«Загрузить», then a kill") << "load" << true;
+    QTest::newRow("«Загрузить», then «X»") << "load" << false;
+}
+
+// A drawing that «Сброс» or «Загрузить» replaced lives on in the undo history: it stays on disk too, so a
+// kill or «X» right after still has it offered at the next start. Undone back to it, the editor keeps it
+// in that same file; saved, the file goes.
+void TestEditorUndo::replacedDrawingOutlivesTheEditor()
+{
+    QFETCH(QString, replace);
+    QFETCH(bool, killed);
+
+    QTemporaryDir dir;
+    Board drawn;
+    {
+        auto first = std::make_unique<Editor>(dir.path());
+        first->window.keepDelayMs = 60000; // nothing kept by the timer: only what the command itself keeps
+        first->act(QStringLiteral("key:Right*3"));
+        first->act(QStringLiteral("key:Enter"));
+        first->act(QStringLiteral("title:Недорисованный"));
+        drawn = first->window.board();
+        QCOMPARE(keptFiles(dir.path()), QStringList());
+        first->act(replace == QLatin1String("load") ? QStringLiteral("load") : QStringLiteral("click:cmdRestart"));
+        QCOMPARE(keptFiles(dir.path()).size(), 1);
+        QCOMPARE(readKeptBoard(keptFiles(dir.path()).value(0)).board.texts.title, QStringLiteral("Недорисованный"));
+
+        if (!killed) {
+            // Undone back to it and on again: still one file for that drawing.
+            first->act(QStringLiteral("undo"));
+            first->window.keepDelayMs = 0;
+            first->act(QStringLiteral("redo"));
+
+            QTest::mouseClick(first->child("cmdExit"), Qt::LeftButton);
+        }
+        QCOMPARE(first->prompts.messageTexts(), QStringList());
+        // A kill: the window goes without closing, its locks with the process.
+        first.reset();
+    }
+    // The reset keeps the title: its board with that title is unsaved too, and «X» keeps it as well, newer.
+    const bool resetKeptToo = replace == QLatin1String("cmdRestart") && !killed;
+    QCOMPARE(keptFiles(dir.path()).size(), resetKeptToo ? 2 : 1);
+
+    Editor next(dir.path());
+    if (resetKeptToo)
+        next.prompts.questionAnswers = {false, true};
+    next.window.offerKeptBoards();
+    const QList<PromptCall> questions = next.prompts.ofKind(PromptCall::Question);
+    QCOMPARE(questions.size(), resetKeptToo ? 2 : 1);
+    QCOMPARE(questions.last().text, QStringLiteral("Найден несохранённый уровень «Недорисованный». Восстановить его?"));
+    QCOMPARE(next.window.board().Cells, drawn.Cells);
+
+    next.prompts.fileAnswers = {FileChoice{false, QDir(dir.path()).filePath(QStringLiteral("Level2"))}};
+    QTest::mouseClick(next.child("Save"), Qt::LeftButton);
+    QCOMPARE(keptFiles(dir.path()), QStringList());
+}
+
+// Only kept files of the exact shape that are this user's regular files are read, offered or removed: a
+// person's ".brumlo-kept.notes", names of another shape, a link and (as root) another user's file stay
+// byte for byte, and nothing is asked or said about them.
+void TestEditorUndo::foreignKeptFilesAreLeftAlone()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    KeptBoard board;
+    Board b;
+    initialiseBoard(b);
+    board.cells = b.Cells;
+    board.wave = b.Wave;
+    board.texts = {QStringLiteral("Чужой"), DefaultPath, DefaultCaption};
+    const QByteArray whole = keptBoardBytes(board);
+    const QMap<QString, QByteArray> files = {
+        {QStringLiteral(".brumlo-kept.notes"), QByteArray("my notes\n")},
+        {QStringLiteral(".brumlo-kept.0123456789ABCDEF"), whole},
+        {QStringLiteral(".brumlo-kept.0123456789abcdef0"), whole},
+        {QStringLiteral(".brumlo-kept.0123456789abcdeg"), QByteArray("damaged")},
+    };
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QVERIFY(writeAll(folder.filePath(file.key()), file.value()));
+    const QString target = folder.filePath(QStringLiteral("target"));
+    QVERIFY(writeAll(target, whole));
+    QVERIFY(QFile::link(target, folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))));
+    const QString others = folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a2"));
+    if (::geteuid() == 0) {
+        QVERIFY(writeAll(others, "another user's\n"));
+        QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    }
+
+    Editor editor(dir.path());
+    editor.window.offerKeptBoards();
+    QCOMPARE(editor.prompts.calls.size(), 0);
+    for (auto file = files.begin(); file != files.end(); ++file)
+        QCOMPARE(readAll(folder.filePath(file.key())), file.value());
+    QCOMPARE(readAll(target), whole);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))).isSymLink());
+    if (::geteuid() == 0)
+        QCOMPARE(readAll(others), QByteArray("another user's\n"));
 }
 
 QTEST_MAIN(TestEditorUndo)

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void textsOfFailures();
     void textsFit_data();
     void textsFit();
+    void editorUnderDesktopFonts_data();
+    void editorUnderDesktopFonts();
 
 private:
     void useEnglish();
@@ -360,6 +362,41 @@ void TestEnglish::textsFit()
     EditorWindow editor(prompts, QDir(stand.dir.path()));
     editor.Form_Load();
     verifyFits(&editor);
+}
+
+// A desktop font of another size (a platform theme's, qt6ct's) leaves the editor's fixed layout as it is
+// drawn at the default: every text fits, and the window is the same, pixel for pixel.
+void TestEnglish::editorUnderDesktopFonts_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("points");
+    for (const int points : {11, 12, 14}) {
+        QTest::addRow("Russian, %d pt", points) << false << points;
+        QTest::addRow("English, %d pt", points) << true << points;
+    }
+}
+
+void TestEnglish::editorUnderDesktopFonts()
+{
+    QFETCH(bool, english);
+    QFETCH(int, points);
+    if (english)
+        useEnglish();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScriptedPrompts prompts;
+    const auto picture = [&] {
+        EditorWindow editor(prompts, QDir(dir.path()));
+        editor.Form_Load();
+        verifyFits(&editor);
+        return editor.grab().toImage();
+    };
+    const QImage atDefault = picture();
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
+    const QImage atDesktopSize = picture();
+    QApplication::setFont(desktop);
+    QCOMPARE(atDesktopSize, atDefault);
 }
 
 QTEST_MAIN(TestEnglish)

@@ -5,6 +5,10 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brumlo;
 
@@ -33,6 +37,7 @@ private Q_SLOTS:
     void holderFontSize();
     void damagedGridLeavesEverything_data();
     void damagedGridLeavesEverything();
+    void levelThroughAnotherUsersLink();
     void startCellOnTheRing();
     void completingTheLastOfThree();
     void levelAddedWhileRunningLoadsWhole();
@@ -143,6 +148,45 @@ void TestGameLoading::damagedGridLeavesEverything()
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
     QCOMPARE(stand.text("Label5"), QStringLiteral("1:12:4"));
     QCOMPARE(stand.avatar(), QPoint(2, 1));
+}
+
+// In a folder open to all (1777), another user's link in the place of a level: the game neither reads
+// nor later writes through it; a box names the link and its owner, and the board stays as it was. A link
+// of the player's own is played as ever.
+void TestGameLoading::levelThroughAnotherUsersLink()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user's link needs the tests to run as root");
+    GameStand stand;
+    stand.writeLevel(1, Layout{}, QStringLiteral("Первый"), "4,12,1,\"Ann\"");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("Level9"));
+    QVERIFY(QFile::copy(stand.path("Level1"), target));
+    QCOMPARE(::chmod(QFile::encodeName(stand.dir.path()).constData(), 01777), 0);
+    const QString link = stand.path("Level2");
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const QString own = stand.path("Level3");
+    QVERIFY(QFile::link(target, own));
+    GameWindow &window = stand.start();
+    const Grid cells = window.board.Cells;
+
+    window.LevelIndex = 2;
+    window.LoadLevel(2);
+    const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.startsWith(QStringLiteral("Уровень Level2 не открыт: ")) && messages[0].text.contains(link)
+                 && messages[0].text.contains(QStringLiteral("nobody")),
+             qPrintable(messages[0].text));
+    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
+
+    stand.prompts.calls.clear();
+    window.LevelIndex = 3;
+    window.LoadLevel(3);
+    QCOMPARE(stand.prompts.messageTexts(), QStringList());
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
 }
 
 void TestGameLoading::startCellOnTheRing()

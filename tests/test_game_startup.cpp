@@ -64,6 +64,7 @@ private Q_SLOTS:
     void nameFileWrittenAtClose_data();
     void nameFileWrittenAtClose();
     void unwritableNameFileStillCloses();
+    void nameFileThroughAnotherUsersLink();
     void enterRightAfterOpeningCloses();
     void minimiseButton();
     void gameEndsWithItsLastWindow_data();
@@ -316,6 +317,45 @@ void TestGameStartup::unwritableNameFileStillCloses()
     QCOMPARE(messages[0].style, int(MessageStyle::Exclamation));
     QVERIFY(messages[0].text.contains(QStringLiteral("LastPlayerName.txt")));
     QCOMPARE(stand.readFile("LastPlayerName.txt"), nameLine("Старый"));
+}
+
+// In a folder open to all (1777), another user's link in the place of the name file: the nickname prompt
+// offers nothing of what it points at, and at the end the box names the link and its owner; the file it
+// points at keeps every byte.
+void TestGameStartup::nameFileThroughAnotherUsersLink()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user's link needs the tests to run as root");
+    GameStand stand;
+    stand.writeLevel(1, Layout{});
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("secret"));
+    const QByteArray secret = "\"root's first line\"\r\nmore\r\n";
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(secret) == secret.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(stand.dir.path()).constData(), 01777), 0);
+    const QString link = stand.path("LastPlayerName.txt");
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    stand.prompts.inputAnswers = {QStringLiteral("Вася")};
+    GameWindow &window = stand.create();
+    window.Form_Load();
+    const QList<PromptCall> inputs = stand.prompts.ofKind(PromptCall::Input);
+    QCOMPARE(inputs.size(), 1);
+    QCOMPARE(inputs[0].defaultText, QString());
+    window.show();
+    QVERIFY(window.close());
+
+    const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(link) && messages[0].text.contains(QStringLiteral("nobody")),
+             qPrintable(messages[0].text));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), secret);
 }
 
 void TestGameStartup::enterRightAfterOpeningCloses()

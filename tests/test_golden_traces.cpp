@@ -168,6 +168,10 @@ public:
             it.next();
             const QFileInfo info = it.fileInfo();
             const QString name = QDir(m_dirPath).relativeFilePath(info.filePath());
+            // The boards an editor keeps bear random names and their locks a process number: no trace can
+            // hold them; the kept boards' own tests look at them.
+            if (name.startsWith(QLatin1String(".brumlo-kept.")) || name.startsWith(QLatin1String(".brumlo-lock..brumlo-kept.")))
+                continue;
             if (info.isSymLink()) {
                 now[name] = QStringLiteral("link to ") + hideDir(info.symLinkTarget());
             } else if (info.isDir()) {

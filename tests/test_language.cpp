@@ -34,7 +34,7 @@ namespace {
 // The program's output lines with only the given locale variables set. Where a locale is not installed
 // Qt warns on standard error; the lines looked at are the standard output's.
 QStringList run(const QString &program, const QStringList &arguments, const QStringList &locale,
-                const QString &folder = QString())
+                const QString &folder = QString(), const QByteArray &charset = "UTF-8")
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : environment.keys()) {
@@ -50,7 +50,19 @@ QStringList run(const QString &program, const QStringList &arguments, const QStr
     process.start(program, arguments);
     if (!process.waitForFinished(30000))
         return {QStringLiteral("(did not finish)")};
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QByteArray output = process.readAllStandardOutput();
+    if (charset != "UTF-8") {
+        // Read back by the system's own converter, not by the code under test.
+        QProcess iconv;
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QString::fromLatin1(charset), QStringLiteral("-t"),
+                                              QStringLiteral("UTF-8")});
+        iconv.write(output);
+        iconv.closeWriteChannel();
+        if (!iconv.waitForFinished(30000) || iconv.exitCode() != 0)
+            return {QStringLiteral("(not in %1)").arg(QString::fromLatin1(charset))};
+        output = iconv.readAllStandardOutput();
+    }
+    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -76,7 +88,9 @@ void TestLanguage::choice_data()
     QTest::newRow("C") << QStringList{"C"} << "ru" << "en";
     QTest::newRow("POSIX") << QStringList{"POSIX"} << "ru" << "en";
     QTest::newRow("none") << QStringList{} << "ru" << "en";
-    QTest::newRow("de_DE, no catalogue") << QStringList{"de-DE", "de-Latn-DE", "de"} << "ru" << "en";
+    // A language without a catalogue: English in the windows and the command lines alike.
+    QTest::newRow("de_DE, no catalogue") << QStringList{"de-DE", "de-Latn-DE", "de"} << "en" << "en";
+    QTest::newRow("uk_UA, no catalogue") << QStringList{"uk-UA", "uk-Cyrl-UA", "uk"} << "en" << "en";
     // LANGUAGE=de:en: the first language with a catalogue.
     QTest::newRow("de then en") << QStringList{"de", "de-Latn-DE", "de-DE", "en", "en-Latn-US", "en-US"}
                                 << "en" << "en";
@@ -129,29 +143,40 @@ void TestLanguage::commandsUnderLocales_data()
     QTest::addColumn<QStringList>("locale");
     QTest::addColumn<QString>("gameUsage");
     QTest::addColumn<QString>("checkSummary");
+    QTest::addColumn<QByteArray>("charset"); // the output's
 
     const QString english = QStringLiteral("Usage: brumlo [options]");
     const QString englishSummary = QStringLiteral("0 levels counted, 1 error, 0 warnings");
     const QString russian = QStringLiteral("Использование: brumlo [параметры]");
     const QString russianSummary = QStringLiteral("учтено: 0 уровней, 1 ошибка, 0 предупреждений");
-    QTest::newRow("ru_RU") << QStringList{"LANG=ru_RU.UTF-8"} << russian << russianSummary;
-    QTest::newRow("en_US") << QStringList{"LANG=en_US.UTF-8"} << english << englishSummary;
-    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << english << englishSummary;
-    QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX"} << english << englishSummary;
+    QTest::newRow("ru_RU") << QStringList{"LANG=ru_RU.UTF-8"} << russian << russianSummary << QByteArray("UTF-8");
+    QTest::newRow("en_US") << QStringList{"LANG=en_US.UTF-8"} << english << englishSummary << QByteArray("UTF-8");
+    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << english << englishSummary << QByteArray("UTF-8");
+    QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX"} << english << englishSummary << QByteArray("UTF-8");
     QTest::newRow("LANGUAGE before LANG") << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=ru_RU:en"} << russian
-                                          << russianSummary;
+                                          << russianSummary << QByteArray("UTF-8");
     QTest::newRow("LC_ALL before LANG") << QStringList{"LANG=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"} << english
-                                        << englishSummary;
+                                        << englishSummary << QByteArray("UTF-8");
     // The C locale ignores LANGUAGE, as every program of the system does.
-    QTest::newRow("LANGUAGE under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=ru"} << english << englishSummary;
+    QTest::newRow("LANGUAGE under C") << QStringList{"LANG=C.UTF-8", "LANGUAGE=ru"} << english << englishSummary << QByteArray("UTF-8");
+    // 8-bit locales: the locale's own character set; English where it has no Cyrillic.
+    QTest::newRow("ru_RU.KOI8-R") << QStringList{"LANG=ru_RU.KOI8-R"} << russian << russianSummary << QByteArray("KOI8-R");
+    QTest::newRow("ru_RU.CP1251") << QStringList{"LANG=ru_RU.CP1251"} << russian << russianSummary << QByteArray("CP1251");
+    QTest::newRow("ru_RU, ISO-8859-5") << QStringList{"LANG=ru_RU"} << russian << russianSummary << QByteArray("ISO-8859-5");
+    QTest::newRow("LC_ALL ru_RU.KOI8-R before LANG") << QStringList{"LANG=en_US.UTF-8", "LC_ALL=ru_RU.KOI8-R"} << russian
+                                                    << russianSummary << QByteArray("KOI8-R");
+    QTest::newRow("Russian wanted, no Cyrillic in ISO-8859-1") << QStringList{"LANG=en_US.ISO-8859-1", "LANGUAGE=ru"}
+                                                              << english << englishSummary << QByteArray("ISO-8859-1");
+    QTest::newRow("de_DE") << QStringList{"LANG=de_DE.UTF-8"} << english << englishSummary << QByteArray("UTF-8");
+    QTest::newRow("uk_UA, KOI8-U") << QStringList{"LANG=uk_UA"} << english << englishSummary << QByteArray("KOI8-U");
     // The messages' own locale, set alone, before LANG either way.
     QTest::newRow("LC_MESSAGES alone over C") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"} << russian
-                                              << russianSummary;
-    QTest::newRow("LC_MESSAGES alone, no LANG") << QStringList{"LC_MESSAGES=ru_RU.UTF-8"} << russian << russianSummary;
+                                              << russianSummary << QByteArray("UTF-8");
+    QTest::newRow("LC_MESSAGES alone, no LANG") << QStringList{"LC_MESSAGES=ru_RU.UTF-8"} << russian << russianSummary << QByteArray("UTF-8");
     QTest::newRow("LC_MESSAGES=C over ru_RU") << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=C"} << english
-                                              << englishSummary;
+                                              << englishSummary << QByteArray("UTF-8");
     QTest::newRow("LC_ALL before LC_MESSAGES") << QStringList{"LC_MESSAGES=ru_RU.UTF-8", "LC_ALL=en_US.UTF-8"}
-                                               << english << englishSummary;
+                                               << english << englishSummary << QByteArray("UTF-8");
 }
 
 void TestLanguage::commandsUnderLocales()
@@ -159,15 +184,16 @@ void TestLanguage::commandsUnderLocales()
     QFETCH(QStringList, locale);
     QFETCH(QString, gameUsage);
     QFETCH(QString, checkSummary);
+    QFETCH(QByteArray, charset);
 
-    const QStringList help = run(QStringLiteral(BRUMLO_GAME_PROGRAM), {QStringLiteral("--help")}, locale);
+    const QStringList help = run(QStringLiteral(BRUMLO_GAME_PROGRAM), {QStringLiteral("--help")}, locale, {}, charset);
     QVERIFY(!help.isEmpty());
     QCOMPARE(help.first(), gameUsage);
 
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     const QStringList check = run(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {QStringLiteral("check")}, locale,
-                                  empty.path());
+                                  empty.path(), charset);
     QVERIFY(!check.isEmpty());
     QCOMPARE(check.last(), checkSummary);
 }

@@ -92,6 +92,9 @@ private Q_SLOTS:
     void runKeptWithItsRecord_data();
     void runKeptWithItsRecord();
     void runThatCannotBeKept();
+    void twoGamesInAFolderThatTakesNoFile();
+    void cleanUpTakesOnlyItsOwn_data();
+    void cleanUpTakesOnlyItsOwn();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -774,6 +777,89 @@ void TestLevelRewrite::runThatCannotBeKept()
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
     QVERIFY(QFileInfo(runPathFor(path)).isDir());
     QVERIFY(!keptAtLoad(path));
+}
+
+// In a folder that takes no new file there is no lock file: the level itself is locked while it is read
+// again and written in place. A faster game that finishes while a slower one is deciding its record waits
+// for it, reads the slower time and keeps its own better one.
+void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title)));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    QProcess faster;
+    const LevelRecord slow{0, 50, 0, QStringLiteral("Медленный")};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+        [&](const LevelRecord &stored) {
+            // Between this game's read and its write, the other game finishes in 10 s and tries to write.
+            if (faster.state() == QProcess::NotRunning) {
+                faster.start(QStringLiteral(BRUMLO_CRASH_DRIVER),
+                             {QStringLiteral("finish"), path, QStringLiteral("10"), QStringLiteral("Быстрый")});
+                faster.waitForStarted(10000);
+                faster.waitForFinished(1500);
+            }
+            return stored.isEmpty() ? slow : stored;
+        },
+        3000);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(result.way, WriteWay::InPlace);
+    if (faster.state() != QProcess::NotRunning)
+        QVERIFY(faster.waitForFinished(10000));
+    QCOMPARE(faster.exitCode(), 0);
+    const LevelRecord fast{0, 10, 0, QStringLiteral("Быстрый")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fast));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a level's temporary file") << ".brumlo-tmp.Level1.aB3dE6" << QByteArray("1\r\n") << true;
+    QTest::newRow("a kept board's temporary file") << ".brumlo-tmp..brumlo-kept.00000000000000aa.q1W2e3"
+                                                   << QByteArray("1\r\n") << true;
+    QTest::newRow("a run file's temporary file") << ".brumlo-tmp..brumlo-run.Level3.q1W2e3" << QByteArray("1\r\n") << true;
+    QTest::newRow("an empty lock left by a kill before its number") << ".brumlo-lock.Level4" << QByteArray() << true;
+    QTest::newRow("an empty lock of a kept board") << ".brumlo-lock..brumlo-kept.00000000000000aa" << QByteArray() << true;
+    QTest::newRow("a person's diary") << ".brumlo-tmp.my-diary.2024ab" << QByteArray("dear diary\n") << false;
+    QTest::newRow("a person's backup of a level") << ".brumlo-tmp.Level1.backup" << QByteArray("1\r\n") << false;
+    QTest::newRow("a person's empty notes") << ".brumlo-lock.notes" << QByteArray() << false;
+    QTest::newRow("a person's lock-like notes") << ".brumlo-lock.notes" << QByteArray("41203567\n") << false;
+    QTest::newRow("a person's kept notes") << ".brumlo-kept.notes" << QByteArray("notes\n") << false;
+    QTest::newRow("a run file") << ".brumlo-run.Level3" << QByteArray("run\r\n") << false;
+    QTest::newRow("a run file's lock-like name") << ".brumlo-run.Level3.aB3dE6" << QByteArray("run\r\n") << false;
+}
+
+// However old, a file of another name than those the programs make stays, whatever it holds; the
+// programs' own leftovers go, an empty lock of a killed writer among them.
+void TestLevelRewrite::cleanUpTakesOnlyItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(writeAll(path, bytes));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path()), 0), removed ? QStringList{name} : QStringList());
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    if (!removed)
+        QCOMPARE(readAll(path), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

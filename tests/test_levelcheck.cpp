@@ -6,7 +6,14 @@
 #include "levelfile.h"
 #include "asplayer.h"
 #include "painter.h"
+<<<<<<< HEAD
 #include "toolkitnotice.h"
+=======
+#include "playcore.h"
+#include "recordrun.h"
+#include "runclock.h"
+#include "testfiles.h"
+>>>>>>> main
 
 #include <QDirIterator>
 #include <QProcess>
@@ -18,6 +25,8 @@
 
 using namespace brumlo;
 using namespace brumlo::levelcheck;
+
+Q_DECLARE_METATYPE(brumlo::LevelRecord)
 
 namespace {
 
@@ -122,11 +131,13 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QStringList &arguments, const QString &workingDir = {})
+Run runProgram(const QStringList &arguments, const QString &workingDir = {},
+               const QString &locale = QStringLiteral("C"))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // titles come out UTF-8 in any locale
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), locale); // titles come out UTF-8 in any locale
     process.setProcessEnvironment(environment);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
@@ -176,6 +187,13 @@ private Q_SLOTS:
     void programRendersAPicture();
     void programInAnUnreadableWorkingFolder_data();
     void programInAnUnreadableWorkingFolder();
+
+    void keptRuns_data();
+    void keptRuns();
+    void programGivesTheRunVerdicts_data();
+    void programGivesTheRunVerdicts();
+    void runsPlayedOnTheCoreAreConfirmed_data();
+    void runsPlayedOnTheCoreAreConfirmed();
 };
 
 void TestLevelCheck::folders_data()
@@ -482,6 +500,240 @@ void TestLevelCheck::programInAnUnreadableWorkingFolder()
     QCOMPARE(process.exitCode(), 2);
     QVERIFY2(err.contains(QStringLiteral("permission denied")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("no such folder")), qPrintable(err));
+}
+
+namespace {
+
+constexpr quint8 Up = 0, Down = 1, Right = 2, Left = 3;
+
+// The corridor of the kept-run table: start (1, 1), finish (5, 1), a wall at (2, 2).
+Grid corridor()
+{
+    return boardWith(QStringLiteral("17,17=0 5,1=222 2,2=255"));
+}
+
+QList<RunStep> stepsOf(const QList<quint8> &facings, qint32 lastMs)
+{
+    QList<RunStep> steps;
+    for (qsizetype i = 0; i < facings.size(); ++i)
+        steps.append(RunStep{facings[i], facings.size() > 1 ? qint32(lastMs * i / (facings.size() - 1)) : lastMs});
+    return steps;
+}
+
+} // namespace
+
+void TestLevelCheck::keptRuns_data()
+{
+    QTest::addColumn<LevelRecord>("record");   // in the level file
+    QTest::addColumn<QByteArray>("runFile");   // beside it; empty: none
+    QTest::addColumn<int>("verdict");          // -1: no run
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");         // a line of the report
+
+    const LevelRecord record{8, 0, 0, QStringLiteral("Ваня")};
+    const QByteArray digest = gridDigest(corridor());
+    const QList<RunStep> straight = stepsOf({Right, Right, Right, Right}, 812);
+    const auto runFile = [&](const QList<RunStep> &steps, const LevelRecord &of = {8, 0, 0, QStringLiteral("Ваня")},
+                             const QByteArray &grid = {}) {
+        return recordRunBytes({of, grid.isEmpty() ? digest : grid, steps});
+    };
+    const QString sound = QStringLiteral("Level1: \"Коридор\": shortest walk 4 steps, record 0:0:8 by Ваня");
+    const QString falseRun = QStringLiteral("Level1: error: false run .brumlo-run.Level1: it does not make the record "
+                                            "0:0:8 by Ваня: ");
+
+    QTest::newRow("no run") << record << QByteArray() << -1 << 0 << sound;
+    QTest::newRow("confirmed") << record << runFile(straight) << int(RunVerdict::Confirmed) << 0
+                               << sound + QStringLiteral(", its run confirmed (4 steps)");
+    QTest::newRow("confirmed, the last step 99 ms past the tick")
+        << record << runFile(stepsOf({Right, Right, Right, Right}, 899)) << int(RunVerdict::Confirmed) << 0
+        << sound + QStringLiteral(", its run confirmed (4 steps)");
+    QTest::newRow("stale: another record") << LevelRecord{7, 0, 0, QStringLiteral("Ваня")} << runFile(straight)
+                                           << int(RunVerdict::Stale) << 0
+                                           << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
+                                              "record 0:0:8 by Ваня, not of the level's; the game ignores it";
+    QTest::newRow("stale: another holder") << LevelRecord{8, 0, 0, QStringLiteral("Петя")} << runFile(straight)
+                                           << int(RunVerdict::Stale) << 0
+                                           << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
+                                              "record 0:0:8 by Ваня, not of the level's; the game ignores it";
+    QTest::newRow("stale: saved again from the editor")
+        << LevelRecord{} << runFile(straight) << int(RunVerdict::Stale) << 0
+        << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the record 0:0:8 by Ваня, and the "
+           "level has no record now; the game ignores it";
+    QTest::newRow("stale: another board") << record << runFile(straight, record, gridDigest(boardWith({})))
+                                          << int(RunVerdict::Stale) << 0
+                                          << "Level1: warning: stale run .brumlo-run.Level1: it was run on another "
+                                             "board; the game ignores it";
+    QTest::newRow("damaged") << record << runFile(straight).chopped(3) << int(RunVerdict::Damaged) << 0
+                             << "Level1: warning: damaged run .brumlo-run.Level1: it does not read whole; the game "
+                                "ignores it";
+    QTest::newRow("false: into a wall") << record << runFile(stepsOf({Right, Down, Right, Right}, 812))
+                                        << int(RunVerdict::False) << 1
+                                        << falseRun + "step 2 of 4 runs into the wall at (2, 2)";
+    QTest::newRow("false: off the board") << record << runFile(stepsOf({Up, Right, Right, Right, Right}, 812))
+                                          << int(RunVerdict::False) << 1
+                                          << falseRun + "step 1 of 5 leads off the board from (1, 1)";
+    QTest::newRow("false: on past the finish")
+        << record << runFile(stepsOf({Right, Right, Right, Right, Left}, 812)) << int(RunVerdict::False) << 1
+        << falseRun + "step 4 of 5 reaches the finish, before its end";
+    QTest::newRow("false: short of the finish") << record << runFile(stepsOf({Right, Right, Right}, 812))
+                                                << int(RunVerdict::False) << 1
+                                                << falseRun + "it ends at (4, 1), short of the finish";
+    QTest::newRow("false: the last step a tenth late")
+        << record << runFile(stepsOf({Right, Right, Right, Right}, 900)) << int(RunVerdict::False) << 1
+        << falseRun + "its last step comes at 900 ms, 0:0:9 on the clock";
+    QTest::newRow("false: no steps") << record << runFile({}) << int(RunVerdict::False) << 1
+                                     << falseRun + "it ends at (1, 1), short of the finish";
+}
+
+// Each verdict on a one-level folder: a false run is an error of the record (the level is still sound, and
+// its line is printed), a stale or damaged one a warning, a confirmed one told on the level's line.
+void TestLevelCheck::keptRuns()
+{
+    QFETCH(LevelRecord, record);
+    QFETCH(QByteArray, runFile);
+    QFETCH(int, verdict);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+
+    QTemporaryDir temp;
+    QVERIFY(writeAll(temp.filePath(QStringLiteral("Level1")),
+                       levelFileBytes(corridor(), QStringLiteral("Коридор"), record.isEmpty() ? nullptr : &record)));
+    if (!runFile.isEmpty())
+        QVERIFY(writeAll(temp.filePath(QStringLiteral(".brumlo-run.Level1")), runFile));
+    // The run of a level the game does not count is not looked at.
+    QVERIFY(writeAll(temp.filePath(QStringLiteral(".brumlo-run.Level2")), QByteArray("not a run")));
+    const QStringList before = snapshot(temp.path());
+
+    const FolderReport report = checkFolder(temp.path());
+    QCOMPARE(report.levels.size(), 1);
+    const LevelReport &level = report.levels.first();
+    QCOMPARE(level.run ? int(level.run->verdict) : -1, verdict);
+    QVERIFY(level.sound);
+    QCOMPARE(report.exitStatus(), status);
+    const QStringList lines = reportLines(report);
+    QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.size(), report.findings().size() + 2);
+    QCOMPARE(snapshot(temp.path()), before);
+}
+
+void TestLevelCheck::programGivesTheRunVerdicts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("C") << "C"
+                       << QStringList{
+                              "Level1: \"Прямо\": shortest walk 4 steps, record 0:0:8 by Ваня, its run confirmed "
+                              "(4 steps)",
+                              "Level2: error: false run .brumlo-run.Level2: it does not make the record 0:0:5 by "
+                              "Петя: step 2 of 4 runs into the wall at (2, 2)",
+                              "Level2: \"Стена\": shortest walk 4 steps, record 0:0:5 by Петя",
+                              "Level3: warning: stale run .brumlo-run.Level3: it is the run of the record 0:0:8 by "
+                              "Ваня, not of the level's; the game ignores it",
+                              "Level3: \"Старый забег\": shortest walk 4 steps, record 0:0:7 by Ваня",
+                              "3 levels counted, 1 error, 1 warning",
+                          };
+    QTest::newRow("ru_RU") << "ru_RU.UTF-8"
+                           << QStringList{
+                                  "Level1: \"Прямо\": кратчайший путь 4 шага, рекорд 0:0:8, рекордсмен: Ваня, забег подтверждён "
+                                  "(4 шага)",
+                                  "Level2: ошибка: ложный забег .brumlo-run.Level2: он не даёт рекорда 0:0:5, рекордсмен: Петя: "
+                                  "шаг 2 из 4 врезается в стену в (2, 2)",
+                                  "Level2: \"Стена\": кратчайший путь 4 шага, рекорд 0:0:5, рекордсмен: Петя",
+                                  "Level3: предупреждение: устаревший забег .brumlo-run.Level3: это забег рекорда "
+                                  "0:0:8, рекордсмен: Ваня, а не рекорда уровня; игра его не берёт",
+                                  "Level3: \"Старый забег\": кратчайший путь 4 шага, рекорд 0:0:7, рекордсмен: Ваня",
+                                  "учтено: 3 уровня, 1 ошибка, 1 предупреждение",
+                              };
+}
+
+// The fixture folder of the three verdicts, as an author sees it in either language.
+void TestLevelCheck::programGivesTheRunVerdicts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, lines);
+
+    const Run run = runProgram({QStringLiteral("check"), QFINDTESTDATA("fixtures/runs")}, {}, locale);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+}
+
+void TestLevelCheck::runsPlayedOnTheCoreAreConfirmed_data()
+{
+    QTest::addColumn<QString>("board");  // changes against the initial board
+    QTest::addColumn<QString>("keys");   // U D R L; T a tick of the clock; M the clock put at its last time
+    QTest::addColumn<int>("steps");      // kept in the run; 0: no run kept
+    QTest::addColumn<QString>("record"); // the record line's time afterwards
+
+    const QString corridor = QStringLiteral("17,17=0 5,1=222 2,2=255");
+    QTest::newRow("straight") << corridor << "RTRTTRR" << 4 << "0:0:3";
+    QTest::newRow("a wall hit, then again from the start") << corridor << "RTDRRTRTR" << 4 << "0:0:2";
+    // The clock starts with the first step: a run of one step takes 0:0:0, which is no record.
+    QTest::newRow("one step") << "1,1=0 17,17=0 4,2=111 4,3=222" << "D" << 0 << "0:0:0";
+    QTest::newRow("the record line's longest time") << corridor << "RRRMR" << 4 << "32767:59:9";
+}
+
+// Runs played on the play core, kept by the rewrite at the finish as the game keeps them, and confirmed by
+// the checker. The time source stands 99 ms past each tick, the most a step's time can be past it.
+void TestLevelCheck::runsPlayedOnTheCoreAreConfirmed()
+{
+    QFETCH(QString, board);
+    QFETCH(QString, keys);
+    QFETCH(int, steps);
+    QFETCH(QString, record);
+
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("Level1"));
+    const QString title = QStringLiteral("Коридор");
+    const Grid cells = boardWith(board);
+    QVERIFY(writeAll(path, levelFileBytes(cells, title)));
+
+    qint64 now = 0;
+    PlayCore core([&] { return now; });
+    core.load(LevelContent{cells, title, {}});
+    PlayCore::StepResult last;
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('T')) {
+            now += 100;
+            core.tick();
+            now += 99;
+        } else if (key == QLatin1Char('M')) {
+            core.ClockMinutes = 32767;
+            core.ClockSeconds = 59;
+            core.ClockTenths = 9;
+            now += 99;
+        } else {
+            last = core.step(int(QStringLiteral("UDRL").indexOf(key)));
+        }
+    }
+    QCOMPARE(last.outcome, PlayCore::Outcome::Finished);
+
+    const QString player = QStringLiteral("Ваня");
+    const RecordRun run{LevelRecord{last.time.tenths, last.time.seconds, last.time.minutes, player}, {},
+                        core.recordedSteps()};
+    const RewriteResult result = rewriteLevel(
+        path, LoadedLevel{cells, true, title}, cells, title,
+        [&](const LevelRecord &stored) { return chooseRecord(last.time, player, stored); }, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QCOMPARE(result.runKept, steps > 0);
+    QCOMPARE(timeText(last.time), record);
+
+    const FolderReport report = checkFolder(temp.path());
+    QCOMPARE(report.levels.size(), 1);
+    const QString line = reportLines(report).first();
+    if (steps == 0) {
+        QVERIFY(!report.levels.first().run);
+        QVERIFY2(line.endsWith(QStringLiteral(", no record")), qPrintable(line));
+        return;
+    }
+    QVERIFY(report.levels.first().run);
+    QCOMPARE(int(report.levels.first().run->verdict), int(RunVerdict::Confirmed));
+    QCOMPARE(core.recordedSteps().size(), steps);
+    QCOMPARE(core.recordedSteps().constLast().ms / 100,
+             last.time.minutes * 600 + last.time.seconds * 10 + last.time.tenths);
+    QVERIFY2(line.endsWith(QStringLiteral("record %1 by Ваня, its run confirmed (%2 steps)").arg(record).arg(steps)),
+             qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestLevelCheck)

@@ -8,6 +8,7 @@
 #include "testfiles.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 
 using namespace brumlo;
@@ -177,6 +179,10 @@ private Q_SLOTS:
     void longNamesFit();
     void temporaryNamePattern_data();
     void temporaryNamePattern();
+    void programTemporaryNames_data();
+    void programTemporaryNames();
+    void linksOfOtherUsers_data();
+    void linksOfOtherUsers();
 };
 
 void TestLevelFile::levelNames()
@@ -721,6 +727,7 @@ void TestLevelFile::modeOfWrittenFiles_data()
     QTest::newRow("a new file under umask 077") << 0 << 077 << 0600;
     QTest::newRow("a replaced file keeps its mode") << 0640 << 022 << 0640;
     QTest::newRow("a replaced file keeps even an execute bit") << 0754 << 022 << 0754;
+    QTest::newRow("a replaced file keeps the others' execute bit") << 0645 << 022 << 0645;
 }
 
 // A new level file is never executable: it gets what the umask allows of rw-rw-rw-.
@@ -945,8 +952,149 @@ void TestLevelFile::temporaryNamePattern()
     QCOMPARE(temporaryFileKey(name), key);
 }
 
-// A link whose file lies in a folder that is gone: the save fails as a file not found, nothing is made,
-// and the link stays as it was.
+void TestLevelFile::programTemporaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+
+    const QString longName = QString(236, QLatin1Char('a')) + QStringLiteral("Уровень");
+    const QString longKey = fileKey(longName);
+    QTest::newRow("a level's") << ".brumlo-tmp.Level1.aB3dE6" << true;
+    QTest::newRow("level 999's") << ".brumlo-tmp.Level999.Zz9Yy8" << true;
+    QTest::newRow("the name file's") << ".brumlo-tmp.LastPlayerName.txt.Zz9Yy8" << true;
+    QTest::newRow("a kept board's") << ".brumlo-tmp..brumlo-kept.0123456789abcdef.q1W2e3" << true;
+    QTest::newRow("a run file's") << ".brumlo-tmp..brumlo-run.Level7.q1W2e3" << true;
+    QTest::newRow("a long name's") << QStringLiteral(".brumlo-tmp.%1.q1W2e3").arg(longKey) << true;
+    QTest::newRow("a person's backup of a level") << ".brumlo-tmp.Level1.backup" << false;
+    QTest::newRow("a person's diary") << ".brumlo-tmp.my-diary.2024ab" << false;
+    QTest::newRow("a word with a digit, no capital") << ".brumlo-tmp.Level1.copy01" << false;
+    QTest::newRow("a suffix of capitals and digits") << ".brumlo-tmp.Level1.COPY01" << false;
+    QTest::newRow("a level with a leading zero") << ".brumlo-tmp.Level01.aB3dE6" << false;
+    QTest::newRow("a level's copy") << ".brumlo-tmp.Level1.txt.aB3dE6" << false;
+    QTest::newRow("a kept board of a person's name") << ".brumlo-tmp..brumlo-kept.notes.aB3dE6" << false;
+    QTest::newRow("a kept board of capital hex") << ".brumlo-tmp..brumlo-kept.0123456789ABCDEF.aB3dE6" << false;
+    QTest::newRow("the run files themselves") << ".brumlo-run.Level7" << false;
+    QTest::newRow("a short name with a tilde key") << ".brumlo-tmp.notes~0123abcd.aB3dE6" << false;
+    QTest::newRow("a key of a tilde and hex after a shorter name") << QStringLiteral(".brumlo-tmp.%1.q1W2e3").arg(longKey.mid(10)) << false;
+}
+
+// Only the temporary files the programs make are the clean-up's, and their names are told from a person's
+// by their key and by their suffix; the key of a long name ends with "~" and eight hex digits of its SHA-1.
+void TestLevelFile::programTemporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(isProgramTemporaryName(name), ours);
+
+    const QString longName = QString(236, QLatin1Char('a')) + QStringLiteral("Уровень");
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(longName), QCryptographicHash::Sha1).toHex();
+    QVERIFY2(fileKey(longName).endsWith(QLatin1Char('~') + QString::fromLatin1(digest.left(8))), qPrintable(fileKey(longName)));
+    QVERIFY(fileKey(longName).startsWith(QString(200, QLatin1Char('a'))));
+}
+
+namespace {
+
+// A link made by the given user, or by this one when the owner is -1.
+bool linkOwnedBy(const QString &target, const QString &link, int owner)
+{
+    if (!QFile::link(target, link))
+        return false;
+    return owner < 0 || ::lchown(QFile::encodeName(link).constData(), uid_t(owner), gid_t(owner)) == 0;
+}
+
+} // namespace
+
+void TestLevelFile::linksOfOtherUsers_data()
+{
+    QTest::addColumn<QString>("name");      // the level or the name file
+    QTest::addColumn<QString>("targetKind"); // file, fifo, device
+    QTest::addColumn<QString>("linkOwner");  // me, folder, other
+    QTest::addColumn<bool>("followed");
+
+    for (const char *name : {"Level2", "LastPlayerName.txt"}) {
+        for (const char *kind : {"file", "fifo", "device"}) {
+            for (const char *owner : {"me", "folder", "other"}) {
+                const bool followed = QByteArray(owner) != "other";
+                QTest::addRow("%s, a link to a %s made by %s", name, kind,
+                              QByteArray(owner) == "me" ? "the player" : QByteArray(owner) == "folder" ? "the folder's owner" : "another user")
+                    << name << kind << owner << followed;
+            }
+        }
+    }
+}
+
+// In a folder open to all (1777), a link put in the place of a level or the name file is followed only when
+// the player or the folder's owner made it: another user's link is refused for reading and writing with a
+// cause that names the link and its owner, and what it points at keeps every byte. A pipe or a device is
+// never opened, whoever made the link.
+void TestLevelFile::linksOfOtherUsers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, targetKind);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, followed);
+
+    if (linkOwner != QLatin1String("me") && ::geteuid() != 0)
+        QSKIP("links of other users need the tests to run as root");
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QDir root(temp.path());
+    QVERIFY(root.mkdir(QStringLiteral("shared")) && root.mkdir(QStringLiteral("private")));
+    const QString shared = temp.filePath(QStringLiteral("shared"));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    QCOMPARE(::chmod(sharedName.constData(), 01777), 0);
+    // "folder": the folder belongs to the user who made the link, and the player is someone else.
+    const bool folderOwned = linkOwner == QLatin1String("folder");
+    if (folderOwned)
+        QCOMPARE(::chown(sharedName.constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
+
+    QString target;
+    const QByteArray old = "root's own file\n";
+    if (targetKind == QLatin1String("file")) {
+        target = temp.filePath(QStringLiteral("private/secret"));
+        QVERIFY(writeRaw(target, old));
+    } else if (targetKind == QLatin1String("fifo")) {
+        target = temp.filePath(QStringLiteral("private/pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+    } else {
+        target = QStringLiteral("/dev/null");
+    }
+    const QString link = shared + QLatin1Char('/') + name;
+    QVERIFY(linkOwnedBy(target, link, linkOwner == QLatin1String("me") ? -1 : int(AsPlayer::Nobody)));
+
+    QFile file(link);
+    const FileError readError = openForReading(file);
+    file.close();
+    const FileError writeError = writeFileWhole(link, "\"Вася\"\r\n");
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (!followed) {
+        for (const FileError &error : {readError, writeError}) {
+            QCOMPARE(error.number, FileErrorNumber::PermissionDenied);
+            QVERIFY2(error.description.contains(link) && error.description.contains(QStringLiteral("nobody")),
+                     qPrintable(error.description));
+        }
+    } else if (targetKind == QLatin1String("file")) {
+        QCOMPARE(readError.number, FileErrorNumber::None);
+        QCOMPARE(writeError.number, FileErrorNumber::None);
+        QCOMPARE(readAll(target), QByteArray("\"Вася\"\r\n"));
+        return;
+    } else {
+        QCOMPARE(readError.number, FileErrorNumber::PathAccess);
+        QCOMPARE(writeError.number, FileErrorNumber::PathAccess);
+    }
+    if (targetKind == QLatin1String("file"))
+        QCOMPARE(readAll(target), old);
+    else if (targetKind == QLatin1String("fifo"))
+        QVERIFY(QFileInfo(target).isFile() == false && QFileInfo::exists(target));
+    // Nothing was made beside the link, nor beside its target.
+    QCOMPARE(entries(shared), QStringList{name});
+    QCOMPARE(entries(temp.filePath(QStringLiteral("private"))).size(), targetKind == QLatin1String("device") ? 0 : 1);
+}
+
+// A link whose file lies in a folder that is gone: the save fails with a cause that names the link and the
+// missing folder (never taken for a name not found, which would only bring the dialog back), nothing is
+// made, and the link stays as it was.
 void TestLevelFile::linkIntoAMissingFolder()
 {
     QTemporaryDir temp;
@@ -956,8 +1104,9 @@ void TestLevelFile::linkIntoAMissingFolder()
 
     const FileError error = writeFileWhole(link, "new\r\n");
 
-    QCOMPARE(error.number, FileErrorNumber::FileNotFound);
-    QVERIFY(!error.description.isEmpty());
+    QCOMPARE(error.number, FileErrorNumber::PathAccess);
+    QVERIFY2(error.description.contains(link) && error.description.contains(temp.filePath(QStringLiteral("gone"))),
+             qPrintable(error.description));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Level2")});

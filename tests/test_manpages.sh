@@ -2,9 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Each man page renders, and man's checks (groff's warnings included) have nothing to say about it; nor
 # has mandoc's lint, down to its style advice (lines of at most 80 bytes, dates in ISO form), where
+<<<<<<< HEAD
 # mandoc is installed. The header of each names the version the build gives: the editor's own for the
 # editor's page, the release's for the others.
 # Usage: test_manpages.sh <version> <editor's version> <page>...
+=======
+# mandoc is installed. Each page and its Russian twin (ru/ beside it) name the same keys.
+# Usage: test_manpages.sh <page>...
+>>>>>>> main
 set -eu
 version=$1
 editor_version=$2
@@ -43,6 +48,35 @@ for page in "$@"; do
             cat "$work/lint" >&2
             fail "mandoc -T lint complains about $page"
         fi
+    fi
+done
+# The keys a page names, one a line: those written alike in both languages (Ctrl+Z, Ctrl+Shift+Z, F5,
+# Enter, Esc), and, after them, each key of the table below that the page names, in its English name.
+# Table rows: the English name, what names the key in English pages, what names it in Russian ones.
+key_names='
+arrows	[Aa]rrow keys?|the arrows	[Сс]трелк
+Space	\<Space\>	\<Пробел
+< and >	(^|[[:space:]])<[[:space:]]+(and|or)[[:space:]]+>	(^|[[:space:]])<[[:space:]]+(и|или)[[:space:]]+>
+'
+keys_of() { # rendered-page language
+    grep -oE '((Ctrl|Shift|Alt)\+)+[^[:space:],.;:)]+|\<F[0-9]{1,2}\>|\<(Enter|Esc|Tab|Backspace)\>' "$1" | sort -u
+    printf '%s\n' "$key_names" | while IFS='	' read -r name english russian; do
+        [ -n "$name" ] || continue
+        if [ "$2" = ru ]; then pattern=$russian; else pattern=$english; fi
+        ! grep -qE "$pattern" "$1" || echo "$name"
+    done
+}
+for page in "$@"; do
+    case $page in */ru/*) continue ;; esac
+    twin=$(dirname "$page")/ru/$(basename "$page")
+    [ -f "$twin" ] || fail "$page has no Russian twin $twin"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/en" 2>/dev/null
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$twin" >"$work/ru" 2>/dev/null
+    keys_of "$work/en" en >"$work/en.keys"
+    keys_of "$work/ru" ru >"$work/ru.keys"
+    if ! cmp -s "$work/en.keys" "$work/ru.keys"; then
+        diff "$work/en.keys" "$work/ru.keys" >&2 || true
+        fail "$page and $twin name different keys (< English only, > Russian only)"
     fi
 done
 echo "manpages: all checks passed"

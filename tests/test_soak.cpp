@@ -3,6 +3,7 @@
 // switching in the game; edits, saves and loads in the editor. After every step the position and the clock
 // must be sane, and the level files must always read whole.
 #include "editorwindow.h"
+#include "keptboard.h"
 #include "gamewindow.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
@@ -266,7 +267,15 @@ void TestSoak::gameSession()
     // Nothing left behind by the rewrites, and the session really went through what it was for.
     QStringList expected = names;
     expected.sort();
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+    // Beside the levels only the boards the resets and loads set aside, a few at most, with their locks.
+    QStringList listed = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList kept = listed.filter(QRegularExpression(QStringLiteral("^\\.brumlo-kept\\.[0-9a-f]{16}$")));
+    QVERIFY2(kept.size() <= int(KeptBoardFile::MostAside) + 1, qPrintable(kept.join(QLatin1Char(' '))));
+    for (const QString &name : kept) {
+        listed.removeAll(name);
+        listed.removeAll(QStringLiteral(".brumlo-lock.") + name);
+    }
+    QCOMPARE(listed, expected);
     QVERIFY2(completions > 0 && !records.isEmpty(), "no level was completed");
     QVERIFY2(wallHits > 0, "no wall was hit");
     QVERIFY2(switches > 0 && visited.size() > 1, "no other level was chosen");
@@ -379,7 +388,15 @@ void TestSoak::editorSession()
 
     QStringList expected = names;
     expected.sort();
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+    // Beside the levels only the boards the resets and loads set aside, a few at most, with their locks.
+    QStringList listed = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList kept = listed.filter(QRegularExpression(QStringLiteral("^\\.brumlo-kept\\.[0-9a-f]{16}$")));
+    QVERIFY2(kept.size() <= int(KeptBoardFile::MostAside) + 1, qPrintable(kept.join(QLatin1Char(' '))));
+    for (const QString &name : kept) {
+        listed.removeAll(name);
+        listed.removeAll(QStringLiteral(".brumlo-lock.") + name);
+    }
+    QCOMPARE(listed, expected);
     QVERIFY2(saves > 0 && loads > 0, "no save or no load was made");
     qInfo("%d steps: %d saves, %d loads, %lld level files", steps, saves, loads, qlonglong(names.size()));
 }

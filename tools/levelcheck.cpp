@@ -4,6 +4,8 @@
 #include "boardcheck.h"
 #include "fieldreader.h"
 #include "painter.h"
+#include "playcore.h"
+#include "recordrun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -121,6 +123,71 @@ void checkBoard(LevelReport &level, const Grid &cells)
         level.shortestWalk = *check.shortestWalk;
 }
 
+qint64 tenthsOf(const LevelRecord &record)
+{
+    return qint64(record.minutes) * 600 + qint64(record.seconds) * 10 + record.tenths;
+}
+
+QString clockText(qint64 tenths)
+{
+    return QStringLiteral("%1:%2:%3").arg(tenths / 600).arg(tenths / 10 % 60).arg(tenths % 10);
+}
+
+QString recordText(const LevelRecord &record)
+{
+    QString text = record.isEmpty() ? QStringLiteral("0:0:0") : recordTimeText(record);
+    if (!record.holder.isEmpty())
+        text += LevelCheck::tr(" by ") + printableTitle(record.holder);
+    return text;
+}
+
+// The level's kept run, when it has one: a stale or damaged one is a warning (the game ignores it), a
+// false one an error; a confirmed one is told on the level's line.
+void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
+{
+    const QString runPath = runPathFor(dir.filePath(level.file));
+    const RunFileRead read = readRunFile(runPath);
+    if (read.state == RunFileState::None)
+        return;
+    // Beside the level, or beside the file a link of that name points to.
+    const QString name = dir.relativeFilePath(runPath);
+    RunCheck check;
+    if (read.state == RunFileState::Damaged) {
+        check.verdict = RunVerdict::Damaged;
+        addFinding(level, Severity::Warning,
+                   LevelCheck::tr("damaged run %1: it does not read whole; the game ignores it").arg(name));
+    } else if (content.record.isEmpty() || read.run.record != content.record) {
+        check.verdict = RunVerdict::Stale;
+        addFinding(level, Severity::Warning,
+                   (content.record.isEmpty()
+                        ? LevelCheck::tr("stale run %1: it is the run of the record %2, and the level has no record now; "
+                                         "the game ignores it")
+                        : LevelCheck::tr("stale run %1: it is the run of the record %2, not of the level's; the game "
+                                         "ignores it"))
+                       .arg(name, recordText(read.run.record)));
+    } else if (read.run.gridDigest != gridDigest(content.cells)) {
+        check.verdict = RunVerdict::Stale;
+        addFinding(level, Severity::Warning,
+                   LevelCheck::tr("stale run %1: it was run on another board; the game ignores it").arg(name));
+    } else {
+        check = replayRun(content, read.run.steps);
+        if (check.verdict == RunVerdict::False) {
+            addFinding(level, Severity::Error,
+                       LevelCheck::tr("false run %1: it does not make the record %2: %3")
+                           .arg(name, recordText(content.record), check.why));
+        } else if (tenthsOf(content.record) != read.run.steps.constLast().ms / 100) {
+            check.verdict = RunVerdict::False;
+            const qint32 last = read.run.steps.constLast().ms;
+            check.why = LevelCheck::tr("its last step comes at %1 ms, %2 on the clock").arg(last).arg(clockText(last / 100));
+            addFinding(level, Severity::Error,
+                       LevelCheck::tr("false run %1: it does not make the record %2: %3")
+                           .arg(name, recordText(content.record), check.why));
+        }
+    }
+    check.steps = read.run.steps.size();
+    level.run = check;
+}
+
 LevelReport checkLevel(const QDir &dir, int number)
 {
     LevelReport level;
@@ -154,6 +221,8 @@ LevelReport checkLevel(const QDir &dir, int number)
 
     level.sound = std::none_of(level.findings.begin(), level.findings.end(),
                                [](const Finding &finding) { return finding.severity == Severity::Error; });
+    // A false run is an error of the record, not of the board: the level still plays, and says so.
+    checkKeptRun(level, dir, content);
     level.title = content.title;
     level.record = content.record;
     return level;
@@ -235,6 +304,38 @@ QString folderProblem(const QString &folder)
 
 } // namespace
 
+RunCheck replayRun(const LevelContent &level, const QList<RunStep> &steps)
+{
+    RunCheck check;
+    check.steps = steps.size();
+    const auto falseRun = [&](const QString &why) {
+        check.verdict = RunVerdict::False;
+        check.why = why;
+        return check;
+    };
+    // The clock's time plays no part in where the steps lead.
+    PlayCore core([] { return qint64(0); });
+    core.load(level);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QPoint from = core.avatar();
+        const PlayCore::StepResult result = core.step(steps.at(i).facing);
+        const QString step = LevelCheck::tr("step %1 of %2").arg(i + 1).arg(steps.size());
+        switch (result.outcome) {
+        case PlayCore::Outcome::Blocked:
+            return falseRun(LevelCheck::tr("%1 leads off the board from %2").arg(step, cellText(from)));
+        case PlayCore::Outcome::WallHit:
+            return falseRun(LevelCheck::tr("%1 runs into the wall at %2").arg(step, cellText(result.entered)));
+        case PlayCore::Outcome::Finished:
+            if (i + 1 < steps.size())
+                return falseRun(LevelCheck::tr("%1 reaches the finish, before its end").arg(step));
+            return check;
+        case PlayCore::Outcome::Moved:
+            break;
+        }
+    }
+    return falseRun(LevelCheck::tr("it ends at %1, short of the finish").arg(cellText(core.avatar())));
+}
+
 QList<Finding> FolderReport::findings() const
 {
     QList<Finding> all;
@@ -288,13 +389,14 @@ QStringList reportLines(const FolderReport &report)
             continue;
         QString line = LevelCheck::tr("%1: \"%2\": shortest walk %3")
                            .arg(level.file, printableTitle(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
-        if (level.record.isEmpty()) {
+        if (level.record.isEmpty())
             line += LevelCheck::tr(", no record");
-        } else {
-            line += LevelCheck::tr(", record ") + recordTimeText(level.record);
-            if (!level.record.holder.isEmpty())
-                line += LevelCheck::tr(" by ") + printableTitle(level.record.holder);
-        }
+        else
+            line += LevelCheck::tr(", record ") + recordText(level.record);
+        if (level.run && level.run->verdict == RunVerdict::Confirmed)
+            line += LevelCheck::tr(", its run confirmed (%1)")
+                        .arg(counted(level.run->steps, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"),
+                                     QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
         lines.append(line);
     }
     for (const Finding &finding : report.folderFindings) {

@@ -8,6 +8,7 @@
 #include "fileerror.h"
 #include "levelfile.h"
 #include "levelrecords.h"
+#include "recordrun.h"
 
 #include <QImage>
 #include <QList>
@@ -31,7 +32,25 @@ struct Finding
     QString text;
 };
 
-// One counted level: its findings and, when none of them is an error, what the player meets.
+// A level's kept run (recordrun.h) played again on the play core.
+enum class RunVerdict {
+    Confirmed, // from the start to the finish without a wall, its last step at the record's time
+    Stale,     // the run of another record or another board: the game ignores it
+    False,     // it names the level's record and board, yet does not reach that record
+    Damaged,   // not a whole run file: the game ignores it
+};
+
+struct RunCheck
+{
+    RunVerdict verdict = RunVerdict::Confirmed;
+    QString why;        // False: what the replay met
+    qsizetype steps = 0;
+};
+
+// The run replayed from the level's start: Confirmed or False.
+RunCheck replayRun(const LevelContent &level, const QList<RunStep> &steps);
+
+// One counted level: its findings and, when none of them but a false run is an error, what the player meets.
 struct LevelReport
 {
     QString file;
@@ -40,6 +59,7 @@ struct LevelReport
     QString title;
     int shortestWalk = 0; // steps from the start to the nearest finish
     LevelRecord record;
+    std::optional<RunCheck> run; // when the level has a kept run
 };
 
 struct FolderReport
@@ -56,7 +76,8 @@ struct FolderReport
     int exitStatus() const;
 };
 
-// Reads Level1 to Level999 in the folder with the game's probing and reader. Writes nothing.
+// Reads Level1 to Level999 in the folder with the game's probing and reader, and each level's kept run when
+// it has one. Writes nothing.
 FolderReport checkFolder(const QString &folder);
 
 // What the checker prints: one line per finding and per sound level, in the order of the levels, then

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <cstdio>
+
 using namespace brumlo;
 
 namespace {
@@ -28,7 +30,9 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working\n"
     "                                   folder by default) as the game does; print each\n"
     "                                   finding, and the title, shortest walk and record\n"
-    "                                   of each sound level.\n"
+    "                                   of each sound level. The run kept with a record\n"
+    "                                   is played again from the start and reported as\n"
+    "                                   confirmed, stale (the game ignores it) or false.\n"
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png.\n"
@@ -38,8 +42,8 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
-    "play (records: a level does not read), 2 for a usage error, a folder that\n"
-    "cannot be read or a level that cannot be drawn.");
+    "play or a kept run is false (records: a level does not read), 2 for a usage\n"
+    "error, a folder that cannot be read or a level that cannot be drawn.");
 
 // Qt's help text names the program by the path it was started with; a person types its name.
 QString helpText(const QCommandLineParser &parser)
@@ -108,15 +112,8 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
 
 } // namespace
 
-int main(int argc, char **argv)
+int runCommand(QTextStream &out, QTextStream &err)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRUMLO_VERSION));
-    installLanguage(commandTexts(), systemLanguage(commandTexts()));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(Command::tr(Description));
     // Not Qt's addHelpOption(): it also offers --help-all, for options of Qt's that this program has none of.
@@ -168,4 +165,63 @@ int main(int argc, char **argv)
         return render(err, arguments, scale);
     }
     return usageError(err, Command::tr("unknown command '%1'; the commands are check, render and records").arg(command));
+}
+
+namespace {
+
+// The stream's text in the terminal's own character set, as it is written.
+class TerminalDevice : public QIODevice
+{
+public:
+    explicit TerminalDevice(FILE *file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_pending.append(data, size);
+        // Whole characters only: a line end ends a character of every character set.
+        const qsizetype end = m_pending.lastIndexOf('\n');
+        if (end >= 0) {
+            std::fputs(toTerminal(QString::fromUtf8(m_pending.left(end + 1))).constData(), m_file);
+            std::fflush(m_file);
+            m_pending.remove(0, end + 1);
+        }
+        return size;
+    }
+
+public:
+    ~TerminalDevice() override
+    {
+        if (!m_pending.isEmpty())
+            std::fputs(toTerminal(QString::fromUtf8(m_pending)).constData(), m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    FILE *m_file;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRUMLO_VERSION));
+    installLanguage(commandTexts(), commandLanguage());
+    TerminalDevice outDevice(stdout);
+    TerminalDevice errDevice(stderr);
+    int status = 0;
+    {
+        QTextStream out(&outDevice);
+        QTextStream err(&errDevice);
+        status = runCommand(out, err);
+    }
+    return status;
 }

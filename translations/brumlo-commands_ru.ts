@@ -60,43 +60,6 @@
         <translation>Показать версию и выйти.</translation>
     </message>
     <message>
-        <source>Checks a folder of Brumlo levels and draws levels as pictures.
-
-Commands:
-  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
-                                   folder by default) as the game does; print each
-                                   finding, and the title, shortest walk and record
-                                   of each sound level.
-  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
-                                   LEVEL as the game paints it, into the PNG file
-                                   OUT.png.
-  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
-                                   title, record time and holder, one line a level,
-                                   or why it cannot be read.
-
-Exit status: 0 when every counted level can be played to a finish and none is
-hidden (records: when every counted level reads), 1 when a finding would spoil
-play (records: a level does not read), 2 for a usage error, a folder that
-cannot be read or a level that cannot be drawn.</source>
-        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
-
-Команды:
-  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
-                                     в рабочей папке) так, как их читает игра;
-                                     вывести каждое замечание, а для каждого исправного
-                                     уровня название, кратчайший путь и рекорд.
-  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
-                                     так, как его рисует игра, в PNG-файл OUT.png.
-  records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
-                                     названием, временем рекорда и его держателем,
-                                     по строке на уровень, или почему он не читается.
-
-Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
-мешает игре (records: уровень не читается); 2 при ошибке в команде, при папке,
-которую нельзя прочитать, или уровне, который нельзя нарисовать.</translation>
-    </message>
-    <message>
         <source>records takes at most one folder</source>
         <translation>records принимает не больше одной папки</translation>
     </message>
@@ -119,6 +82,49 @@ cannot be read or a level that cannot be drawn.</source>
     <message>
         <source>unknown command &apos;%1&apos;; the commands are check, render and records</source>
         <translation>неизвестная команда «%1»; команды: check, render и records</translation>
+    </message>
+    <message>
+        <source>Checks a folder of Brumlo levels and draws levels as pictures.
+
+Commands:
+  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
+                                   folder by default) as the game does; print each
+                                   finding, and the title, shortest walk and record
+                                   of each sound level. The run kept with a record
+                                   is played again from the start and reported as
+                                   confirmed, stale (the game ignores it) or false.
+  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
+                                   LEVEL as the game paints it, into the PNG file
+                                   OUT.png.
+  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
+                                   title, record time and holder, one line a level,
+                                   or why it cannot be read.
+
+Exit status: 0 when every counted level can be played to a finish and none is
+hidden (records: when every counted level reads), 1 when a finding would spoil
+play or a kept run is false (records: a level does not read), 2 for a usage
+error, a folder that cannot be read or a level that cannot be drawn.</source>
+        <translation>Проверяет папку с уровнями Brumlo и рисует уровни в виде картинок.
+
+Команды:
+  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
+                                     в рабочей папке) так, как их читает игра;
+                                     вывести каждое замечание, а для каждого исправного
+                                     уровня название, кратчайший путь и рекорд.
+                                     Забег, сохранённый с рекордом, проходится
+                                     заново от старта: он подтверждён, устарел
+                                     (игра его не берёт) или ложный.
+  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
+                                     так, как его рисует игра, в PNG-файл OUT.png.
+  records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
+                                     названием, временем рекорда и его держателем,
+                                     по строке на уровень, или почему он не читается.
+
+Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
+не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
+мешает игре или сохранённый забег ложный (records: уровень не читается); 2 при
+ошибке в команде, при папке, которую нельзя прочитать, или уровне, который
+нельзя нарисовать.</translation>
     </message>
 </context>
 <context>
@@ -374,6 +380,54 @@ cannot be read or a level that cannot be drawn.</source>
     <message>
         <source>does not read whole: </source>
         <translation>читается не целиком: </translation>
+    </message>
+    <message>
+        <source>damaged run %1: it does not read whole; the game ignores it</source>
+        <translation>повреждённый забег %1: он читается не целиком; игра его не берёт</translation>
+    </message>
+    <message>
+        <source>stale run %1: it is the run of the record %2, and the level has no record now; the game ignores it</source>
+        <translation>устаревший забег %1: это забег рекорда %2, а у уровня теперь нет рекорда; игра его не берёт</translation>
+    </message>
+    <message>
+        <source>stale run %1: it is the run of the record %2, not of the level&apos;s; the game ignores it</source>
+        <translation>устаревший забег %1: это забег рекорда %2, а не рекорда уровня; игра его не берёт</translation>
+    </message>
+    <message>
+        <source>stale run %1: it was run on another board; the game ignores it</source>
+        <translation>устаревший забег %1: он пройден на другом поле; игра его не берёт</translation>
+    </message>
+    <message>
+        <source>false run %1: it does not make the record %2: %3</source>
+        <translation>ложный забег %1: он не даёт рекорда %2: %3</translation>
+    </message>
+    <message>
+        <source>its last step comes at %1 ms, %2 on the clock</source>
+        <translation>его последний шаг приходится на %1 мс, на часах %2</translation>
+    </message>
+    <message>
+        <source>step %1 of %2</source>
+        <translation>шаг %1 из %2</translation>
+    </message>
+    <message>
+        <source>%1 leads off the board from %2</source>
+        <translation>%1 уводит с поля из %2</translation>
+    </message>
+    <message>
+        <source>%1 runs into the wall at %2</source>
+        <translation>%1 врезается в стену в %2</translation>
+    </message>
+    <message>
+        <source>%1 reaches the finish, before its end</source>
+        <translation>%1 приходит на финиш раньше конца забега</translation>
+    </message>
+    <message>
+        <source>it ends at %1, short of the finish</source>
+        <translation>он кончается в %1, не дойдя до финиша</translation>
+    </message>
+    <message>
+        <source>, its run confirmed (%1)</source>
+        <translation>, забег подтверждён (%1)</translation>
     </message>
 </context>
 <context>

@@ -197,8 +197,84 @@
         <translation>%1 lies where the lock file belongs: </translation>
     </message>
     <message>
+        <source>Проверить уровень и сыграть его (F5)</source>
+        <translation>Check the level and play it (F5)</translation>
+    </message>
+    <message>
+        <source>Отменить (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Вернуть (Ctrl+Y, Ctrl+Shift+Z)</source>
+        <translation>Redo (Ctrl+Y, Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Файл оставлен как есть.</source>
+        <translation>The file is left as it is.</translation>
+    </message>
+    <message>
+        <source>Файл не удалён: он отложен под именем «%1».</source>
+        <translation>The file is not deleted: it is put aside as “%1”.</translation>
+    </message>
+    <message>
         <source>Не удаётся сохранить копию несохранённого уровня в папке «%1»: %2. Рисунок остаётся в редакторе; сохрани его кнопкой «Сохранить».</source>
         <translation>Cannot keep a copy of the unsaved level in the folder “%1”: %2. The drawing stays in the editor; save it with “Save”.</translation>
+    </message>
+    <message>
+        <source>Кисть %1: %2</source>
+        <translation>Brush %1: %2</translation>
+    </message>
+    <message>
+        <source>Поле клавиш</source>
+        <translation>Key field</translation>
+    </message>
+    <message>
+        <source>Столбец курсора</source>
+        <translation>Cursor column</translation>
+    </message>
+    <message>
+        <source>Строка курсора</source>
+        <translation>Cursor row</translation>
+    </message>
+    <message>
+        <source>Клетка %1, %2: %3</source>
+        <translation>Cell %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>пол</source>
+        <translation>floor</translation>
+    </message>
+    <message>
+        <source>старт</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>финиш</source>
+        <translation>finish</translation>
+    </message>
+    <message>
+        <source>бетон</source>
+        <translation>concrete</translation>
+    </message>
+    <message>
+        <source>белая стена</source>
+        <translation>white wall</translation>
+    </message>
+    <message>
+        <source>стена</source>
+        <translation>wall</translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
     </message>
 </context>
 <context>
@@ -262,6 +338,18 @@
     <message>
         <source>файл больше разрешённого размера</source>
         <translation>the file is larger than allowed</translation>
+    </message>
+    <message>
+        <source>%1 — ссылка, которую сделал другой пользователь (%2); по чужой ссылке файл не открывается, чтобы тебе не подсунули чужой файл</source>
+        <translation>%1 is a link made by another user (%2); a file is never opened through another user&apos;s link, so that nobody can slip you a file that is not yours</translation>
+    </message>
+    <message>
+        <source>файл занят другой программой: </source>
+        <translation>the file is in use by another program: </translation>
+    </message>
+    <message>
+        <source>%1 — ссылка на %2, а папки %3 нет</source>
+        <translation>%1 is a link to %2, but there is no folder %3</translation>
     </message>
 </context>
 <context>
@@ -415,6 +503,10 @@
     <message>
         <source>В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». В рекорде и в файле имени они будут записаны знаком «?».</source>
         <translation>The name has letters that the game cannot write into its files: “%1”. The record and the name file will show a “?” for each of them.</translation>
+    </message>
+    <message>
+        <source>Уровень %1 не открыт: %2.</source>
+        <translation>Level %1 was not opened: %2.</translation>
     </message>
 </context>
 <context>

@@ -74,12 +74,13 @@ int handleCommandLine(int argc, char *argv[], const ProgramIdentity &program)
     // the person's language. It is gone again before the program's own application is made.
     int applicationArgc = 1;
     QCoreApplication application(applicationArgc, argv);
-    installLanguage(commandTexts(), systemLanguage(commandTexts()));
+    installLanguage(commandTexts(), commandLanguage());
     const CommandLineOutcome outcome = parseCommandLine(arguments, program);
     if (outcome.start)
         return -1;
-    std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+    // In the terminal's own character set: an 8-bit Russian locale shows UTF-8 as garbage.
+    std::fputs(toTerminal(outcome.standardOutput).constData(), stdout);
+    std::fputs(toTerminal(outcome.standardError).constData(), stderr);
     std::fflush(stdout);
     return outcome.exitCode;
 }

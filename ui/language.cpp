@@ -7,6 +7,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cerrno>
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
 namespace brumlo {
 
 namespace {
@@ -70,7 +76,88 @@ QString chooseLanguage(const QStringList &uiLanguages, const TextCatalogue &cata
         if (language == catalogue.sourceLanguage || catalogue.languages.contains(language))
             return language;
     }
+    const QString english = QStringLiteral("en");
+    if (!uiLanguages.isEmpty() && (catalogue.sourceLanguage == english || catalogue.languages.contains(english)))
+        return english;
     return catalogue.sourceLanguage;
+}
+
+QByteArray terminalCharset()
+{
+    QByteArray name = qgetenv("LC_ALL");
+    if (name.isEmpty())
+        name = qgetenv("LC_CTYPE");
+    if (name.isEmpty())
+        name = qgetenv("LANG");
+    // The locale's own codeset, where it is installed: "ru_RU" alone is ISO-8859-5 there.
+    locale_t locale = name.isEmpty() ? locale_t(0) : ::newlocale(LC_CTYPE_MASK, name.constData(), locale_t(0));
+    if (locale) {
+        const QByteArray codeset = ::nl_langinfo_l(CODESET, locale);
+        ::freelocale(locale);
+        return codeset;
+    }
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0) {
+        const qsizetype at = name.indexOf('@', dot);
+        return name.mid(dot + 1, at < 0 ? -1 : at - dot - 1);
+    }
+    return "ANSI_X3.4-1968";
+}
+
+namespace {
+
+// The C locale's ASCII is what every unset or unknown setting falls back to: the programs then write
+// UTF-8, as they always did, and the person's own languages decide. Only a locale of an 8-bit character
+// set of its own is written in that set.
+bool writesAsIs(const QByteArray &charset)
+{
+    return charset.compare("UTF-8", Qt::CaseInsensitive) == 0 || charset.compare("utf8", Qt::CaseInsensitive) == 0
+           || charset == "ANSI_X3.4-1968" || charset.compare("ASCII", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QByteArray toTerminal(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray charset = terminalCharset();
+    if (writesAsIs(charset))
+        return utf8;
+    const iconv_t converter = ::iconv_open(charset.constData(), "UTF-8");
+    if (converter == iconv_t(-1))
+        return utf8;
+    QByteArray out;
+    char buffer[4096];
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    while (inLeft > 0) {
+        char *to = buffer;
+        size_t toLeft = sizeof buffer;
+        const size_t done = ::iconv(converter, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, qsizetype(to - buffer));
+        if (done != size_t(-1) || errno == E2BIG)
+            continue;
+        // A character the set lacks (or a broken one): a question mark, and on past it.
+        out.append('?');
+        ++in;
+        --inLeft;
+        while (inLeft > 0 && (uchar(*in) & 0xC0) == 0x80) {
+            ++in;
+            --inLeft;
+        }
+    }
+    ::iconv_close(converter);
+    return out;
+}
+
+QString commandLanguage()
+{
+    const QString language = systemLanguage(commandTexts());
+    if (language == QLatin1String("en"))
+        return language;
+    // Letters of the language's own that the terminal must be able to show.
+    const QString sample = language == QLatin1String("ru") ? QStringLiteral("Ёё Жж Яя") : QString();
+    return toTerminal(sample).contains('?') ? QStringLiteral("en") : language;
 }
 
 QString systemLanguage(const TextCatalogue &catalogue)

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QWidget>
+#include <QWindow>
 
 namespace brumlo {
 
@@ -73,6 +76,16 @@ void prepareToolkit(QApplication &app)
     QApplication::setStyle(new PlainStyle);
     app.installEventFilter(new LatinShortcuts(&app));
     installLanguage(windowTexts(), systemLanguage(windowTexts()));
+}
+
+void waitUntilPlaced(QWidget &window, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QWindow *handle = window.windowHandle();
+    while (handle && !handle->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    // The window manager's word on the place comes with the showing; let it be read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool reportStartFailure(UserPrompts &prompts)

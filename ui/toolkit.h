@@ -3,6 +3,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace brumlo {
 
@@ -20,5 +21,10 @@ bool reportStartFailure(UserPrompts &prompts);
 // the start-up; group frames drawn, not read from a picture file; and Ctrl shortcuts on the keys that print
 // their letters also under a layout without Latin ones (LatinShortcuts).
 void prepareToolkit(QApplication &app);
+
+// Waits, for at most timeoutMs and taking no input meanwhile, until the window system has placed and
+// shown a window just shown, so that a box opened over it next is centred where it really is (before
+// that a window manager may not have moved it from the screen's corner yet).
+void waitUntilPlaced(QWidget &window, int timeoutMs = 2000);
 
 } // namespace brumlo

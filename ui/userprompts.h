@@ -2,6 +2,7 @@
 // userprompts.h: everything a window asks of the person, behind one interface that tests replace.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace brumlo {
@@ -28,8 +29,8 @@ public:
     virtual QString askText(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     virtual void beep() = 0;
     // A question box with «Да», the default button that Enter takes, and «Нет», which Esc takes as well.
-    // True for «Да».
-    virtual bool askYesNo(const QString &text, const QString &title = {}) = 0;
+    // True for «Да». A picture, when given, is shown beside the text in place of the question mark.
+    virtual bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) = 0;
     // filter in Qt's spelling, such as "Уровни ZYRT (Level*)"; proposedName relative to the working folder.
     virtual FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) = 0;
 };

@@ -4,16 +4,68 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace brumlo {
 
-WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent)
+namespace {
+
+// A message box takes its final size only as it shows, after the toolkit placed it by an earlier one:
+// once shown, it is put right in the middle of its parent window, where the person looks.
+void centreOverParent(QDialog &box, QWidget *parent)
+{
+    if (!parent || !parent->isVisible())
+        return;
+    QTimer::singleShot(0, &box, [&box, parent] {
+        const QRect over = parent->window()->frameGeometry();
+        QRect place = box.frameGeometry();
+        place.moveCenter(over.center());
+        box.move(place.topLeft() + (box.pos() - box.frameGeometry().topLeft()));
+    });
+}
+
+// A sound that is never ready: every ring goes to the toolkit's beep.
+class NoSound : public Bell::Sound
+{
+public:
+    bool open() override { return false; }
+    bool play() override { return false; }
+};
+
+// The width a box needs for its title bar to show the whole title: the title in the bold face window
+// managers draw titles in, and room for the frame's icon and its three buttons. A short box's title
+// would otherwise be cut («Без и… никак»), or not shown at all.
+int titleBarWidth(const QWidget &box)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    constexpr int FrameRoom = 110;
+    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + FrameRoom;
+}
+
+// A message box sizes itself to its text when it opens; a strut across its grid widens it to its title.
+void widenToTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
+} // namespace
+
+WidgetPrompts::WidgetPrompts(QString programName, QWidget *parent, BeepSound sound)
     : m_programName(std::move(programName))
     , m_parent(parent)
-    , m_bell(soundThemeBell(m_programName, QGuiApplication::desktopFileName()), [] { QApplication::beep(); })
+    , m_bell(sound == BeepSound::SoundTheme ? soundThemeBell(m_programName, QGuiApplication::desktopFileName())
+                                            : std::make_unique<NoSound>(),
+             [] { QApplication::beep(); })
 {
 }
 
@@ -27,6 +79,8 @@ void WidgetPrompts::showMessage(const QString &text, MessageStyle style, const Q
     QMessageBox box(icon, title.isEmpty() ? m_programName : title, text, QMessageBox::Ok, m_parent);
     // Titles and names come from files and players: never guess markup in them.
     box.setTextFormat(Qt::PlainText);
+    widenToTitle(box);
+    centreOverParent(box, m_parent);
     box.exec();
 }
 
@@ -37,20 +91,29 @@ QString WidgetPrompts::askText(const QString &prompt, const QString &title, cons
     dialog.setWindowTitle(title.isEmpty() ? m_programName : title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    // Its layout, made when its size is first asked, keeps it at the size of its contents; a strut in the
+    // layout widens it to its title.
+    (void)dialog.sizeHint();
+    if (dialog.layout())
+        dialog.layout()->addItem(new QSpacerItem(titleBarWidth(dialog), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();
 }
 
-bool WidgetPrompts::askYesNo(const QString &text, const QString &title)
+bool WidgetPrompts::askYesNo(const QString &text, const QString &title, const QImage &picture)
 {
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? m_programName : title, text, QMessageBox::NoButton,
                     m_parent);
     box.setTextFormat(Qt::PlainText);
+    if (!picture.isNull())
+        box.setIconPixmap(QPixmap::fromImage(picture));
     QPushButton *yes = box.addButton(QCoreApplication::translate("WidgetPrompts", "Да"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QCoreApplication::translate("WidgetPrompts", "Нет"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    widenToTitle(box);
+    centreOverParent(box, m_parent);
     box.exec();
     return box.clickedButton() == yes;
 }

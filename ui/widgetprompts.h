@@ -13,15 +13,20 @@ namespace brumlo {
 class WidgetPrompts : public UserPrompts
 {
 public:
+    // How the beep sounds: the desktop's bell sound through the sound library, or the toolkit's beep
+    // only, which loads no library and writes no file (the sound library's server connection may make
+    // files in the home folder).
+    enum class BeepSound { SoundTheme, ToolkitOnly };
+
     // programName is the title of a box given none; parent may be null (boxes before the window shows).
-    WidgetPrompts(QString programName, QWidget *parent = nullptr);
+    WidgetPrompts(QString programName, QWidget *parent = nullptr, BeepSound sound = BeepSound::SoundTheme);
 
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override;
     QString askText(const QString &prompt, const QString &title, const QString &defaultText) override;
     void beep() override;
-    bool askYesNo(const QString &text, const QString &title = {}) override;
+    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override;
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override;
 
 private:
