@@ -6,14 +6,11 @@
 #include "levelfile.h"
 #include "asplayer.h"
 #include "painter.h"
-<<<<<<< HEAD
-#include "toolkitnotice.h"
-=======
 #include "playcore.h"
 #include "recordrun.h"
 #include "runclock.h"
 #include "testfiles.h"
->>>>>>> main
+#include "toolkitnotice.h"
 
 #include <QDirIterator>
 #include <QProcess>

@@ -2,14 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Each man page renders, and man's checks (groff's warnings included) have nothing to say about it; nor
 # has mandoc's lint, down to its style advice (lines of at most 80 bytes, dates in ISO form), where
-<<<<<<< HEAD
 # mandoc is installed. The header of each names the version the build gives: the editor's own for the
-# editor's page, the release's for the others.
+# editor's page, the release's for the others. Each page and its Russian twin (ru/ beside it) name the
+# same keys.
 # Usage: test_manpages.sh <version> <editor's version> <page>...
-=======
-# mandoc is installed. Each page and its Russian twin (ru/ beside it) name the same keys.
-# Usage: test_manpages.sh <page>...
->>>>>>> main
 set -eu
 version=$1
 editor_version=$2
