@@ -30,7 +30,9 @@ current=$(sed -n 's/^project(Brumlo VERSION \([0-9.]*\) .*/\1/p' "$clone/CMakeLi
 # A version far above the current one, made here so that it is typed nowhere.
 version=$(echo "$current" | awk -F. '{ print $1 + 900 "." $2 "." $3 }')
 
-(cd "$clone" && DEBFULLNAME= scripts/release $version "First change." "Second change.") >"$work/out" 2>&1 ||
+long="A change told at such length that its item of the changelog takes more than one line, each"
+long="$long of them folded before the seventy-ninth column."
+(cd "$clone" && DEBFULLNAME= scripts/release $version "First change." "Second change." "$long") >"$work/out" 2>&1 ||
     { cat "$work/out" >&2; fail "release $version failed"; }
 [ "$(sed -n 's/^project(Brumlo VERSION \([0-9.]*\) .*/\1/p' "$clone/CMakeLists.txt")" = $version ] ||
     fail "project() does not name $version"
@@ -42,6 +44,8 @@ version=$(echo "$current" | awk -F. '{ print $1 + 900 "." $2 "." $3 }')
     dpkg-parsechangelog -S Changes | grep -q '^  \* Second change\.$') || fail "the changelog entry lacks the changes"
 (cd "$clone" && dpkg-parsechangelog -S Maintainer | grep -q '^Brumlo developers <dev@brumlo.org>$') ||
     fail "the changelog entry is not signed by the maintainer"
+! grep -n ' $' "$clone/debian/changelog" || fail "the changelog has lines ending in a space"
+[ "$(awk 'length > 80' "$clone/debian/changelog")" = "" ] || fail "the changelog has lines longer than 80"
 [ "$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$clone/dist/org.brumlo.Brumlo.metainfo.xml" | head -n 2 | tr '\n' ' ')" = \
   "$version $current " ] || fail "the metadata's releases are not $version, then $current"
 [ "$(git -C "$clone" rev-parse "v$version^{commit}")" = "$(git -C "$clone" rev-parse HEAD)" ] ||
