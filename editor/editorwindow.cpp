@@ -33,6 +33,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QUndoStack>
 #include <QValidator>
@@ -73,7 +75,9 @@ int undoKeyOf(const QKeyEvent &event)
     return RedoKeys.contains(pressed) ? 2 : 0;
 }
 
-// The cursor frame: a one-pixel outline and nothing else, so the board shows through.
+// The cursor frame: a one-pixel outline, with a black line just inside it, and nothing else, so the board
+// shows through. The outline alone fades into the light tiles; the black line stands out on them, the
+// outline on the dark ones.
 class CursorFrame : public QWidget
 {
 public:
@@ -88,9 +92,31 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(QColor(128, 128, 255));
         painter.setBrush(Qt::NoBrush);
+        painter.setPen(QColor(128, 128, 255));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
+// An option button of the brush column: disabled, so that only the keys 1 to 5 choose the brush, yet
+// drawn as an enabled one. Drawn disabled, the selected brush's dot hardly stands out from its ground in
+// any style.
+class BrushMark : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state |= QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        painter.drawControl(QStyle::CE_RadioButton, option);
     }
 };
 
@@ -107,6 +133,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation)
 {
     auto *holder = new QScrollBar(orientation, parent);
+    silenceHiddenHolder(holder);
     holder->setObjectName(QLatin1String(name));
     holder->setRange(CursorMin, CursorMax);
     holder->setValue(CursorMin);
@@ -259,7 +286,7 @@ void EditorWindow::createControls()
         Label1[k]->setGeometry(twipsRect(7440, top, 255, 255));
         Label1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-        Option1[k] = new QRadioButton(this);
+        Option1[k] = new BrushMark(this);
         Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
         Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
         Option1[k]->setEnabled(false);
@@ -625,9 +652,11 @@ void EditorWindow::prepareTrial()
             m_trial->activateWindow();
         }
     });
-    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here.
+    // Its first paint, once, where nobody sees it: the style's and the fonts' first uses are paid here,
+    // and so is the making of its native window.
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
+    m_trial->winId();
 }
 
 void EditorWindow::cmdExit_Click()

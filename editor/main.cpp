@@ -44,7 +44,13 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.show();
     // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.
-    brumlo::onTerminationSignals(&window, [&window] { window.close(); });
+    // A box still open is closed too: the restore question, asked before the event loop runs, would
+    // otherwise keep the program going with no window behind it.
+    brumlo::onTerminationSignals(&window, [&window] {
+        window.close();
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
     // Boards that a closed, killed or crashed editor kept in this folder are offered back, in a question
     // centred over the window.
     brumlo::waitUntilPlaced(window);

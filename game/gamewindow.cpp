@@ -2,6 +2,7 @@
 #include "gamewindow.h"
 
 #include "aboutbox.h"
+#include "accessibility.h"
 #include "cp1251.h"
 #include "hintsearch.h"
 #include "keycodes.h"
@@ -11,17 +12,21 @@
 #include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
+#include "pictures.h"
 #include "pixelimage.h"
+#include "recordswindow.h"
 #include "runclock.h"
 #include "titlesplash.h"
 #include "twips.h"
 #include "userprompts.h"
 #include "valueholder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,6 +34,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace brumlo {
 
@@ -47,6 +55,35 @@ void fitToText(QLabel *label)
     label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
 }
 
+// The ghost looks like the avatar but plainly is not: grey, and half transparent. Made once at the
+// sprite's size, as the sprite shows the avatar's picture.
+QImage ghostPicture(const QImage &avatar, const QSize &size)
+{
+    QImage ghost(size, QImage::Format_ARGB32);
+    ghost.fill(Qt::transparent);
+    {
+        QPainter painter(&ghost);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(QPoint(), size), avatar);
+    }
+    for (int y = 0; y < ghost.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(ghost.scanLine(y));
+        for (int x = 0; x < ghost.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return ghost;
+}
+
+// Where a sprite on the avatar's cell is drawn: the marker's place, as txtX and txtY put it.
+QPoint spritePlace(QPoint cell)
+{
+    return QPoint(twipsToPixels(markerLeftTwips(cell.x())), twipsToPixels(markerLeftTwips(cell.y())));
+}
+
+const PlayRules ReplayRules = PlayRules::replay();
+
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
@@ -62,6 +99,8 @@ GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent
     , m_surface(makeBoardSurface())
 {
     setupUi(*this);
+    for (int facing = 0; facing < 4; ++facing)
+        m_ghostPictures[facing] = ghostPicture(pictures::avatar(facing), Ghost->size());
     m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
     spritesChanged();
     m_surface.fill(BackColour);
@@ -78,12 +117,18 @@ void GameWindow::Form_Load()
     m_surface.fill(BackColour);
     LevelTitle = tr("Безымянный уровень");
     m_core.resetBoard();
+    m_keptRun.reset();
+    resetGhost();
     LevelIndex = 1;
     LoadLevel(1);
     TimerToZero();
 
     if (rules().asksNickname) {
-        PlayerName = readNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)));
+        const NameFileContent remembered =
+            readNameFileContent(m_levels.workingFolder().filePath(QLatin1String(NameFileName)));
+        PlayerName = remembered.name;
+        m_ghostOn = remembered.ghostShown;
+        showGhost();
         PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
         warnOfLostLetters();
     } else {
@@ -100,6 +145,7 @@ void GameWindow::Form_Load()
 
 void GameWindow::Form_Unload()
 {
+    stopReplay();
     if (!rules().asksNickname) {
         // No nickname is kept from a trial; the window is opened again later, and the clock of an
         // unfinished run stops with it.
@@ -107,7 +153,8 @@ void GameWindow::Form_Unload()
         m_core.stopClock();
         return;
     }
-    const FileError error = writeNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)), PlayerName);
+    const FileError error =
+        writeNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)), PlayerName, m_ghostOn);
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
                                   .arg(QLatin1String(NameFileName), error.description),
@@ -161,6 +208,9 @@ void GameWindow::paintEvent(QPaintEvent *event)
         painter.setClipRect(part, Qt::ReplaceClip);
         painter.fillRect(part, QColor(BackColour));
         painter.drawImage(BoardOrigin, m_surface);
+        // The ghost on the board, under the avatar.
+        if (!Ghost->isHidden() && m_drawnGhost.intersects(part))
+            painter.drawImage(m_drawnGhost.topLeft(), Ghost->image());
         // The shown sprites over the board, in index order as they were stacked.
         for (std::size_t i = 0; i < Image1.size(); ++i) {
             if (Image1[i]->isHidden())
@@ -271,6 +321,36 @@ void GameWindow::About_Click()
     AboutBox::showAbout(m_about);
 }
 
+void GameWindow::showRecords()
+{
+    if (!rules().changesLevel || m_levels.inMemory() || m_records)
+        return;
+    auto *records = new RecordsWindow(readRecords(m_levels.workingFolder(), LevelCount), LevelIndex, PlayerName, this);
+    records->setAttribute(Qt::WA_DeleteOnClose);
+    m_records = records;
+    // However the table closes, the keys go back to the clock box.
+    connect(records, &QDialog::finished, this, [this] {
+        activateWindow();
+        Picture1->setFocus();
+    });
+    connect(records, &RecordsWindow::levelChosen, this, [this](int level) {
+        Scroller->setValue(level);
+        Command4_Click();
+    });
+    records->open();
+}
+
+void GameWindow::keyPressEvent(QKeyEvent *event)
+{
+    // No control of the window takes F2, so it comes here from whichever has the focus.
+    if (virtualKeyCode(*event) == VirtualKey::F2) {
+        event->accept();
+        showRecords();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // ---- Level choice
 
 void GameWindow::Command3_Click()
@@ -314,6 +394,11 @@ void GameWindow::switchLevel(std::optional<qint16> target)
 
 bool GameWindow::Picture1_KeyDown(int keyCode)
 {
+    if (m_replaying) {
+        // Any key ends a replay, and does nothing else.
+        stopReplay();
+        return true;
+    }
     switch (keyCode) {
     case VirtualKey::Left:
         arrowKey(FacingLeft);
@@ -329,6 +414,15 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         return true;
     case VirtualKey::C:
         cmdClearMatrix_Click();
+        return true;
+    case VirtualKey::F3:
+        if (!m_keptRun)
+            return false;
+        startReplay();
+        return true;
+    case VirtualKey::F4:
+        m_ghostOn = !m_ghostOn;
+        advanceGhost();
         return true;
     case VirtualKey::Escape:
         close();
@@ -353,12 +447,38 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
 void GameWindow::arrowKey(int facing)
 {
     m_step = m_core.step(facing);
-    if (m_step.outcome != PlayCore::Outcome::Blocked) {
+    const PlayCore::StepResult step = m_step;
+    if (step.outcome != PlayCore::Outcome::Blocked) {
         // The holders show the cell stepped onto, and what it sets off follows.
-        showAvatarCell(m_step.entered);
+        showAvatarCell(step.entered);
         Proverka();
     }
     placeSprites(facing);
+    // The ghost sets off with the clock, after the avatar's own pixels went out; a wall hit sends it back
+    // to wait for the next first step.
+    if (step.outcome == PlayCore::Outcome::WallHit) {
+        resetGhost();
+    } else if (step.clockStarted && m_keptRun && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
+        m_ghostFeed.start(m_core.now());
+        advanceGhost();
+    }
+    tellScreenReader();
+}
+
+void GameWindow::tellScreenReader()
+{
+    // The clock is told on a step and a wall hit, never on its tenths.
+    if (accessibleValue(Picture1) != Label1->text()) {
+        setAccessibleValue(Picture1, Label1->text());
+        announceValue(Picture1);
+    }
+    const std::pair<QWidget *, QLabel *> records[] = {{Picture2, Label4}, {Picture3, Label5}};
+    for (const auto &[box, label] : records) {
+        if (accessibleValue(box) != label->text()) {
+            setAccessibleValue(box, label->text());
+            announceValue(box);
+        }
+    }
 }
 
 void GameWindow::placeSprites(int facing)
@@ -472,7 +592,7 @@ void GameWindow::LevelCompleted()
     // The record box is shown by the rewrite, once it has read the record the file holds now (another game
     // may have beaten the one read at the load), and before the file is written.
     if (rules().keepsResults || announce)
-        rewriteLevelFile(announce);
+        rewriteLevelFile(announce, &m_core.recordedSteps());
     switch (rules().afterFinish) {
     case PlayRules::AfterFinish::NextLevel:
         LevelIndex = qint16(LevelIndex + 1);
@@ -487,7 +607,7 @@ void GameWindow::LevelCompleted()
         // The one board is done: back to the editor.
         close();
         break;
-    case PlayRules::AfterFinish::BackToStart:
+    case PlayRules::AfterFinish::Stay:
         break;
     }
 }
@@ -497,7 +617,7 @@ void GameWindow::Save_Click()
     rewriteLevelFile(false);
 }
 
-void GameWindow::rewriteLevelFile(bool announceRecord)
+void GameWindow::rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps)
 {
     LevelPath = levelFileName(LevelIndex);
     const RunTime run = m_core.runTime();
@@ -514,16 +634,142 @@ void GameWindow::rewriteLevelFile(bool announceRecord)
         tellRecord(m_core.record());
         return;
     }
+    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
+                             steps ? *steps : QList<RunStep>()};
     const RewriteResult result = rewriteLevel(
         level->resultPath, level->loaded, board.Cells, LevelTitle,
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
-        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr);
+        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
+        steps ? &finished : nullptr);
     // The file could not be read again: the box goes by the record read at the load.
     if (!told)
         tellRecord(m_core.record());
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         m_prompts.showMessage(text, MessageStyle::Exclamation);
+}
+
+// ---- The record run: its ghost and its replay
+
+const PlayRules &GameWindow::rules() const
+{
+    return m_replaying ? ReplayRules : m_levels.rules();
+}
+
+void GameWindow::resetGhost()
+{
+    m_ghostFeed = RunFeed(m_keptRun ? m_keptRun->steps : QList<RunStep>());
+    m_ghostCore.restart();
+    GhostTimer->stop();
+    showGhost();
+}
+
+void GameWindow::advanceGhost()
+{
+    const qint64 now = m_core.now();
+    while (const std::optional<RunStep> step = m_ghostFeed.take(now)) {
+        // The ghost's board is its own: it never touches the player's walls, clock or record.
+        const PlayCore::Outcome outcome = m_ghostCore.step(step->facing).outcome;
+        if (outcome == PlayCore::Outcome::Finished || outcome == PlayCore::Outcome::WallHit)
+            m_ghostFeed.stop();
+    }
+    showGhost();
+    // A hidden ghost needs no timer; shown again, it catches up at once.
+    const std::optional<qint64> next = m_ghostFeed.nextAt();
+    if (next && m_ghostOn)
+        GhostTimer->start(int(std::clamp<qint64>(*next - now, 0, std::numeric_limits<int>::max())));
+    else
+        GhostTimer->stop();
+}
+
+void GameWindow::GhostTimer_Timer()
+{
+    advanceGhost();
+}
+
+void GameWindow::showGhost()
+{
+    const bool shown = m_ghostOn && m_keptRun && !m_replaying;
+    if (shown) {
+        Ghost->setImage(m_ghostPictures[std::size_t(m_ghostCore.facing())]);
+        Ghost->move(spritePlace(m_ghostCore.avatar()));
+    }
+    Ghost->setVisible(shown);
+    const QRect drawn = shown ? Ghost->geometry().translated(SpriteHolder->pos()) : QRect();
+    if (drawn == m_drawnGhost)
+        return;
+    update(QRegion(drawn) + QRegion(m_drawnGhost));
+    m_drawnGhost = drawn;
+}
+
+void GameWindow::startReplay()
+{
+    m_replaying = true;
+    putLevelBack();
+    showGhost();
+    m_replayFeed = RunFeed(m_keptRun->steps);
+    m_replayFeed.start(m_core.now());
+    // Any key or click in the window ends the replay, wherever the focus is.
+    qApp->installEventFilter(this);
+    advanceReplay();
+}
+
+void GameWindow::advanceReplay()
+{
+    const qint64 now = m_core.now();
+    while (m_replaying) {
+        const std::optional<RunStep> step = m_replayFeed.take(now);
+        if (!step)
+            break;
+        // The avatar itself walks the run, by the same key path as the player's.
+        arrowKey(step->facing);
+        if (m_step.outcome == PlayCore::Outcome::WallHit || m_step.outcome == PlayCore::Outcome::Finished)
+            m_replayFeed.stop();
+    }
+    const std::optional<qint64> next = m_replayFeed.nextAt();
+    if (m_replaying && next)
+        ReplayTimer->start(int(std::clamp<qint64>(*next - now, 0, std::numeric_limits<int>::max())));
+    else
+        ReplayTimer->stop();
+}
+
+void GameWindow::ReplayTimer_Timer()
+{
+    advanceReplay();
+}
+
+void GameWindow::stopReplay()
+{
+    if (!m_replaying)
+        return;
+    m_replaying = false;
+    qApp->removeEventFilter(this);
+    ReplayTimer->stop();
+    m_replayFeed.stop();
+    putLevelBack();
+    resetGhost();
+}
+
+void GameWindow::putLevelBack()
+{
+    m_core.restart();
+    showAvatarCell();
+    TimerToZero();
+    Timer2->stop();
+    showSprite(FacingRight, SpritePaint::Now);
+}
+
+bool GameWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_replaying && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            stopReplay();
+            // The key that ends the replay does nothing else; the click goes on to what it clicked.
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Level loading
@@ -584,11 +830,17 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
     Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
     DrawLevel();
     showAvatarCell();
+    m_keptRun.reset();
     if (placed.startRefused) {
         // A start cell on the outer ring: the avatar stays where the core could put it.
+        resetGhost();
         loadFailed();
         return true;
     }
+    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
+        m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
+    m_ghostCore.load(read);
+    resetGhost();
     try {
         TimerToZero();
         Timer2->stop();
@@ -598,6 +850,7 @@ bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
             Scroller->setMaximum(LevelIndex);
         setHolderValue(*Scroller, LevelIndex);
         fitHolderLabel();
+        tellScreenReader();
         showSprite(FacingRight, SpritePaint::Later);
         m_splash->setUp(LevelTitle);
     } catch (const RefusedAssignment &) {

@@ -11,6 +11,7 @@
 #include "levelsource.h"
 #include "painter.h"
 #include "playcore.h"
+#include "recordrun.h"
 
 #include <QImage>
 #include <QPointer>
@@ -23,6 +24,7 @@
 namespace brumlo {
 
 class AboutBox;
+class RecordsWindow;
 class PixelImage;
 class TitleSplash;
 class UserPrompts;
@@ -55,6 +57,9 @@ public:
     void Command4_Click(); // «ok» of the level choice: loads the chosen level
     void Command5_Click(); // «otmena» of the level choice: closes it
     void About_Click(); // «О программе»
+    // F2, wherever the focus is: «Рекорды», the records of every counted level; a row chosen there is
+    // loaded as «ok» of the level choice loads its number.
+    void showRecords();
     // Returns whether the key is one of the game's.
     bool Picture1_KeyDown(int keyCode); // the black clock box: every key of the game
 
@@ -67,6 +72,8 @@ public:
     void Scroller_Change(); // the number picker of the level choice
 
     void Timer2_Timer(); // run clock, every 100 ms
+    void GhostTimer_Timer(); // the ghost's next step is due
+    void ReplayTimer_Timer(); // the replay's next step is due
     void Timer1_Timer(); // wave readout (never enabled)
 
     void Save_Click(); // «Сохранить» (hidden): the level-file rewrite
@@ -122,8 +129,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // One attempt of LoadLevel; only the first may fall back to the level before. Returns whether the
@@ -147,12 +156,28 @@ private:
     void showSprite(int facing, SpritePaint when);
     void setCaption(const QString &caption);
     // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
-    // record the file holds at that moment (the completion does, the hidden button does not).
-    void rewriteLevelFile(bool announceRecord);
+    // record the file holds at that moment (the completion does, the hidden button does not). steps: the
+    // finished run's, kept beside the level when it sets the record; the hidden button keeps none.
+    void rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps = nullptr);
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
-    const PlayRules &rules() const { return m_levels.rules(); }
+    // The time box's and the record boxes' values for a screen reader, from what their labels show.
+    void tellScreenReader();
+    const PlayRules &rules() const;
+
+    // The ghost of the level's kept record run: back on the start, waiting for the player's first step.
+    void resetGhost();
+    // Takes the ghost's steps that are due, and waits for the next one.
+    void advanceGhost();
+    // The ghost's sprite where its core stands, shown or hidden, repainted where it changed.
+    void showGhost();
+    // F3: the avatar walks the kept run from the start, by the replay's rules, until a key or a click.
+    void startReplay();
+    void advanceReplay();
+    void stopReplay();
+    // The level as after its load, without reading its file again.
+    void putLevelBack();
 
     UserPrompts &m_prompts;
     LevelSource m_levels;
@@ -167,11 +192,22 @@ private:
     Board m_paintedBoard;
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
+    QPointer<RecordsWindow> m_records;
     bool m_opened = false;
 
     // Where each sprite was last drawn; an empty rectangle for a hidden one.
     std::array<QRect, 4> m_drawnSprites{};
     mutable std::array<QImage, 4> m_spritePictures;
+
+    // The record run kept beside the level on screen, if any.
+    std::optional<RecordRun> m_keptRun;
+    PlayCore m_ghostCore; // the ghost plays the kept run on a board of its own
+    RunFeed m_ghostFeed;
+    bool m_ghostOn = true; // F4; kept in the name file
+    QRect m_drawnGhost;
+    std::array<QImage, 4> m_ghostPictures;
+    bool m_replaying = false;
+    RunFeed m_replayFeed;
 };
 
 } // namespace brumlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gamewindow_form.h"
 
+#include "accessibility.h"
 #include "gamewindow.h"
 #include "keyfield.h"
 #include "moverules.h"
@@ -81,6 +82,7 @@ QWidget *makeBlackBox(QWidget *parent, const char *name, const QRect &geometry)
 QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation, const QRect &geometry)
 {
     auto *holder = new QScrollBar(orientation, parent);
+    silenceHiddenHolder(holder);
     holder->setObjectName(QLatin1String(name));
     holder->setRange(HolderMin, HolderMax);
     holder->setValue(HolderMin);
@@ -90,9 +92,14 @@ QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orient
     return holder;
 }
 
-QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// hiddenHolder: a never-shown mirror of a value, which tells a screen reader nothing.
+QLineEdit *makeTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                       bool hiddenHolder = false)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new QLineEdit(parent);
+    if (hiddenHolder)
+        silenceHiddenHolder(box);
+    box->setText(text);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
     return box;
@@ -125,6 +132,10 @@ void GameWindowForm::setupUi(GameWindow &window)
 void GameWindowForm::buildWindow(GameWindow &window)
 {
     window.setObjectName(QStringLiteral("Form1"));
+    // Read by a screen reader as a frame with its caption; roles are set before anything asks for them.
+    makeAccessibleFrame(&window);
+    // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
+    window.setFont(layoutFont());
     // A tool window's thin caption without buttons: cmdExit and cmdMinimize take their place.
     window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Qt leaves tool windows out of the last-window count; the game must end when this one closes.
@@ -175,6 +186,10 @@ void GameWindowForm::buildWindow(GameWindow &window)
         Image1[i]->setGeometry(twipsRect(1920, 480, 240, 240));
         Image1[i]->setVisible(i == FacingRight);
     }
+    Ghost = new PixelImage(SpriteHolder);
+    Ghost->setObjectName(QStringLiteral("Ghost"));
+    Ghost->setGeometry(twipsRect(1920, 480, 240, 240));
+    Ghost->hide();
 
     Label2 = makeLabel(&window, "Label2", tr("Level"), twipsRect(120, 0, 1095, 255));
     setTextColour(Label2, Qt::white);
@@ -199,6 +214,7 @@ void GameWindowForm::buildPanel(GameWindow &window)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(5160, 0, 2055, 5055));
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    showOnlyShownChildren(Frame1, QAccessible::Grouping);
     // The panel has the default face colour, not the window's dark grey.
     Frame1->setAutoFillBackground(true);
 
@@ -221,30 +237,41 @@ void GameWindowForm::buildPanel(GameWindow &window)
 
     Picture1 = new KeyField(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    // The box that holds the keyboard reads as the time, its value told on each step and wall hit.
+    setAccessibleValue(Picture1, QStringLiteral("0:0:0"));
+    Picture1->setAccessibleName(tr("Твоё время"));
     Picture1->setGeometry(twipsRect(360, 1080, 1335, 615));
     fillWith(Picture1, Qt::black);
     Picture1->onKeyDown = [&window](int keyCode) { return window.Picture1_KeyDown(keyCode); };
     Label1 = makeLabel(Picture1, "Label1", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
     setTextColour(Label1, Yellow);
     Label1->setFont(arialBold(14.25));
+    // A label without a name of its own tells every new text, here ten a second; the box tells the time.
+    Label1->setAccessibleName(tr("Твоё время"));
 
     Label7 = makeLabel(Frame1, "Label7", tr("Рекорд:"), twipsRect(360, 1920, 1335, 255));
 
     Picture2 = makeBlackBox(Frame1, "Picture2", twipsRect(240, 2160, 1575, 615));
     Picture2->setFocusPolicy(Qt::StrongFocus);
+    setAccessibleValue(Picture2, QString());
+    Picture2->setAccessibleName(tr("Рекордсмен"));
     Label8[0] = makeLabel(Picture2, "Label8(0)", QString(), twipsRect(0, 0, 1575, 615));
     fillWith(Label8[0], Qt::black);
     Label4 = makeLabel(Picture2, "Label4", tr("Name"), twipsRect(480, 120, 585, 240), Qt::AlignHCenter);
     setTextColour(Label4, Yellow);
     Label4->setFont(arialBold(9.75));
+    Label4->setAccessibleName(tr("Рекордсмен"));
 
     Picture3 = makeBlackBox(Frame1, "Picture3", twipsRect(360, 2880, 1335, 615));
     Picture3->setFocusPolicy(Qt::StrongFocus);
+    setAccessibleValue(Picture3, QString());
+    Picture3->setAccessibleName(tr("Время рекорда"));
     Label8[1] = makeLabel(Picture3, "Label8(1)", QString(), twipsRect(0, 0, 1575, 615));
     fillWith(Label8[1], Qt::black);
     Label5 = makeLabel(Picture3, "Label5", tr("Time"), twipsRect(0, 120, 1335, 615), Qt::AlignHCenter);
     setTextColour(Label5, Yellow);
     Label5->setFont(arialBold(14.25));
+    Label5->setAccessibleName(tr("Время рекорда"));
 
     Command3 = button(Frame1, "Command3", tr("Выбор уровня"), twipsRect(120, 3600, 1815, 375),
                       &GameWindow::Command3_Click);
@@ -313,9 +340,9 @@ void GameWindowForm::buildHiddenControls(GameWindow &window)
     QObject::connect(HScroll2, &QScrollBar::valueChanged, &window, [&window] { window.HScroll2_Change(); });
     QObject::connect(VScroll2, &QScrollBar::valueChanged, &window, [&window] { window.VScroll2_Change(); });
 
-    txtX = makeTextBox(&window, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285));
-    txtY = makeTextBox(&window, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285));
-    txtVal = makeTextBox(&window, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285));
+    txtX = makeTextBox(&window, "txtX", QStringLiteral("1"), twipsRect(1560, 4560, 495, 285), true);
+    txtY = makeTextBox(&window, "txtY", QStringLiteral("1"), twipsRect(2160, 4560, 495, 285), true);
+    txtVal = makeTextBox(&window, "txtVal", QStringLiteral("0"), twipsRect(2760, 4560, 495, 285), true);
     txtVal->setReadOnly(true);
     for (QLineEdit *box : {txtX, txtY, txtVal})
         box->hide();
@@ -365,6 +392,17 @@ void GameWindowForm::buildHiddenControls(GameWindow &window)
     Timer2->setInterval(ClockIntervalMs);
     QObject::connect(Timer2, &QTimer::timeout, &window, [&window] { window.Timer2_Timer(); });
     Timer2->start();
+
+    // The ghost and the replay wait for their next step, each as long as the run says.
+    for (QTimer **timer : {&GhostTimer, &ReplayTimer}) {
+        *timer = new QTimer(&window);
+        (*timer)->setSingleShot(true);
+        (*timer)->setTimerType(Qt::PreciseTimer);
+    }
+    GhostTimer->setObjectName(QStringLiteral("GhostTimer"));
+    QObject::connect(GhostTimer, &QTimer::timeout, &window, [&window] { window.GhostTimer_Timer(); });
+    ReplayTimer->setObjectName(QStringLiteral("ReplayTimer"));
+    QObject::connect(ReplayTimer, &QTimer::timeout, &window, [&window] { window.ReplayTimer_Timer(); });
 
     // Stacking: the board surface and the sprites (both drawn by the window), the title splash, then the
     // panels.

@@ -16,6 +16,8 @@
 //   Picture1              the black clock box; takes every key of the game
 //   Label1                the run clock, in Picture1
 //   Timer2                ticks the run clock every 100 ms
+//   Ghost, GhostTimer     the record run's ghost (F4) and the wait for its next step
+//   ReplayTimer           the wait for the next step of the record run replayed (F3)
 //   Picture2, Label4      black box and the record holder
 //   Picture3, Label5      black box and the record time
 //   Label8(0), Label8(1)  black fillers behind Label4 and Label5
@@ -83,6 +85,8 @@ public:
     // The sprites live in a holder of the window's size that is never shown; the window draws them.
     QWidget *SpriteHolder = nullptr;
     std::array<PixelImage *, 4> Image1{};
+    // The record run's ghost, drawn under the avatar; GhostTimer waits for its next step.
+    PixelImage *Ghost = nullptr;
     QWidget *Shape1 = nullptr;
     QLabel *LevelName = nullptr;
     // Frame1, the side panel
@@ -129,6 +133,8 @@ public:
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
     QTimer *Timer4 = nullptr;
+    QTimer *GhostTimer = nullptr;
+    QTimer *ReplayTimer = nullptr; // the replay's next step (F3)
 
 private:
     void buildWindow(GameWindow &window);

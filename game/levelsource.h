@@ -29,9 +29,9 @@ struct LevelReading
 struct PlayRules
 {
     enum class AfterFinish {
-        NextLevel,   // the next level is loaded
-        Close,       // the window closes (back to the editor)
-        BackToStart, // the level stands as after its load
+        NextLevel, // the next level is loaded
+        Close,     // the window closes (back to the editor)
+        Stay,      // the avatar stays on the finish, the clock showing the time
     };
     bool asksNickname = true; // the start-up and «Сменить ник» ask for it, and the name file keeps it
     bool changesLevel = true; // the level choice and the keys "<" and ">"
@@ -42,9 +42,17 @@ struct PlayRules
 
     static PlayRules play() { return {}; }
     // The editor's try-out of one board: no nickname, nothing written, nothing but that board to play.
-    static PlayRules trial() { return {false, false, false, true, true, AfterFinish::Close}; }
+    static PlayRules trial()
+    {
+        return {.asksNickname = false, .changesLevel = false, .keepsResults = false, .playsAtOnce = true,
+                .announcesFinish = true, .afterFinish = AfterFinish::Close};
+    }
     // A record run walked again: nothing asked, nothing written, no level change, no boxes.
-    static PlayRules replay() { return {false, false, false, false, false, AfterFinish::BackToStart}; }
+    static PlayRules replay()
+    {
+        return {.asksNickname = false, .changesLevel = false, .keepsResults = false, .playsAtOnce = false,
+                .announcesFinish = false, .afterFinish = AfterFinish::Stay};
+    }
 };
 
 class LevelSource

@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     brumlo::GameWindow window(prompts, QDir::current());
     window.Form_Load();
     prompts.setParent(&window);
+    brumlo::centreOnScreen(window);
     window.show();
     return app.exec();
 }

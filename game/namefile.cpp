@@ -8,21 +8,29 @@
 
 namespace brumlo {
 
-QString readNameFile(const QString &path)
+NameFileContent readNameFileContent(const QString &path)
 {
+    NameFileContent content;
     QFile file(path);
     if (openForReading(file).isError())
-        return QString();
+        return content;
     FieldReader reader(file);
-    QString name;
-    if (!reader.readText(name))
-        return QString();
-    return name;
+    if (!reader.readText(content.name))
+        return NameFileContent{};
+    QString second;
+    if (reader.readText(second) && second == QLatin1String(GhostHiddenField))
+        content.ghostShown = false;
+    return content;
 }
 
-FileError writeNameFile(const QString &path, const QString &name)
+FileError writeNameFile(const QString &path, const QString &name, bool ghostShown)
 {
-    return writeFileWhole(path, textField(name) + LineEnd);
+    QByteArray bytes = textField(name) + LineEnd;
+    // Only a hidden ghost is written down: a player who never touches F4 keeps the file of one line that
+    // every version of the game reads and writes.
+    if (!ghostShown)
+        bytes += textField(QLatin1String(GhostHiddenField)) + LineEnd;
+    return writeFileWhole(path, bytes);
 }
 
 } // namespace brumlo

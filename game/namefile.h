@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// namefile.h: the nickname remembered between runs in "LastPlayerName.txt".
+// namefile.h: the nickname remembered between runs in "LastPlayerName.txt", and beside it the player's
+// choice to hide the record run's ghost.
 #pragma once
 
 #include "fileerror.h"
@@ -10,10 +11,23 @@ namespace brumlo {
 
 inline constexpr char NameFileName[] = "LastPlayerName.txt";
 
-// The quoted name of the file's first field; empty when the file is missing or its text cannot be read.
-QString readNameFile(const QString &path);
+// The second line of the name file when the ghost is hidden. A file without it (every file written before
+// the ghost existed, and every file of a player who keeps the ghost) shows the ghost.
+inline constexpr char GhostHiddenField[] = "ghost off";
 
-// One quoted line in Windows-1251 ended by CR LF. A failure leaves the old file as it was.
-FileError writeNameFile(const QString &path, const QString &name);
+struct NameFileContent
+{
+    QString name;
+    bool ghostShown = true;
+};
+
+// The quoted name of the file's first field; empty when the file is missing or its text cannot be read.
+// The ghost is hidden only when the second field is exactly GhostHiddenField.
+NameFileContent readNameFileContent(const QString &path);
+inline QString readNameFile(const QString &path) { return readNameFileContent(path).name; }
+
+// One quoted line in Windows-1251 ended by CR LF, and a second one when the ghost is hidden. A failure
+// leaves the old file as it was.
+FileError writeNameFile(const QString &path, const QString &name, bool ghostShown = true);
 
 } // namespace brumlo

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -98,6 +99,10 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setResizeContentsPrecision(100);
     m_table->resizeColumnsToContents();
+    // Room for the sort arrow beside each heading.
+    const int arrow = m_table->fontMetrics().height();
+    for (int column = 0; column < ColumnCount; ++column)
+        m_table->setColumnWidth(column, m_table->columnWidth(column) + arrow);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(TitleColumn, qMax(m_table->columnWidth(TitleColumn), 160));
     m_table->setSortingEnabled(true);
@@ -109,6 +114,10 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_table);
+    auto *keys = new QLabel(tr("Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова"), this);
+    keys->setObjectName(QStringLiteral("lblKeys"));
+    keys->setWordWrap(true);
+    layout->addWidget(keys);
     resize(twipsSize(6600, 4500));
 
     if (currentRow >= 0) {

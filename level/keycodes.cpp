@@ -120,6 +120,8 @@ int virtualKeyCode(const QKeyEvent &event, KeyPlaces places)
     case Qt::Key_Escape: return VirtualKey::Escape;
     case Qt::Key_Space: return VirtualKey::Space;
     case Qt::Key_F2: return VirtualKey::F2;
+    case Qt::Key_F3: return VirtualKey::F3;
+    case Qt::Key_F4: return VirtualKey::F4;
     default: break;
     }
     if ((event.modifiers() & Qt::KeypadModifier) || !typesSymbol(event.key()))

@@ -22,6 +22,8 @@ constexpr int C = 67;
 constexpr int Comma = 188;  // "<"
 constexpr int Period = 190; // ">"
 constexpr int F2 = 113;     // the game's table of records
+constexpr int F3 = 114;     // the game: the record run replayed
+constexpr int F4 = 115;     // the game: the record run's ghost shown or hidden
 } // namespace VirtualKey
 
 // What a key event tells of the key's place on the keyboard, besides the symbol it typed.
@@ -43,7 +45,7 @@ char16_t usSymbolAt(const QKeyEvent &event, KeyPlaces places);
 // letter that means nothing here (Dvorak's "v" on the US period key) does nothing. Any other symbol, a
 // Cyrillic or Greek letter, an accented one or punctuation ("!" of Shift+1, "б" and "ю" of the Russian
 // layout, "&" of AZERTY's 1 key), acts as the US layout's symbol at the same place. Shift is never read.
-// Arrows, Esc, Space and F2 by their keys; the keypad, and keys neither program handles, give
+// Arrows, Esc, Space, F2, F3 and F4 by their keys; the keypad, and keys neither program handles, give
 // VirtualKey::None. Where no place is known the Russian layout's letters and the US layout's shifted
 // digits stand in for it.
 int virtualKeyCode(const QKeyEvent &event, KeyPlaces places);

@@ -693,18 +693,43 @@ FileError updateInPlace(const QString &path, int lockWaitMs,
     return {};
 }
 
+namespace {
+
+// What openForReading would say of the file, opened and closed at once: a stat, an open and a close on
+// the name alone, without Qt's path and file objects, as the count asks it of up to 999 names at start-up.
+FileError tryOpening(const QByteArray &path)
+{
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) {
+        const int code = errno;
+        return errorFromErrno(code, QFile::decodeName(path));
+    }
+    // Only a plain file is opened: a folder, a pipe or a device of that name is no level.
+    if (!S_ISREG(status.st_mode))
+        return FileError::make(FileErrorNumber::PathAccess, QFile::decodeName(path));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int code = errno;
+        return errorFromErrno(code ? code : EACCES, QFile::decodeName(path));
+    }
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
 ProbeResult probeLevels(const QDir &dir, ProbeRule rule, int previousCount)
 {
     ProbeResult result{previousCount, {}};
+    // "Level" followed by the number, in the folder, as levelFileName names it.
+    const QByteArray stem = QFile::encodeName(dir.filePath(levelFileName(1)).chopped(1));
     for (int n = 1; n <= MaxLevelNumber; ++n) {
-        QFile file(dir.filePath(levelFileName(n)));
-        const FileError error = openForReading(file);
+        const FileError error = tryOpening(stem + QByteArray::number(n));
         if (error.isError()) {
             if (rule == ProbeRule::FailAtUnopenable && error.number != FileErrorNumber::FileNotFound)
                 result.error = error;
             break;
         }
-        file.close();
         result.count = n;
     }
     return result;

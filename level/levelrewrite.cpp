@@ -80,7 +80,8 @@ void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cell
         result.runError = FileError::make(FileErrorNumber::FieldTooLong, runPath);
         return;
     }
-    result.runError = writeFileWhole(runPath, bytes);
+    // One of the programs' own files: never written through a link, nor over another user's file.
+    result.runError = writeOwnFile(runPath, bytes);
     result.runKept = !result.runError.isError();
 }
 

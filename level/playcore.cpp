@@ -145,6 +145,14 @@ void PlayCore::returnToStart()
     moveTo(QPoint(std::clamp<int>(SpawnX, AvatarMin, AvatarMax), std::clamp<int>(SpawnY, AvatarMin, AvatarMax)));
 }
 
+void PlayCore::restart()
+{
+    MoveLock = 1;
+    returnToStart();
+    m_facing = FacingRight;
+    zeroClock();
+}
+
 void PlayCore::refreshStart()
 {
     if (const std::optional<QPoint> start = lastStartCell(board.Cells)) {

@@ -88,6 +88,8 @@ public:
 
     // The avatar goes to the start, or to the nearest cell of its area when the start lies outside it.
     void returnToStart();
+    // The level as after its load: the avatar on the start facing right, the clock at zero.
+    void restart();
 
     // The start is the start cell met last on the board, if it has one; otherwise it stays.
     void refreshStart();
@@ -106,6 +108,8 @@ public:
     qint32 clockMs() const;
 
     void setTimeSource(TimeSource now);
+    // The time source's reading now.
+    qint64 now() const { return m_now(); }
 
     // The state of the attempt, by the names the game's variables have always had.
     Board board;
@@ -133,6 +137,48 @@ private:
     qint64 m_tickedAt = 0; // when the clock last ticked or started
     QList<RunStep> m_steps;
     std::optional<PlayedLevel> m_level;
+};
+
+// A recorded run given out in real time: once started, each step falls due when as many milliseconds
+// have passed as its time says. The ghost and the replay take their steps from it.
+class RunFeed
+{
+public:
+    RunFeed() = default;
+    explicit RunFeed(QList<RunStep> steps)
+        : m_steps(std::move(steps))
+    {
+    }
+
+    void start(qint64 now)
+    {
+        m_startedAt = now;
+        m_next = 0;
+        m_running = true;
+    }
+    void stop() { m_running = false; }
+    bool running() const { return m_running && m_next < m_steps.size(); }
+
+    // The next step, when its time has come by now; each step is given once, in order.
+    std::optional<RunStep> take(qint64 now)
+    {
+        if (!running() || now - m_startedAt < m_steps[m_next].ms)
+            return std::nullopt;
+        return m_steps[m_next++];
+    }
+    // When the next step falls due, while steps are left.
+    std::optional<qint64> nextAt() const
+    {
+        if (!running())
+            return std::nullopt;
+        return m_startedAt + m_steps[m_next].ms;
+    }
+
+private:
+    QList<RunStep> m_steps;
+    qsizetype m_next = 0;
+    qint64 m_startedAt = 0;
+    bool m_running = false;
 };
 
 } // namespace brumlo

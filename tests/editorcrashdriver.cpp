@@ -3,8 +3,9 @@
 // editor window in FOLDER as the program does, takes back the board a killed run kept (Enter on the
 // question), says "offered STEP SHA1" for it (or "offered none") and "ready", then draws the steps of
 // editordrawing.h through the window's handlers without end, from where the kept board had got to.
-// "terminate FOLDER STEPS" draws the first STEPS steps with nothing kept by the timer, says "drew STEP SHA1"
-// and waits in the event loop, ending as the program does on SIGTERM and SIGHUP. "keep FOLDER" keeps a board
+// "terminate FOLDER STEPS [reset]" draws the first STEPS steps with nothing kept by the timer (then clicks
+// «Сброс» when asked to), says "drew STEP SHA1" and waits in the event loop, ending as the program does on
+// SIGTERM and SIGHUP. "keep FOLDER" keeps a board
 // titled "Первый" there, says its kept file, waits for a line on its input, keeps one titled "Второй" and
 // says its kept file again.
 // "stroke FOLDER" presses the left button on the board and drags it along the stroke of editordrawing.h,
@@ -24,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 
 #include <cstdio>
@@ -149,7 +151,7 @@ int offer(const QDir &folder)
     return 0;
 }
 
-int drawThenWait(const QDir &folder, int steps)
+int drawThenWait(const QDir &folder, int steps, bool reset)
 {
     ScriptedPrompts prompts;
     EditorWindow window(prompts, folder);
@@ -179,7 +181,10 @@ int drawThenWait(const QDir &folder, int steps)
         title->setText(drawing::titleOfStep(k));
         Q_EMIT title->editingFinished();
     }
-    say("drew " + QByteArray::number(steps) + ' ' + hashOf(window.board().Cells, title->text()));
+    const QByteArray drew = "drew " + QByteArray::number(steps) + ' ' + hashOf(window.board().Cells, title->text());
+    if (reset)
+        window.findChild<QPushButton *>(QStringLiteral("cmdRestart"))->click();
+    say(drew);
     return QApplication::exec();
 }
 
@@ -217,8 +222,8 @@ int main(int argc, char *argv[])
         return draw(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("keep"))
         return keepTwice(QDir(args[2]));
-    if (args.size() == 4 && args[1] == QLatin1String("terminate"))
-        return drawThenWait(QDir(args[2]), args[3].toInt());
+    if ((args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("reset"))) && args[1] == QLatin1String("terminate"))
+        return drawThenWait(QDir(args[2]), args[3].toInt(), args.size() == 5);
     if (args.size() == 3 && args[1] == QLatin1String("stroke"))
         return stroke(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("offer"))

@@ -388,6 +388,19 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
     QVERIFY(lastRound > 1);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList{QStringLiteral("Level1")});
+
+    // The next start, a while later, takes away what the kills left of both writes, and nothing else.
+    writable.dismiss();
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-60);
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral(".brumlo-lock.*")}, QDir::Files | QDir::Hidden)) {
+        QFile lock(dir.filePath(name));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    removeStaleTemporaries(QDir(dir.path()), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral(".brumlo-run.Level1"), QStringLiteral("Level1")}));
 }
 
 void TestCrashConsistency::shortReadsInPlace_data()

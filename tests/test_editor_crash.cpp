@@ -157,28 +157,37 @@ void TestEditorCrash::killMidStrokeKeepsTheStroke()
 void TestEditorCrash::signalledEditorKeepsItsBoard_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<bool>("reset"); // «Сброс» clicked after the drawing, before the signal
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    // The reset's board is kept by nothing but the timer, and the kill comes first: only the drawing it
+    // replaced is on disk, kept by the reset itself.
+    QTest::newRow("«Сброс», then SIGKILL") << int(SIGKILL) << true;
 }
 
 // A logout or a shutdown sends SIGTERM or SIGHUP: the editor keeps the board it was drawing, the last
-// change too, and ends as «X» does. The next start offers exactly that board; killed in its turn, the
+// change too, and ends as «X» does; a drawing that «Сброс» replaced is kept by the reset, so a kill right
+// after loses it neither. The next start offers exactly that board; killed in its turn, the
 // start after offers it (or what was drawn on from it) again.
 void TestEditorCrash::signalledEditorKeepsItsBoard()
 {
     QFETCH(int, signal);
+    QFETCH(bool, reset);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     constexpr int Steps = 12;
     QProcess editor;
-    editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER),
-                 {QStringLiteral("terminate"), dir.path(), QString::number(Steps)});
+    QStringList arguments{QStringLiteral("terminate"), dir.path(), QString::number(Steps)};
+    if (reset)
+        arguments.append(QStringLiteral("reset"));
+    editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), arguments);
     const QByteArray drew = lineFrom(editor);
     QCOMPARE(drew, "drew " + QByteArray::number(Steps) + ' ' + hashOf(drawing::boardAfter(Steps).Cells, drawing::titleOfStep(Steps)));
     ::kill(pid_t(editor.processId()), signal);
     QVERIFY(editor.waitForFinished(10000));
-    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(editor.exitCode(), 0);
+    QCOMPARE(editor.exitStatus(), signal == SIGKILL ? QProcess::CrashExit : QProcess::NormalExit);
+    if (signal != SIGKILL)
+        QCOMPARE(editor.exitCode(), 0);
 
     for (int start = 0; start < 2; ++start) {
         QProcess next;

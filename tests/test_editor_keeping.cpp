@@ -366,21 +366,23 @@ void TestEditorKeeping::strayBytesAfterAWholeBoard()
 void TestEditorKeeping::keptFileNeverWrittenThroughALink_data()
 {
     QTest::addColumn<QString>("targetKind"); // file, fifo, device
-    QTest::addColumn<bool>("othersLink");
+    QTest::addColumn<QString>("linkOwner");  // me, folder, other
 
     for (const char *kind : {"file", "fifo", "device"}) {
-        QTest::addRow("a link to a %s, made by the author", kind) << kind << false;
-        QTest::addRow("a link to a %s, made by another user", kind) << kind << true;
+        QTest::addRow("a link to a %s, made by the author", kind) << kind << "me";
+        QTest::addRow("a link to a %s, made by the folder's owner", kind) << kind << "folder";
+        QTest::addRow("a link to a %s, made by another user", kind) << kind << "other";
     }
 }
 
 // In a folder open to all (1777), a link put in the place of the kept file once its name is known: the
-// next write never goes through it. The target keeps every byte, and the board is kept whole all the same,
+// next write never goes through it, whoever made the link, the folder's owner too. The target keeps every byte, and the board is kept whole all the same,
 // under that name or a new one.
 void TestEditorKeeping::keptFileNeverWrittenThroughALink()
 {
     QFETCH(QString, targetKind);
-    QFETCH(bool, othersLink);
+    QFETCH(QString, linkOwner);
+    const bool othersLink = linkOwner != QLatin1String("me");
     if (othersLink && ::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
 
@@ -389,6 +391,8 @@ void TestEditorKeeping::keptFileNeverWrittenThroughALink()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));
     const QString shared = dir.filePath(QStringLiteral("shared"));
     QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    if (linkOwner == QLatin1String("folder"))
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
     QString target = QStringLiteral("/dev/null");
     const QByteArray old = "the author's own file\n";
     if (targetKind == QLatin1String("file")) {

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +122,18 @@ void applyChanges(Grid &grid, const QString &changes)
     }
 }
 
+// The contrast of two colours as the accessibility guidelines count it: from 1 (the same) to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QPoint framePlace(int x, int y)
 {
     return twipsPoint(markerLeftTwips(x), markerLeftTwips(y));
@@ -144,6 +158,10 @@ private Q_SLOTS:
     void designLayout();
     void designLook();
     void tabOrder();
+    void selectedBrushStandsOut_data();
+    void selectedBrushStandsOut();
+    void cursorFrameStandsOutOnEveryTile_data();
+    void cursorFrameStandsOutOnEveryTile();
 };
 
 void TestEditorWindow::cursorStopsAtTheEdges_data()
@@ -414,6 +432,120 @@ void TestEditorWindow::tabOrder()
     } while (widget != first);
     QCOMPARE(order, QStringList({"cmdExit", "cmdRestart", "cmdSearch", "txtX", "txtY", "Way", "Zabor", "Save",
                                  "Command1", "cmdClearMatrix", "Picture1", "Command2", "txtVal", "cmdPlay"}));
+}
+
+void TestEditorWindow::selectedBrushStandsOut_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("dark");
+
+    QTest::newRow("Fusion") << "Fusion" << false;
+    QTest::newRow("Windows") << "Windows" << false;
+    QTest::newRow("Fusion, a dark palette") << "Fusion" << true;
+    QTest::newRow("Windows, a dark palette") << "Windows" << true;
+}
+
+// The option button of the chosen brush differs from the others in pixels that contrast at least 3 : 1
+// with what the others show there; the buttons stay disabled, so the mouse cannot choose a brush.
+void TestEditorWindow::selectedBrushStandsOut()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, dark);
+
+    Editor editor;
+    std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+    QVERIFY(look);
+    QPalette palette = look->standardPalette();
+    if (dark) {
+        palette.setColor(QPalette::Window, QColor(45, 45, 48));
+        palette.setColor(QPalette::WindowText, QColor(220, 220, 220));
+        palette.setColor(QPalette::Base, QColor(30, 30, 30));
+        palette.setColor(QPalette::Text, QColor(220, 220, 220));
+        palette.setColor(QPalette::Button, QColor(60, 60, 63));
+        palette.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
+        palette.setColor(QPalette::Disabled, QPalette::Base, QColor(45, 45, 48));
+    }
+    QImage shots[2];
+    for (int k = 0; k < 2; ++k) {
+        auto *option = editor.child<QRadioButton>(QStringLiteral("Option1(%1)").arg(k));
+        option->setStyle(look.get());
+        option->setPalette(palette);
+        QVERIFY(!option->isEnabled());
+        QCOMPARE(option->isChecked(), k == 0);
+        shots[k] = option->grab().toImage();
+    }
+    double best = 1;
+    for (int y = 0; y < shots[0].height(); ++y) {
+        for (int x = 0; x < shots[0].width(); ++x)
+            best = std::max(best, contrast(shots[0].pixelColor(x, y), shots[1].pixelColor(x, y)));
+    }
+    for (int k = 0; k < 2; ++k)
+        editor.child<QRadioButton>(QStringLiteral("Option1(%1)").arg(k))->setStyle(nullptr);
+    QVERIFY2(best >= 3, qPrintable(QStringLiteral("the chosen brush's mark contrasts %1 : 1").arg(best, 0, 'f', 2)));
+
+    // A click on another brush's button changes nothing.
+    QTest::mouseClick(editor.child<QRadioButton>("Option1(2)"), Qt::LeftButton);
+    QVERIFY(editor.child<QRadioButton>("Option1(0)")->isChecked());
+}
+
+void TestEditorWindow::cursorFrameStandsOutOnEveryTile_data()
+{
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("open floor") << int(CellPath);
+    QTest::newRow("wall") << int(CellWall);
+    QTest::newRow("white wall") << int(CellWhiteWall);
+    QTest::newRow("concrete") << int(CellConcrete);
+    QTest::newRow("finish") << int(CellFinish);
+    QTest::newRow("start") << int(CellStart);
+}
+
+// On a board of one tile, all round the cursor frame one of its two lines contrasts at least 3 : 1 with
+// the board under it; the board itself is painted as ever.
+void TestEditorWindow::cursorFrameStandsOutOnEveryTile()
+{
+    QFETCH(int, code);
+
+    Editor editor;
+    Board board = initialBoard();
+    for (int x = 1; x <= 17; ++x) {
+        for (int y = 1; y <= 17; ++y)
+            board.Cells.set(x, y, qint16(code));
+    }
+    const QString path = editor.dir.filePath(QStringLiteral("Level1"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(levelFileBytes(board.Cells, QStringLiteral("Одна плитка")));
+    }
+    editor.prompts.fileAnswers = {FileChoice{false, path}};
+    QTest::mouseClick(editor.child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(editor.window.board().Cells, board.Cells);
+    editor.clickKeyField();
+    editor.type({"Right*7", "Down*7"});
+
+    const QImage shot = editor.window.grab().toImage();
+    const QImage &surface = editor.window.boardSurface();
+    QCOMPARE(surface, editor.paintedFrom(board));
+    const QRect outer(framePlace(8, 8), twipsSize(255, 255));
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const auto under = [&](QPoint pixel) { return surface.pixelColor(pixel - BoardOrigin); };
+    double worst = 21;
+    for (int i = 1; i < inner.width() - 1; ++i) {
+        // Each side: the outline's pixel and the inner line's pixel beside it.
+        const QPoint pairs[][2] = {{{outer.left() + 1 + i, outer.top()}, {inner.left() + i, inner.top()}},
+                                   {{outer.left() + 1 + i, outer.bottom()}, {inner.left() + i, inner.bottom()}},
+                                   {{outer.left(), outer.top() + 1 + i}, {inner.left(), inner.top() + i}},
+                                   {{outer.right(), outer.top() + 1 + i}, {inner.right(), inner.top() + i}}};
+        for (const auto &pair : pairs) {
+            const double seen = std::max(contrast(shot.pixelColor(pair[0]), under(pair[0])),
+                                         contrast(shot.pixelColor(pair[1]), under(pair[1])));
+            worst = std::min(worst, seen);
+        }
+    }
+    QVERIFY2(worst >= 3, qPrintable(QStringLiteral("the frame contrasts only %1 : 1").arg(worst, 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestEditorWindow)

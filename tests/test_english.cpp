@@ -148,8 +148,6 @@ private Q_SLOTS:
     void textsOfFailures();
     void textsFit_data();
     void textsFit();
-    void editorUnderDesktopFonts_data();
-    void editorUnderDesktopFonts();
 
 private:
     void useEnglish();
@@ -327,76 +325,67 @@ void TestEnglish::textsOfFailures()
     verifyEnglish(texts);
 }
 
+// The desktop's font size (a platform theme's, qt6ct's) leaves every fixed layout as it is drawn at the
+// default: each text fits, and each window is the same, pixel for pixel.
 void TestEnglish::textsFit_data()
 {
     QTest::addColumn<bool>("english");
-    QTest::newRow("Russian") << false;
-    QTest::newRow("English") << true;
+    QTest::addColumn<int>("desktopPoints"); // 0: the toolkit's default font
+    for (const int points : {0, 11, 12, 14}) {
+        const QByteArray size = points ? QByteArray::number(points) + " pt desktop font" : "default font";
+        QTest::addRow("Russian, %s", size.constData()) << false << points;
+        QTest::addRow("English, %s", size.constData()) << true << points;
+    }
 }
 
 void TestEnglish::textsFit()
 {
     QFETCH(bool, english);
+    QFETCH(int, desktopPoints);
     if (english)
         useEnglish();
-    GameStand stand;
-    stand.writeFile(QStringLiteral("Level1"), levelBytes(Title, {}));
-    for (int n = 2; n <= 14; ++n)
-        stand.writeFile(levelFileName(n), levelBytes(Title, {}));
-    GameWindow &window = stand.start(Player);
-    // The controls were sized for DejaVu Sans, the system's default face, in which the buttons are drawn;
+    // The controls were sized for DejaVu Sans, the system's default face, in which the windows are drawn;
     // without it fontconfig draws them in whatever face is installed, whose widths tell nothing.
-    const QString face = QFontInfo(stand.child<QPushButton>("Command5")->font()).family();
+    const QString face = QFontInfo(QFont(QStringLiteral("Sans Serif"))).family();
     if (face != QLatin1String("DejaVu Sans"))
-        QSKIP(qPrintable(QStringLiteral("the buttons are drawn in %1 here, not in DejaVu Sans (fonts-dejavu-core)")
+        QSKIP(qPrintable(QStringLiteral("the windows are drawn in %1 here, not in DejaVu Sans (fonts-dejavu-core)")
                              .arg(face)));
-    stand.child<QPushButton>("Command4")->click(); // shows the panel's numbers as after a choice
-    verifyFits(&window);
+    const auto pictures = [] {
+        QList<QImage> shown;
+        GameStand stand;
+        stand.writeFile(QStringLiteral("Level1"), levelBytes(Title, {}));
+        for (int n = 2; n <= 14; ++n)
+            stand.writeFile(levelFileName(n), levelBytes(Title, {}));
+        GameWindow &window = stand.start(Player);
+        stand.child<QPushButton>("Command4")->click(); // shows the panel's numbers as after a choice
+        verifyFits(&window);
+        stand.child<QPushButton>("Command3")->click(); // and the level choice open
+        shown.append(window.grab().toImage());
 
-    QPointer<AboutBox> box;
-    AboutBox::showAbout(box);
-    verifyFits(box);
-    verifyKeyHelpColumns(box);
+        QPointer<AboutBox> box;
+        AboutBox::showAbout(box);
+        verifyFits(box);
+        verifyKeyHelpColumns(box);
+        shown.append(box->grab().toImage());
+        delete box;
 
-    ScriptedPrompts prompts;
-    EditorWindow editor(prompts, QDir(stand.dir.path()));
-    editor.Form_Load();
-    verifyFits(&editor);
-}
-
-// A desktop font of another size (a platform theme's, qt6ct's) leaves the editor's fixed layout as it is
-// drawn at the default: every text fits, and the window is the same, pixel for pixel.
-void TestEnglish::editorUnderDesktopFonts_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::addColumn<int>("points");
-    for (const int points : {11, 12, 14}) {
-        QTest::addRow("Russian, %d pt", points) << false << points;
-        QTest::addRow("English, %d pt", points) << true << points;
-    }
-}
-
-void TestEnglish::editorUnderDesktopFonts()
-{
-    QFETCH(bool, english);
-    QFETCH(int, points);
-    if (english)
-        useEnglish();
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    ScriptedPrompts prompts;
-    const auto picture = [&] {
-        EditorWindow editor(prompts, QDir(dir.path()));
+        ScriptedPrompts prompts;
+        EditorWindow editor(prompts, QDir(stand.dir.path()));
         editor.Form_Load();
         verifyFits(&editor);
-        return editor.grab().toImage();
+        shown.append(editor.grab().toImage());
+        return shown;
     };
-    const QImage atDefault = picture();
+    const QList<QImage> atDefault = pictures();
+    if (desktopPoints == 0)
+        return;
     const QFont desktop = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
-    const QImage atDesktopSize = picture();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), desktopPoints));
+    const QList<QImage> atDesktopSize = pictures();
     QApplication::setFont(desktop);
-    QCOMPARE(atDesktopSize, atDefault);
+    QCOMPARE(atDesktopSize.size(), atDefault.size());
+    for (qsizetype i = 0; i < atDefault.size(); ++i)
+        QVERIFY2(atDesktopSize.at(i) == atDefault.at(i), qPrintable(QStringLiteral("window %1").arg(i)));
 }
 
 QTEST_MAIN(TestEnglish)

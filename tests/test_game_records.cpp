@@ -243,6 +243,8 @@ void TestGameRecords::failedLoadWritesNothing()
         window.ClockSeconds = 5;
         stand.key(Qt::Key_Right); // onto the finish: level 1 is rewritten, then level 2 fails
         expected[QStringLiteral("Level1")] = stand.readFile(QStringLiteral("Level1"));
+        // The record's run, kept beside the level it was set on.
+        expected[QStringLiteral(".brumlo-run.Level1")] = stand.readFile(QStringLiteral(".brumlo-run.Level1"));
         break;
     case Reach::NextKey: stand.key(Qt::Key_Period); break;
     case Reach::PreviousKey: stand.key(Qt::Key_Comma); break;

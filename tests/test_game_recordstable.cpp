@@ -5,6 +5,7 @@
 #include "recordfolders.h"
 #include "recordswindow.h"
 #include "test_game_support.h"
+#include "testfiles.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -61,6 +62,12 @@ private Q_SLOTS:
     void ownRecordsStandOut();
     void sortsByAnyColumn();
     void enterOrDoubleClickChoosesEscCloses();
+    void f2OpensTheTableWhereverTheFocusIs_data();
+    void f2OpensTheTableWhereverTheFocusIs();
+    void enterPlaysTheChosenLevel();
+    void doubleClickAndSortThroughTheWindow();
+    void ownRecordsInTheGame();
+    void noTableInTheEditorsTrial();
 };
 
 void TestGameRecordsTable::listsEveryCountedLevel_data()
@@ -188,6 +195,148 @@ void TestGameRecordsTable::enterOrDoubleClickChoosesEscCloses()
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(!window.isVisible());
     }
+}
+
+
+namespace {
+
+// A game on a folder of four levels with records, started as Вася, shown and active.
+struct RecordsStand : GameStand
+{
+    QList<ShownRow> expected;
+
+    RecordsStand()
+    {
+        expected = makeRecordFolder(QDir(dir.path()), QStringLiteral("some records"));
+        start();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    RecordsWindow *records() const { return window->findChild<RecordsWindow *>(); }
+
+    // F2 sent where the focus is, as the keyboard sends it.
+    void pressF2() const { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }
+};
+
+} // namespace
+
+void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("X, as at the start") << "cmdExit";
+    QTest::newRow("the clock box") << "Picture1";
+    QTest::newRow("a button") << "Command3";
+    QTest::newRow("the level choice's number") << "Text1";
+}
+
+void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    RecordsStand stand;
+    if (focus == QLatin1String("Text1"))
+        stand.window->Command3_Click();
+    stand.child(qPrintable(focus))->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), stand.child(qPrintable(focus)));
+    stand.key(Qt::Key_Right); // an attempt in progress
+    stand.child(qPrintable(focus))->setFocus();
+    const QString before = stand.seen();
+    const QStringList files = entries(stand.dir.path());
+
+    stand.pressF2();
+    RecordsWindow *records = stand.records();
+    QVERIFY(records);
+    QVERIFY(records->isVisible());
+    QVERIFY(records->isModal());
+    QCOMPARE(records->windowTitle(), QStringLiteral("Рекорды"));
+    QCOMPARE(shownRows(*records), stand.expected);
+    QCOMPARE(records->selectedLevel(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), records->table());
+    // F2 again inside the table opens no second one.
+    QTest::keyClick(records->table(), Qt::Key_F2);
+    QCOMPARE(stand.window->findChildren<RecordsWindow *>().size(), 1);
+
+    QTest::keyClick(records->table(), Qt::Key_Down);
+    QTest::keyClick(records->table(), Qt::Key_Escape);
+    QVERIFY(!records->isVisible());
+    // Esc changes nothing: the attempt goes on, and the keys go to the clock box.
+    QCOMPARE(stand.seen(), before);
+    QCOMPARE(stand.window->LevelIndex, qint16(1));
+    QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
+    QCOMPARE(entries(stand.dir.path()), files);
+    QVERIFY(stand.prompts.calls.isEmpty());
+}
+
+void TestGameRecordsTable::enterPlaysTheChosenLevel()
+{
+    RecordsStand stand;
+    stand.child("Picture1")->setFocus();
+    stand.key(Qt::Key_Right);
+    QVERIFY(stand.timer("Timer2")->isActive());
+
+    stand.pressF2();
+    RecordsWindow *records = stand.records();
+    QVERIFY(records);
+    QTest::keyClick(records->table(), Qt::Key_Down);
+    QTest::keyClick(records->table(), Qt::Key_Down);
+    QTest::keyClick(records->table(), Qt::Key_Return);
+    QVERIFY(!stand.records() || !stand.records()->isVisible());
+    // Level 3, as «ok» of the level choice loads it: the attempt dropped, nothing written.
+    QCOMPARE(stand.window->LevelIndex, qint16(3));
+    QCOMPARE(stand.seen(), QStringLiteral("avatar 1,1 right | clock 0:0:0 stopped | record \"Петя\" 0:5:0 | "
+                                          "Brumlo - Left, right | Уровень 3"));
+    QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), 3);
+    QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
+    QVERIFY(stand.prompts.calls.isEmpty());
+    // The keys play the new level at once.
+    stand.key(Qt::Key_Down);
+    QCOMPARE(stand.avatar(), QPoint(1, 2));
+
+    // Opened again, the table selects the level now played.
+    stand.pressF2();
+    QVERIFY(stand.records());
+    QCOMPARE(stand.records()->selectedLevel(), 3);
+    QTest::keyClick(stand.records()->table(), Qt::Key_Escape);
+}
+
+void TestGameRecordsTable::doubleClickAndSortThroughTheWindow()
+{
+    RecordsStand stand;
+    stand.pressF2();
+    RecordsWindow *records = stand.records();
+    QVERIFY(records);
+    clickHeader(*records, RecordsWindow::TimeColumn); // fastest first: level 3's 0:5:0
+    QCOMPARE(shownNumbers(*records), (QList<int>{3, 4, 1, 2}));
+    QTest::mouseClick(records->table()->viewport(), Qt::LeftButton, {}, rowCentre(*records, 1));
+    QTest::mouseDClick(records->table()->viewport(), Qt::LeftButton, {}, rowCentre(*records, 1));
+    QCOMPARE(stand.window->LevelIndex, qint16(4));
+    QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 4"));
+    QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
+}
+
+void TestGameRecordsTable::ownRecordsInTheGame()
+{
+    RecordsStand stand;
+    stand.prompts.inputAnswers = {QStringLiteral("Петя")};
+    stand.window->Command2_Click();
+    stand.pressF2();
+    QVERIFY(stand.records());
+    QVERIFY(stand.records()->standsOut(3));
+    QVERIFY(!stand.records()->standsOut(1));
+    QTest::keyClick(stand.records()->table(), Qt::Key_Escape);
+}
+
+void TestGameRecordsTable::noTableInTheEditorsTrial()
+{
+    ScriptedPrompts prompts;
+    Board board;
+    initialiseBoard(board);
+    GameWindow trial(prompts, LevelSource::oneBoard(board.Cells, QStringLiteral("Проба")));
+    trial.Form_Load();
+    trial.show();
+    QTest::keyClick(trial.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_F2);
+    QVERIFY(!trial.findChild<RecordsWindow *>());
 }
 
 QTEST_MAIN(TestGameRecordsTable)

@@ -304,6 +304,9 @@ QStringList gameTrace(const QString &folder, quint32 seed, int steps)
         stand.prompts.inputAnswers = {Nicknames[random.bounded(int(Nicknames.size()))]};
         stand.window.reset();
         stand.create();
+        // Nor does time pass between the ticks: each step is timed at its tick, so the run a record keeps
+        // has the same bytes in every replay.
+        stand.window->playCore().setTimeSource([] { return qint64(0); });
         stand.window->lockWaitMs = 0;
         stand.window->Form_Load();
     };

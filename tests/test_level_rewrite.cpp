@@ -777,6 +777,19 @@ void TestLevelRewrite::runThatCannotBeKept()
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &record));
     QVERIFY(QFileInfo(runPathFor(path)).isDir());
     QVERIFY(!keptAtLoad(path));
+
+    // A link in the run file's place is replaced by the run; the file it pointed to is left alone.
+    QVERIFY(QDir(runPathFor(path)).removeRecursively());
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(writeAll(notes, "mine\n"));
+    QVERIFY(QFile::link(notes, runPathFor(path)));
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title, choose, 200, {}, &run);
+    QCOMPARE(result.outcome, RewriteOutcome::Written);
+    QVERIFY(result.runKept);
+    QCOMPARE(readAll(notes), QByteArray("mine\n"));
+    QVERIFY(!QFileInfo(runPathFor(path)).isSymLink());
+    QVERIFY(keptAtLoad(path));
 }
 
 // In a folder that takes no new file there is no lock file: the level itself is locked while it is read

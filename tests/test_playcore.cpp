@@ -5,6 +5,7 @@
 #include "editorwindow.h"
 #include "keycodes.h"
 #include "playcore.h"
+#include "recordrun.h"
 #include "test_game_support.h"
 #include "testfiles.h"
 
@@ -286,13 +287,22 @@ void TestPlayCore::resultKeptOnlyWhereRead()
         window = game.get();
     }
     QVERIFY(window);
+    window->ClockSeconds = 3;
     window->Picture1_KeyDown(VirtualKey::Right);
-    QVERIFY(prompts.messageTexts().contains(QStringLiteral("Уровень пройден! Твоё время: 0:0:0")));
+    QVERIFY(prompts.messageTexts().contains(QStringLiteral("Уровень пройден! Твоё время: 0:3:0")));
 
-    const LevelRecord record{0, 0, 0, QStringLiteral("Вася")};
+    const LevelRecord record{0, 3, 0, QStringLiteral("Вася")};
     const QByteArray withRecord = levelFileBytes(near.grid(), QStringLiteral("Раз"), &record);
     QCOMPARE(readAll(a.filePath(QStringLiteral("Level1"))), written == QLatin1String("A") ? withRecord : untouched);
     QCOMPARE(readAll(b.filePath(QStringLiteral("Level1"))), written == QLatin1String("B") ? withRecord : untouched);
+    // The run that set the record lies beside that one file, and nowhere else.
+    const QString run = QLatin1String(RunPrefix) + QStringLiteral("Level1");
+    QCOMPARE(QFile::exists(a.filePath(run)), written == QLatin1String("A"));
+    QCOMPARE(QFile::exists(b.filePath(run)), written == QLatin1String("B"));
+    for (const QTemporaryDir *dir : {&a, &b}) {
+        if (QFile::exists(dir->filePath(run)))
+            QVERIFY(readKeptRun(dir->filePath(QStringLiteral("Level1")), near.grid(), record));
+    }
     QCOMPARE(readAll(a.filePath(QStringLiteral("Level2"))), levelFileBytes(Layout{}.grid(), QStringLiteral("Два")));
     QCOMPARE(readAll(b.filePath(QStringLiteral("Level2"))), levelFileBytes(Layout{}.grid(), QStringLiteral("Два")));
 }

@@ -6,6 +6,7 @@
 #include "keptboard.h"
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "recordrun.h"
 #include "scriptedprompts.h"
 #include "twips.h"
 
@@ -275,6 +276,15 @@ void TestSoak::gameSession()
         listed.removeAll(name);
         listed.removeAll(QStringLiteral(".brumlo-lock.") + name);
     }
+    // And the runs of the records the session set, each the run of the record its level holds now.
+    const QStringList runs = listed.filter(QRegularExpression(QStringLiteral("^\\.brumlo-run\\.Level[1-9][0-9]*$")));
+    for (const QString &name : runs) {
+        const QString level = dir.filePath(name.mid(int(qstrlen(RunPrefix))));
+        const FileRead read = readFile(level);
+        QVERIFY2(readKeptRun(level, read.content.cells, read.content.record), qPrintable(name));
+        listed.removeAll(name);
+    }
+    QVERIFY2(!runs.isEmpty(), "no record kept its run");
     QCOMPARE(listed, expected);
     QVERIFY2(completions > 0 && !records.isEmpty(), "no level was completed");
     QVERIFY2(wallHits > 0, "no wall was hit");

@@ -505,6 +505,18 @@
         <translation>The name has letters that the game cannot write into its files: “%1”. The record and the name file will show a “?” for each of them.</translation>
     </message>
     <message>
+        <source>Твоё время</source>
+        <translation>Your time</translation>
+    </message>
+    <message>
+        <source>Рекордсмен</source>
+        <translation>Record holder</translation>
+    </message>
+    <message>
+        <source>Время рекорда</source>
+        <translation>Record time</translation>
+    </message>
+    <message>
         <source>Уровень %1 не открыт: %2.</source>
         <translation>Level %1 was not opened: %2.</translation>
     </message>
@@ -581,6 +593,10 @@
     <message>
         <source>Держатель</source>
         <translation>Holder</translation>
+    </message>
+    <message>
+        <source>Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова</source>
+        <translation>Enter or a double-click plays the level, Esc closes, F2 opens this table again</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@ namespace {
 const char RoleProperty[] = "brumloAccessibleRole";
 const char ValueProperty[] = "brumloAccessibleValue";
 const char LeftOutProperty[] = "brumloAccessibleLeftOut";
+const char SilentProperty[] = "brumloAccessibleSilent";
 
 QList<QWidget *> shownChildren(const QWidget *widget)
 {
@@ -67,6 +68,11 @@ public:
     {
     }
 
+    // What it holds is told as its value: its labels are no children of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value || t == QAccessible::Description)
@@ -75,11 +81,31 @@ public:
     }
 };
 
+// A value holder that is never shown: no value and no text to tell, so that a screen reader hears
+// nothing of its changes (the avatar's coordinates on every step).
+class SilentAccessible : public QAccessibleWidget
+{
+public:
+    explicit SilentAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
 QAccessibleInterface *brumloInterfaces(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(SilentProperty).toBool())
+        return new SilentAccessible(widget);
     if (widget->property(ValueProperty).isValid())
         return new ValueTextAccessible(widget);
     const QVariant role = widget->property(RoleProperty);
@@ -121,6 +147,13 @@ void showOnlyShownChildren(QWidget *container, QAccessible::Role role)
 void leaveOutOfAccessibleTree(QWidget *widget)
 {
     widget->setProperty(LeftOutProperty, true);
+}
+
+void silenceHiddenHolder(QWidget *holder)
+{
+    installAccessibility();
+    holder->setProperty(SilentProperty, true);
+    leaveOutOfAccessibleTree(holder);
 }
 
 void setAccessibleValue(QWidget *control, const QString &value)

@@ -26,6 +26,9 @@ void showOnlyShownChildren(QWidget *container, QAccessible::Role role);
 // A picture that only repeats what a named control says (a brush's picture beside its option button, the
 // cursor frame over the board) is left out of the tree too.
 void leaveOutOfAccessibleTree(QWidget *widget);
+// A never-shown value holder (a position scroll bar, its text mirror) tells a screen reader nothing of its
+// changes; call before anything asks for its accessible interface.
+void silenceHiddenHolder(QWidget *holder);
 
 // A control with a name and a value a screen reader reads, such as the game's time box with its clock;
 // announce() tells it that the value changed.

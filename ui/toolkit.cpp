@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOption>
 #include <QWidget>
 #include <QWindow>
@@ -86,6 +87,17 @@ void waitUntilPlaced(QWidget &window, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
     // The window manager's word on the place comes with the showing; let it be read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void centreOnScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame, known only once shown, is taken as the size of the window alone.
+    const QSize size = window.frameGeometry().size().expandedTo(window.size());
+    window.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
 bool reportStartFailure(UserPrompts &prompts)

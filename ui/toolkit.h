@@ -4,6 +4,7 @@
 
 class QApplication;
 class QWidget;
+class QWidget;
 
 namespace brumlo {
 
@@ -21,6 +22,10 @@ bool reportStartFailure(UserPrompts &prompts);
 // the start-up; group frames drawn, not read from a picture file; and Ctrl shortcuts on the keys that print
 // their letters also under a layout without Latin ones (LatinShortcuts).
 void prepareToolkit(QApplication &app);
+
+// Puts a window that is not shown yet in the middle of its screen's free area, frame included as far as
+// it is known: window managers place a new window themselves, and without one it would open at 0, 0.
+void centreOnScreen(QWidget &window);
 
 // Waits, for at most timeoutMs and taking no input meanwhile, until the window system has placed and
 // shown a window just shown, so that a box opened over it next is centred where it really is (before

@@ -15,8 +15,9 @@ namespace brumlo {
 
 namespace {
 
-// A message box takes its final size only as it shows, after the toolkit placed it by an earlier one:
-// once shown, it is put right in the middle of its parent window, where the person looks.
+// A message box takes its final size only as it shows, after the toolkit placed it by an earlier one
+// (40 pixels off with no window manager): once shown, the question is put right in the middle of its
+// parent window, where the person looks.
 void centreOverParent(QDialog &box, QWidget *parent)
 {
     if (!parent || !parent->isVisible())
@@ -80,7 +81,6 @@ void WidgetPrompts::showMessage(const QString &text, MessageStyle style, const Q
     // Titles and names come from files and players: never guess markup in them.
     box.setTextFormat(Qt::PlainText);
     widenToTitle(box);
-    centreOverParent(box, m_parent);
     box.exec();
 }
 

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// The record run kept beside a level, in the game window: its ghost walks beside the avatar from the
+// player's first step, F4 hides it (and the name file remembers that), F3 has the avatar walk it again.
+#include "keycodes.h"
+#include "namefile.h"
+#include "pictures.h"
+#include "pixelimage.h"
+#include "playcore.h"
+#include "recordrun.h"
+#include "test_game_support.h"
+#include "testfiles.h"
+
+#include <QMouseEvent>
+
+using namespace brumlo;
+
+namespace {
+
+// Start (1, 1), finish (5, 1), a wall at (1, 3).
+const Layout Corridor{{1, 1}, {5, 1}, {{{1, 3}, CellWall}}};
+// The record the run set, 0:0:9, and the run: four steps right.
+const LevelRecord Record{9, 0, 0, QStringLiteral("Ann")};
+const QList<RunStep> Run = {{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 990}};
+
+struct HandClock
+{
+    qint64 now = 1000;
+    PlayCore::TimeSource source()
+    {
+        return [this] { return now; };
+    }
+};
+
+// A game over a folder whose Level1 holds the corridor with Ann's record and, when asked, its run.
+struct GhostStand
+{
+    GameStand stand;
+    HandClock clock;
+
+    explicit GhostStand(bool keepRun = true, const LevelRecord &runRecord = Record)
+    {
+        stand.writeFile(QStringLiteral("Level1"), levelFileBytes(Corridor.grid(), QStringLiteral("Коридор"), &Record));
+        stand.writeLevel(2, Layout{});
+        if (keepRun) {
+            const RecordRun run{runRecord, gridDigest(Corridor.grid()), Run};
+            QVERIFY(writeAll(runPathFor(stand.path(QStringLiteral("Level1"))), recordRunBytes(run)));
+        }
+    }
+
+    GameWindow &start()
+    {
+        GameWindow &window = stand.start();
+        window.playCore().setTimeSource(clock.source());
+        return window;
+    }
+
+    PixelImage *ghost() const { return stand.child<PixelImage>("Ghost"); }
+    // The ghost's cell as drawn, or nothing when it is hidden.
+    std::optional<QPoint> ghostCell() const
+    {
+        if (ghost()->isHidden())
+            return std::nullopt;
+        const auto cell = [](int pixels) { return (pixelsToTwips(pixels) - markerLeftTwips(0)) / CellTwips; };
+        return QPoint(cell(ghost()->x()), cell(ghost()->y()));
+    }
+    // Time passes; whatever the ghost's and the replay's timers wait for is given to them.
+    void pass(int ms)
+    {
+        clock.now += ms;
+        stand.window->GhostTimer_Timer();
+        stand.window->ReplayTimer_Timer();
+    }
+};
+
+QByteArray nameLine(const QByteArray &name)
+{
+    return "\"" + name + "\"\r\n";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LevelRecord)
+
+class TestGameGhost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ghostWalksTheRun_data();
+    void ghostWalksTheRun();
+    void ghostRestartsAfterAWallHit();
+    void ghostTouchesNothing();
+    void ghostDrawnUnderTheAvatar();
+    void noKeptRunNoGhost_data();
+    void noKeptRunNoGhost();
+    void f4HidesTheGhostAndIsRemembered();
+    void f3ReplaysTheRun();
+    void replayEnds_data();
+    void replayEnds();
+};
+
+void TestGameGhost::ghostWalksTheRun_data()
+{
+    QTest::addColumn<int>("after"); // ms after the player's first step
+    QTest::addColumn<QPoint>("pixels");
+
+    // The sprite's corner in the window: 16 pixels a cell, and 16 more.
+    QTest::newRow("at the first step") << 0 << QPoint(48, 32);
+    QTest::newRow("just before the second") << 299 << QPoint(48, 32);
+    QTest::newRow("the second") << 300 << QPoint(64, 32);
+    QTest::newRow("the third") << 700 << QPoint(80, 32);
+    QTest::newRow("on the finish") << 990 << QPoint(96, 32);
+    QTest::newRow("stays on the finish") << 60000 << QPoint(96, 32);
+}
+
+// The ghost sets off with the player's first step, whichever way that goes, and takes each step of the
+// run when its time since that first step has come.
+void TestGameGhost::ghostWalksTheRun()
+{
+    QFETCH(int, after);
+    QFETCH(QPoint, pixels);
+
+    GhostStand ghost;
+    ghost.start();
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    ghost.pass(5000); // nothing moves it before the first step
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+
+    ghost.stand.key(Qt::Key_Down);
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 2));
+    if (after > 0)
+        ghost.pass(after);
+    QCOMPARE(ghost.ghost()->pos(), pixels);
+    QVERIFY(!ghost.ghost()->isHidden());
+    QCOMPARE(ghost.stand.timer("GhostTimer")->isActive(), pixels != QPoint(96, 32));
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 2));
+}
+
+// A wall hit sends the ghost back to the start with the avatar; it sets off again with the next first step.
+void TestGameGhost::ghostRestartsAfterAWallHit()
+{
+    GhostStand ghost;
+    ghost.start();
+    ghost.stand.key(Qt::Key_Down);
+    ghost.pass(400);
+    QCOMPARE(ghost.ghostCell(), QPoint(3, 1));
+
+    ghost.stand.key(Qt::Key_Down); // onto the wall at (1, 3)
+    QCOMPARE(ghost.stand.prompts.beeps(), 1);
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    ghost.pass(2000);
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+
+    ghost.stand.key(Qt::Key_Right);
+    QCOMPARE(ghost.ghostCell(), QPoint(2, 1));
+    ghost.pass(300);
+    QCOMPARE(ghost.ghostCell(), QPoint(3, 1));
+}
+
+// The ghost's walk to the finish leaves the player's clock, record, board and files as they were.
+void TestGameGhost::ghostTouchesNothing()
+{
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    const QStringList before = entries(ghost.stand.dir.path());
+    const QByteArray level = ghost.stand.readFile(QStringLiteral("Level1"));
+    ghost.stand.key(Qt::Key_Down);
+    window.Timer2_Timer();
+    ghost.pass(2000);
+    QCOMPARE(ghost.ghostCell(), QPoint(5, 1));
+    QCOMPARE(ghost.stand.text("Label1"), QStringLiteral("0:0:1"));
+    QVERIFY(ghost.stand.timer("Timer2")->isActive());
+    QCOMPARE(ghost.stand.text("Label4"), QStringLiteral("Ann"));
+    QCOMPARE(ghost.stand.text("Label5"), QStringLiteral("0:0:9"));
+    QCOMPARE(ghost.stand.text("Label2"), QStringLiteral("Уровень 1"));
+    QCOMPARE(window.board.Cells, Corridor.grid());
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
+    QCOMPARE(entries(ghost.stand.dir.path()), before);
+    QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
+}
+
+// On the same cell the avatar hides the ghost; on a cell of its own the ghost shows, greyed, not as the
+// avatar.
+void TestGameGhost::ghostDrawnUnderTheAvatar()
+{
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect start(QPoint(32, 32), QSize(16, 16));
+    const QImage withGhost = window.grab(start).toImage();
+    ghost.stand.key(Qt::Key_F4);
+    QVERIFY(ghost.ghost()->isHidden());
+    QCOMPARE(window.grab(start).toImage(), withGhost);
+    const QRect next(QPoint(48, 32), QSize(16, 16));
+    const QImage floor = window.grab(next).toImage();
+    ghost.stand.key(Qt::Key_F4);
+
+    ghost.stand.key(Qt::Key_Down);
+    QCOMPARE(ghost.ghostCell(), QPoint(2, 1));
+    const QImage ghostLook = window.grab(next).toImage();
+    QVERIFY(ghostLook != floor);
+    // The avatar on that cell, over the ghost, looks like the avatar and not like the ghost.
+    ghost.stand.key(Qt::Key_Up);
+    ghost.stand.key(Qt::Key_Right);
+    QCOMPARE(ghost.stand.avatar(), QPoint(2, 1));
+    QCOMPARE(ghost.ghostCell(), QPoint(2, 1));
+    const QImage avatarLook = window.grab(next).toImage();
+    QVERIFY(avatarLook != ghostLook);
+    QVERIFY(avatarLook != floor);
+}
+
+void TestGameGhost::noKeptRunNoGhost_data()
+{
+    QTest::addColumn<bool>("keepRun");
+    QTest::addColumn<LevelRecord>("runRecord");
+
+    QTest::newRow("no run file") << false << Record;
+    QTest::newRow("the run of another record") << true << LevelRecord{8, 0, 0, QStringLiteral("Ann")};
+    QTest::newRow("the run of another holder") << true << LevelRecord{9, 0, 0, QStringLiteral("Bob")};
+}
+
+// Without a run that belongs to the record the level file holds, the level plays as it always did: no
+// ghost, and F3 is no key of the game.
+void TestGameGhost::noKeptRunNoGhost()
+{
+    QFETCH(bool, keepRun);
+    QFETCH(LevelRecord, runRecord);
+
+    GhostStand ghost(keepRun, runRecord);
+    GameWindow &window = ghost.start();
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!window.Picture1_KeyDown(VirtualKey::F3));
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    ghost.stand.key(Qt::Key_Down);
+    ghost.pass(1000);
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
+}
+
+// F4 hides the ghost and shows it again; the name file keeps the choice on a second line, written only
+// while the ghost is hidden, and the next start-up takes it.
+void TestGameGhost::f4HidesTheGhostAndIsRemembered()
+{
+    GhostStand ghost;
+    ghost.start();
+    ghost.stand.key(Qt::Key_Down);
+    ghost.stand.key(Qt::Key_F4);
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    ghost.pass(400);
+    ghost.stand.key(Qt::Key_F4); // shown again where the run has got to
+    QCOMPARE(ghost.ghostCell(), QPoint(3, 1));
+    ghost.stand.key(Qt::Key_F4);
+    ghost.stand.key(Qt::Key_Escape);
+    QCOMPARE(ghost.stand.readFile(QLatin1String(NameFileName)), nameLine("\xc2\xe0\xf1\xff") + "\"ghost off\"\r\n");
+
+    ghost.stand.start(QStringLiteral("Вася"));
+    QVERIFY(!ghost.ghostCell());
+    ghost.stand.key(Qt::Key_F4);
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    ghost.stand.key(Qt::Key_Escape);
+    QCOMPARE(ghost.stand.readFile(QLatin1String(NameFileName)), nameLine("\xc2\xe0\xf1\xff"));
+
+    // An older game's file of one line shows the ghost; a second line of anything else does too.
+    for (const QByteArray &second : {QByteArray(), QByteArray("\"ghost\"\r\n"), QByteArray("0\r\n")}) {
+        ghost.stand.writeFile(QLatin1String(NameFileName), nameLine("Ann") + second);
+        QCOMPARE(readNameFileContent(ghost.stand.path(QLatin1String(NameFileName))).name, QStringLiteral("Ann"));
+        QVERIFY(readNameFileContent(ghost.stand.path(QLatin1String(NameFileName))).ghostShown);
+    }
+}
+
+// F3: the avatar walks the kept run from the start in real time, the clock counting and the record
+// holder shown; the finish writes nothing, shows no box and keeps the avatar there until a key.
+void TestGameGhost::f3ReplaysTheRun()
+{
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    const QStringList files = entries(ghost.stand.dir.path());
+    const QByteArray level = ghost.stand.readFile(QStringLiteral("Level1"));
+    ghost.stand.key(Qt::Key_Down); // a run of the player's own, dropped by the replay
+    window.Timer2_Timer();
+    ghost.pass(100);
+
+    ghost.stand.key(Qt::Key_F3);
+    QCOMPARE(ghost.stand.avatar(), QPoint(2, 1));
+    QCOMPARE(ghost.stand.facing(), FacingRight);
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(ghost.stand.timer("Timer2")->isActive());
+    QCOMPARE(ghost.stand.text("Label1"), QStringLiteral("0:0:0"));
+    QCOMPARE(ghost.stand.text("Label4"), QStringLiteral("Ann"));
+    QStringList walked;
+    for (int tick = 1; tick <= 10; ++tick) {
+        ghost.pass(100);
+        if (ghost.stand.timer("Timer2")->isActive())
+            window.Timer2_Timer();
+        walked.append(QStringLiteral("%1,%2 %3")
+                          .arg(ghost.stand.avatar().x())
+                          .arg(ghost.stand.avatar().y())
+                          .arg(ghost.stand.text("Label1")));
+    }
+    QCOMPARE(walked.mid(0, 3), QStringList({"2,1 0:0:1", "2,1 0:0:2", "3,1 0:0:3"}));
+    QCOMPARE(walked[6], QStringLiteral("4,1 0:0:7"));
+    QCOMPARE(walked[9], QStringLiteral("5,1 0:0:9"));
+    QVERIFY(!ghost.stand.timer("Timer2")->isActive());
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
+    QCOMPARE(ghost.stand.text("Label2"), QStringLiteral("Уровень 1"));
+    QCOMPARE(entries(ghost.stand.dir.path()), files);
+    QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
+    QCOMPARE(window.RecordHolder, QStringLiteral("Ann"));
+
+    // The key that ends it puts the level back as a load leaves it, and does nothing else.
+    ghost.stand.key(Qt::Key_Left);
+    QCOMPARE(ghost.stand.seen(), QStringLiteral("avatar 1,1 right | clock 0:0:0 stopped | record \"Ann\" 0:0:9 | "
+                                                "Brumlo - Коридор | Уровень 1"));
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    ghost.stand.key(Qt::Key_Right);
+    QCOMPARE(ghost.stand.avatar(), QPoint(2, 1));
+    QCOMPARE(ghost.ghostCell(), QPoint(2, 1));
+}
+
+void TestGameGhost::replayEnds_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("an arrow") << "Right";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("F3") << "F3";
+    QTest::newRow("a click on the board") << "click";
+    QTest::newRow("a key on another control") << "key elsewhere";
+}
+
+// Any key or click in the window ends the replay halfway: the level stands as after its load, the key
+// itself does nothing more (Esc does not close the window), and nothing was written.
+void TestGameGhost::replayEnds()
+{
+    QFETCH(QString, how);
+
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QByteArray level = ghost.stand.readFile(QStringLiteral("Level1"));
+    ghost.stand.key(Qt::Key_F3);
+    ghost.pass(400);
+    window.Timer2_Timer();
+    QCOMPARE(ghost.stand.avatar(), QPoint(3, 1));
+
+    if (how == QLatin1String("Right"))
+        ghost.stand.key(Qt::Key_Right);
+    else if (how == QLatin1String("Esc"))
+        ghost.stand.key(Qt::Key_Escape);
+    else if (how == QLatin1String("F3"))
+        ghost.stand.key(Qt::Key_F3);
+    else if (how == QLatin1String("click"))
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 100));
+    else
+        QTest::keyClick(ghost.stand.child("Command3"), Qt::Key_Space);
+
+    QVERIFY(window.isVisible());
+    QCOMPARE(ghost.stand.seen(), QStringLiteral("avatar 1,1 right | clock 0:0:0 stopped | record \"Ann\" 0:0:9 | "
+                                                "Brumlo - Коридор | Уровень 1"));
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
+    QVERIFY(ghost.stand.child("Frame2")->isHidden());
+    ghost.pass(2000);
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
+    QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
+    window.close();
+}
+
+QTEST_MAIN(TestGameGhost)
+#include "test_game_ghost.moc"
