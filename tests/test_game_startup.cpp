@@ -326,6 +326,8 @@ void TestGameStartup::nameFileThroughAnotherUsersLink()
 {
     if (::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
     GameStand stand;
     stand.writeLevel(1, Layout{});
     QTemporaryDir elsewhere;

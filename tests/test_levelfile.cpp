@@ -1036,6 +1036,8 @@ void TestLevelFile::linksOfOtherUsers()
 
     if (linkOwner != QLatin1String("me") && ::geteuid() != 0)
         QSKIP("links of other users need the tests to run as root");
+    if (const QByteArray why = linkOwner != QLatin1String("me") ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     QDir root(temp.path());
