@@ -3,13 +3,16 @@
 // a private Xvfb, with the window manager openbox or with none ("--wm openbox" or "--wm none", the first
 // arguments). A click on a cell and Enter paint and end nothing; Ctrl+S after a load writes that file and
 // no other; the undo buttons undo and redo a stroke; the restore question comes up centred over the
-// editor; a click on the editor while the trial is open leaves the keyboard in the trial. Skipped (77)
+// editor; a click on the editor while the trial is open leaves the keyboard in the trial; with the Russian
+// layout alone Ctrl+Я and Ctrl+Н on the Z and Y keys undo and redo, and the keys that print "." and ","
+// (or «Ю» and «Б») switch the game's levels under the French, Russian and Dvorak layouts. Skipped (77)
 // where Xvfb, xdotool or the window manager is missing.
 #include "editorwindow.h"
 #include "gamewindow.h"
 #include "keptboard.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
+#include "test_game_support.h"
 #include "testfiles.h"
 #include "toolkit.h"
 #include "twips.h"
@@ -17,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -135,6 +139,9 @@ private Q_SLOTS:
     void undoButtonsUndoAndRedoAStroke();
     void restoreQuestionOverTheEditor();
     void trialKeepsTheKeyboard();
+    void undoWithTheRussianLayoutAlone();
+    void levelKeysByWhatTheyPrint_data();
+    void levelKeysByWhatTheyPrint();
 };
 
 void TestEditorDesktop::clickThenKeys_data()
@@ -308,6 +315,96 @@ void TestEditorDesktop::trialKeepsTheKeyboard()
     key(QStringLiteral("Escape"));
     QTRY_VERIFY(!trial->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), &desk.window);
+}
+
+namespace {
+
+// The X server's keyboard layout for the rest of a test, and back to the US one after it.
+struct KeyboardLayout
+{
+    explicit KeyboardLayout(const QString &name)
+    {
+        QStringList arguments = name.split(QLatin1Char(' '));
+        QProcess::execute(QStringLiteral("setxkbmap"), arguments);
+        QTest::qWait(300);
+    }
+    ~KeyboardLayout()
+    {
+        QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+        QTest::qWait(300);
+    }
+};
+
+bool haveSetxkbmap()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty();
+}
+
+} // namespace
+
+void TestEditorDesktop::undoWithTheRussianLayoutAlone()
+{
+    if (!haveSetxkbmap())
+        QSKIP("setxkbmap is not installed");
+    Desk desk;
+    const KeyboardLayout russian(QStringLiteral("ru"));
+    clickAt(desk.window, cellCentre(6, 6));
+    QTRY_COMPARE(desk.window.board().Cells.at(6, 6), CellWall);
+    QVERIFY(xFocusOn(desk.window));
+    key(QStringLiteral("ctrl+Cyrillic_ya"));
+    QTRY_COMPARE(desk.window.board().Cells.at(6, 6), CellPath);
+    key(QStringLiteral("ctrl+Cyrillic_en"));
+    QTRY_COMPARE(desk.window.board().Cells.at(6, 6), CellWall);
+
+    // In the title box its own undo takes the typing back.
+    auto *title = desk.child<QLineEdit>("txtVal");
+    clickOn(title);
+    QTRY_COMPARE(QApplication::focusWidget(), title);
+    const QString before = title->text();
+    key(QStringLiteral("End"));
+    key(QStringLiteral("Cyrillic_a"));
+    QTRY_COMPARE(title->text(), before + QStringLiteral("а"));
+    key(QStringLiteral("ctrl+Cyrillic_ya"));
+    QTRY_COMPARE(title->text(), before);
+}
+
+void TestEditorDesktop::levelKeysByWhatTheyPrint_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("next");     // xdotool's name of the symbol pressed
+    QTest::addColumn<QString>("previous");
+
+    QTest::newRow("French: the key printed \".\" is Shift+;") << "fr" << "period" << "comma";
+    QTest::newRow("Russian: Ю and Б") << "ru" << "Cyrillic_yu" << "Cyrillic_be";
+    QTest::newRow("Dvorak") << "us -variant dvorak" << "period" << "comma";
+    QTest::newRow("German: the key left of Z") << "de" << "greater" << "less";
+}
+
+void TestEditorDesktop::levelKeysByWhatTheyPrint()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, next);
+    QFETCH(QString, previous);
+    if (!haveSetxkbmap())
+        QSKIP("setxkbmap is not installed");
+
+    GameStand stand;
+    for (int n = 1; n <= 3; ++n)
+        stand.writeLevel(n, brumlo::Layout{}, QStringLiteral("Уровень %1").arg(n));
+    GameWindow &window = stand.start();
+    window.show();
+    waitUntilPlaced(window);
+    QVERIFY(xFocusOn(window));
+    clickOn(stand.child("Picture1"));
+    QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
+
+    const KeyboardLayout keyboard(layout);
+    key(next);
+    QTRY_COMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
+    key(previous);
+    QTRY_COMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
+    key(previous);
+    QTRY_COMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
 }
 
 namespace {

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void keptFileNeverWrittenThroughALink_data();
     void keptFileNeverWrittenThroughALink();
     void anotherUsersLinkInAStickyFolder();
+    void boardsSetAside();
 };
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
@@ -480,6 +481,51 @@ void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
     const std::optional<KeptBoard> kept = keptBoardFromBytes(keptFile.readAll());
     QVERIFY(kept);
     QCOMPARE(kept->texts.title, QStringLiteral("Второй"));
+}
+
+// A board set aside by «Сброс» or «Загрузить» stays in its own file; drawn again (undone back to), it is
+// kept in that file once more, and the one it replaced goes aside instead; a save removes the boards it
+// holds. Only the last few set aside stay, the oldest going first.
+void TestEditorKeeping::boardsSetAside()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir folder(dir.path());
+    KeptBoardFile own(folder);
+    const KeptBoard first = someBoard(QStringLiteral("Первый"));
+    const KeptBoard second = someBoard(QStringLiteral("Второй"));
+    QVERIFY(!own.setAside()); // nothing kept yet
+    QVERIFY(!own.write(first).isError());
+    const QString firstPath = own.path();
+    QVERIFY(own.setAside());
+    QVERIFY(own.path().isEmpty());
+    QVERIFY(!own.write(second).isError());
+    const QString secondPath = own.path();
+    QVERIFY(secondPath != firstPath);
+    QCOMPARE(findKeptBoards(folder).size(), 2);
+
+    // Undone back to the first: its own file again, nothing written anew; the second waits aside.
+    QVERIFY(!own.write(first).isError());
+    QCOMPARE(own.path(), firstPath);
+    QCOMPARE(own.asidePaths(), QStringList{secondPath});
+    QCOMPARE(findKeptBoards(folder).size(), 2);
+    QCOMPARE(readKeptBoard(secondPath).board.texts.title, QStringLiteral("Второй"));
+
+    // The second is saved: its file goes.
+    own.discardAside(second.cells, second.texts);
+    QVERIFY(own.asidePaths().isEmpty());
+    QCOMPARE(findKeptBoards(folder), QStringList{firstPath});
+
+    // Many resets: the last few boards set aside stay, with the one kept now.
+    for (int i = 0; i < int(KeptBoardFile::MostAside) + 3; ++i) {
+        QVERIFY(own.setAside());
+        QVERIFY(!own.write(someBoard(QStringLiteral("Сброс %1").arg(i))).isError());
+    }
+    QCOMPARE(own.asidePaths().size(), int(KeptBoardFile::MostAside));
+    QCOMPARE(findKeptBoards(folder).size(), int(KeptBoardFile::MostAside) + 1);
+    QVERIFY(!QFileInfo::exists(firstPath));
+    QCOMPARE(readKeptBoard(own.asidePaths().constLast()).board.texts.title,
+             QStringLiteral("Сброс %1").arg(KeptBoardFile::MostAside + 1));
 }
 
 QTEST_GUILESS_MAIN(TestEditorKeeping)
