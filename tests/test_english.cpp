@@ -5,6 +5,7 @@
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "language.h"
+#include "recordswindow.h"
 #include "runclock.h"
 #include "test_game_support.h"
 #include "trialcheck.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QStyle>
 #include <QTranslator>
 
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void gameWindowAndItsBoxes();
     void lastLevelAndNameFile();
     void aboutBox();
+    void recordsTable();
     void editorWindowAndItsBoxes();
     void textsOfFailures();
     void textsFit_data();
@@ -227,6 +230,28 @@ void TestEnglish::aboutBox()
     AboutBox::showAbout(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("About Brumlo 1.0.166"));
     verifyEnglish(widgetTexts(box));
+}
+
+void TestEnglish::recordsTable()
+{
+    useEnglish();
+    GameStand stand;
+    stand.writeFile(QStringLiteral("Level1"), levelBytes(Title, "5,0,1,\"" + toCp1251(Holder) + "\"\r\n"));
+    stand.writeFile(QStringLiteral("Level2"), QByteArrayLiteral("1\r\n2\r\n"));
+    GameWindow &window = stand.start(Player);
+    window.showRecords();
+    auto *records = window.findChild<RecordsWindow *>();
+    QVERIFY(records);
+    QCOMPARE(records->windowTitle(), QStringLiteral("Records"));
+    verifyEnglish(widgetTexts(records));
+    const QAbstractItemModel *model = records->table()->model();
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{"No.", "Title", "Record", "Holder"}));
+    QCOMPARE(model->index(1, RecordsWindow::TitleColumn).data().toString(),
+             QStringLiteral("damaged: 2 of the 361 grid values read"));
+    records->reject();
 }
 
 void TestEnglish::editorWindowAndItsBoxes()
