@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
     const int exitCode = brumlo::handleCommandLine(argc, argv, {
-        QStringLiteral("brumlo-level-editor"), QStringLiteral("1.0.55"),
+        QStringLiteral("brumlo-level-editor"), QStringLiteral(BRUMLO_EDITOR_VERSION),
         QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "The level editor of the maze game Brumlo.")),
     });
     if (exitCode >= 0)

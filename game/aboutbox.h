@@ -10,7 +10,8 @@ class QPushButton;
 
 namespace brumlo {
 
-// The game's version, as the about box and --version show it.
+// The game's version record, as its about box shows it: major, minor and revision of its own, which a
+// release does not change (--version shows the release's number).
 QString gameVersion();
 
 class AboutBox : public QDialog

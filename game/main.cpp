@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
     const int exitCode = brumlo::handleCommandLine(argc, argv, {
-        QStringLiteral("brumlo"), brumlo::gameVersion(),
+        QStringLiteral("brumlo"), QStringLiteral(BRUMLO_VERSION),
         QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "A maze game against the clock, on the level files of the working folder.")),
     });
     if (exitCode >= 0)

@@ -355,8 +355,9 @@ void takeOverMode(int fd, const struct stat *old)
 {
     if (old) {
         if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            && ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            ::fchown(fd, uid_t(-1), old->st_gid);
+            && ::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, uid_t(-1), old->st_gid) != 0) {
+            // Neither may be given: the file is this user's, in this user's group, as a new file would be.
+        }
         // After the owner: changing it may drop the set-id bits.
         ::fchmod(fd, old->st_mode & 07777);
         return;

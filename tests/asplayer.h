@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,9 @@ namespace brumlo {
 
 // Runs its scope as the unprivileged user "nobody" when the tests run as root, so that permission bits
 // hold as they do for a player (root may write every file): the folder, with all in it, is given to that
-// user first and taken back after. Nothing changes for a test run by a plain user.
+// user first and taken back after. Nothing changes for a test run by a plain user. Root cannot always
+// become that user (in a user namespace that maps root alone, uid 65534 does not exist): a test then
+// skips, with whyNot() as its reason.
 class AsPlayer
 {
 public:
@@ -25,7 +29,17 @@ public:
     {
         if (::geteuid() != 0)
             return;
-        m_switched = handOver(Nobody) && ::setegid(Nobody) == 0 && ::seteuid(Nobody) == 0;
+        if (!handOver(Nobody)) {
+            m_why = failure("root cannot give the test's files to uid 65534");
+            handOver(0);
+        } else if (::setegid(Nobody) != 0 || ::seteuid(Nobody) != 0) {
+            m_why = failure("root cannot become uid 65534");
+            if (::setegid(0) != 0)
+                m_why += "; root's group is not back";
+            handOver(0);
+        } else {
+            m_switched = true;
+        }
     }
     ~AsPlayer() { back(); }
     AsPlayer(const AsPlayer &) = delete;
@@ -33,6 +47,8 @@ public:
 
     // False when root could not become the player.
     bool ok() const { return m_switched || ::geteuid() != 0; }
+    // Why not, for the test's skip message.
+    const char *whyNot() const { return m_why.constData(); }
     void back()
     {
         if (!m_switched)
@@ -40,6 +56,25 @@ public:
         m_switched = false;
         if (::seteuid(0) == 0 && ::setegid(0) == 0)
             handOver(0);
+    }
+
+    // Empty when the tests run as a plain user, or as root that can take on uid and gid 65534 and drop them
+    // again; otherwise why not. For tests that switch by hand.
+    static QByteArray unavailable()
+    {
+        if (::geteuid() != 0)
+            return {};
+        if (::setegid(Nobody) != 0)
+            return failure("root cannot take on gid 65534");
+        if (::seteuid(Nobody) != 0) {
+            QByteArray why = failure("root cannot become uid 65534");
+            if (::setegid(0) != 0)
+                why += "; root's group is not back";
+            return why;
+        }
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            return failure("root cannot come back from uid 65534");
+        return {};
     }
 
 private:
@@ -52,8 +87,14 @@ private:
         return ::nftw(m_folder.constData(), give, 16, FTW_PHYS) == 0;
     }
 
+    static QByteArray failure(const char *what)
+    {
+        return QByteArray(what) + ": " + std::strerror(errno) + " (a user namespace that maps root alone?)";
+    }
+
     static inline uid_t s_owner = 0;
     QByteArray m_folder;
+    QByteArray m_why;
     bool m_switched = false;
 };
 

@@ -18,7 +18,7 @@ private Q_SLOTS:
 
 namespace {
 
-const ProgramIdentity game{QStringLiteral("brumlo"), QStringLiteral("1.0.166"),
+const ProgramIdentity game{QStringLiteral("brumlo"), QStringLiteral(BRUMLO_VERSION),
                            QStringLiteral("A maze game.")};
 
 // The help as a person reads it: the usage line with the typed name, the description, both options.
@@ -40,7 +40,7 @@ void TestCommandLine::outcomes_data()
     QTest::addColumn<QString>("standardOutput");
     QTest::addColumn<QString>("errorLine"); // the first line on standard error; the usage follows it
 
-    const QString version = QStringLiteral("brumlo 1.0.166\n");
+    const QString version = QStringLiteral("brumlo " BRUMLO_VERSION "\n");
     const QString path = QStringLiteral("/usr/libexec/brumlo/brumlo");
 
     QTest::newRow("no arguments") << QStringList{path} << true << 0 << QString() << QString();
@@ -91,7 +91,7 @@ void TestCommandLine::outcomes()
 // Each program's help names it as a person types it, whatever path it was started by.
 void TestCommandLine::helpTexts()
 {
-    const ProgramIdentity editor{QStringLiteral("brumlo-level-editor"), QStringLiteral("1.0.55"),
+    const ProgramIdentity editor{QStringLiteral("brumlo-level-editor"), QStringLiteral(BRUMLO_EDITOR_VERSION),
                                  QStringLiteral("Draws levels.")};
     const CommandLineOutcome help = parseCommandLine({QStringLiteral("./editor/brumlo-level-editor"),
                                                       QStringLiteral("--help")}, editor);
@@ -99,7 +99,7 @@ void TestCommandLine::helpTexts()
                                                           "Draws levels.\n")));
     const CommandLineOutcome version = parseCommandLine({QStringLiteral("x"), QStringLiteral("--version")},
                                                         editor);
-    QCOMPARE(version.standardOutput, QStringLiteral("brumlo-level-editor 1.0.55\n"));
+    QCOMPARE(version.standardOutput, QStringLiteral("brumlo-level-editor " BRUMLO_EDITOR_VERSION "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

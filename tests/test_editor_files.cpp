@@ -297,7 +297,8 @@ void TestEditorFiles::failedSaveKeepsTheOldFile()
     const QByteArray old = fixture("long-title.level");
     QVERIFY(writeBytes(path, old));
     AsPlayer player(editor.dir.path());
-    QVERIFY(player.ok());
+    if (!player.ok())
+        QSKIP(player.whyNot());
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     if (lockFolder)
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
@@ -635,7 +636,8 @@ void TestEditorFiles::saveOverTheOpenFile()
     QVERIFY(writeBytes(editor.path(QStringLiteral("Level2")), fixture("long-title.level")));
     QVERIFY(QDir(editor.dir.path()).mkdir(QStringLiteral("sub")));
     AsPlayer player(editor.dir.path());
-    QVERIFY(player.ok());
+    if (!player.ok())
+        QSKIP(player.whyNot());
     for (const QString &step : before.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
         const QString name = step.section(QLatin1Char(' '), 1);
         if (step.startsWith(QLatin1String("load "))) {

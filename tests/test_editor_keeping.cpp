@@ -2,6 +2,7 @@
 // What the editor keeps so that no work is lost, without its window: the undo steps hold only what they
 // changed and bring it back exactly; the kept board reads back whole or not at all; each editor keeps its
 // own under its lock, and a board whose editor is gone can be claimed.
+#include "asplayer.h"
 #include "keptboard.h"
 #include "testfiles.h"
 #include "undosteps.h"
@@ -251,7 +252,8 @@ void TestEditorKeeping::keptBoardsAreFoundNewestFirst()
         QVERIFY(writeAll(dir.filePath(QLatin1String(other)), keptBoardBytes(someBoard(QLatin1String(other)))));
     QVERIFY(QFile::link(dir.filePath(names[0]), dir.filePath(QStringLiteral(".brumlo-kept.00000000000000ab"))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".brumlo-kept.00000000000000ac")));
-    if (::geteuid() == 0) {
+    // Another user's file, where there is another user to give it to.
+    if (::geteuid() == 0 && AsPlayer::unavailable().isEmpty()) {
         const QString others = dir.filePath(QStringLiteral(".brumlo-kept.00000000000000ad"));
         QVERIFY(writeAll(others, keptBoardBytes(someBoard(QStringLiteral("another user's")))));
         QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
@@ -386,6 +388,8 @@ void TestEditorKeeping::keptFileNeverWrittenThroughALink()
     const bool othersLink = linkOwner != QLatin1String("me");
     if (othersLink && ::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
+    if (const QByteArray why = othersLink ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -432,6 +436,8 @@ void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
 {
     if (::geteuid() != 0)
         QSKIP("an author and another user need the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("private")));

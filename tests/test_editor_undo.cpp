@@ -4,6 +4,7 @@
 // each sequence the board, the texts and the bytes a save writes are those expected. The kept board: an
 // exit keeps it and the next start offers it; two editors in one folder; a damaged kept file; a folder
 // that takes no file.
+#include "asplayer.h"
 #include "editorwindow.h"
 #include "keptboard.h"
 #include "latinshortcuts.h"
@@ -781,7 +782,9 @@ void TestEditorUndo::foreignKeptFilesAreLeftAlone()
     QVERIFY(writeAll(target, whole));
     QVERIFY(QFile::link(target, folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))));
     const QString others = folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a2"));
-    if (::geteuid() == 0) {
+    // Another user's file, where there is another user to give it to.
+    const bool otherUser = ::geteuid() == 0 && AsPlayer::unavailable().isEmpty();
+    if (otherUser) {
         QVERIFY(writeAll(others, "another user's\n"));
         QCOMPARE(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
     }
@@ -793,7 +796,7 @@ void TestEditorUndo::foreignKeptFilesAreLeftAlone()
         QCOMPARE(readAll(folder.filePath(file.key())), file.value());
     QCOMPARE(readAll(target), whole);
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))).isSymLink());
-    if (::geteuid() == 0)
+    if (otherUser)
         QCOMPARE(readAll(others), QByteArray("another user's\n"));
 }
 

@@ -5,16 +5,19 @@
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "language.h"
+#include "recordswindow.h"
 #include "runclock.h"
 #include "test_game_support.h"
 #include "trialcheck.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QStyle>
 #include <QTranslator>
 
@@ -143,6 +146,7 @@ private Q_SLOTS:
     void gameWindowAndItsBoxes();
     void lastLevelAndNameFile();
     void aboutBox();
+    void recordsTable();
     void editorWindowAndItsBoxes();
     void textsOfFailures();
     void textsFit_data();
@@ -226,6 +230,28 @@ void TestEnglish::aboutBox()
     AboutBox::showAbout(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("About Brumlo 1.0.166"));
     verifyEnglish(widgetTexts(box));
+}
+
+void TestEnglish::recordsTable()
+{
+    useEnglish();
+    GameStand stand;
+    stand.writeFile(QStringLiteral("Level1"), levelBytes(Title, "5,0,1,\"" + toCp1251(Holder) + "\"\r\n"));
+    stand.writeFile(QStringLiteral("Level2"), QByteArrayLiteral("1\r\n2\r\n"));
+    GameWindow &window = stand.start(Player);
+    window.showRecords();
+    auto *records = window.findChild<RecordsWindow *>();
+    QVERIFY(records);
+    QCOMPARE(records->windowTitle(), QStringLiteral("Records"));
+    verifyEnglish(widgetTexts(records));
+    const QAbstractItemModel *model = records->table()->model();
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{"No.", "Title", "Record", "Holder"}));
+    QCOMPARE(model->index(1, RecordsWindow::TitleColumn).data().toString(),
+             QStringLiteral("damaged: 2 of the 361 grid values read"));
+    records->reject();
 }
 
 void TestEnglish::editorWindowAndItsBoxes()
@@ -343,6 +369,12 @@ void TestEnglish::textsFit()
     QFETCH(int, desktopPoints);
     if (english)
         useEnglish();
+    // The controls were sized for DejaVu Sans, the system's default face, in which the windows are drawn;
+    // without it fontconfig draws them in whatever face is installed, whose widths tell nothing.
+    const QString face = QFontInfo(QFont(QStringLiteral("Sans Serif"))).family();
+    if (face != QLatin1String("DejaVu Sans"))
+        QSKIP(qPrintable(QStringLiteral("the windows are drawn in %1 here, not in DejaVu Sans (fonts-dejavu-core)")
+                             .arg(face)));
     const auto pictures = [] {
         QList<QImage> shown;
         GameStand stand;

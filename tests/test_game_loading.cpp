@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Level loading: the record display, the holder label, damaged files and the fall-back past the last level.
+#include "asplayer.h"
 #include "test_game_support.h"
 #include "twips.h"
 
@@ -157,6 +158,8 @@ void TestGameLoading::levelThroughAnotherUsersLink()
 {
     if (::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
     GameStand stand;
     stand.writeLevel(1, Layout{}, QStringLiteral("Первый"), "4,12,1,\"Ann\"");
     QTemporaryDir elsewhere;

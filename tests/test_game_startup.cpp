@@ -23,6 +23,8 @@ QString describe(const PromptCall &call)
         return QStringLiteral("beep");
     case PromptCall::FileDialog:
         return QStringLiteral("file dialog");
+    case PromptCall::Question:
+        return QStringLiteral("question [%1] %2").arg(call.title, call.text);
     }
     return {};
 }
@@ -302,7 +304,8 @@ void TestGameStartup::unwritableNameFileStillCloses()
     stand.writeLevel(1, Layout{});
     stand.writeFile(QStringLiteral("LastPlayerName.txt"), nameLine("Старый"));
     AsPlayer player(stand.dir.path());
-    QVERIFY(player.ok());
+    if (!player.ok())
+        QSKIP(player.whyNot());
     QFile::setPermissions(stand.path("LastPlayerName.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     GameWindow &window = stand.start(QStringLiteral("Новый"));
     window.show();
@@ -323,6 +326,8 @@ void TestGameStartup::nameFileThroughAnotherUsersLink()
 {
     if (::geteuid() != 0)
         QSKIP("another user's link needs the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
     GameStand stand;
     stand.writeLevel(1, Layout{});
     QTemporaryDir elsewhere;

@@ -215,6 +215,9 @@ public:
                 line(QStringLiteral("%1 dialog proposes \"%2\" filter \"%3\"")
                          .arg(QLatin1String(call.style == 1 ? "save" : "open"), call.text, call.defaultText));
                 break;
+            case PromptCall::Question:
+                line(QStringLiteral("question \"%1\" title \"%2\"").arg(call.text, call.title));
+                break;
             }
             if (!call.seen.isEmpty())
                 line(QStringLiteral("  behind it: ") + call.seen);

@@ -9,11 +9,12 @@
 # installed programs and pack, also through a symbolic link. The level checker goes beside the
 # launchers, also without a runpath, with its page in share/man/man6, and finds the installed pack sound.
 # The Russian man pages go to share/man/ru.
-# Usage: test_install.sh <build folder> <pack folder>
+# Usage: test_install.sh <build folder> <pack folder> <version>
 set -eu
 
 build=$1
 pack=$2
+version=$3
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT INT TERM
@@ -48,17 +49,18 @@ checker=$prefix/$bindir/brumlo-levels
 if readelf -d "$checker" | grep -Eq 'RPATH|RUNPATH'; then
     fail "$bindir/brumlo-levels has a runpath"
 fi
-[ "$("$checker" --version)" = "brumlo-levels 1.0.166" ] || fail "brumlo-levels --version: $("$checker" --version)"
+[ "$("$checker" --version)" = "brumlo-levels $version" ] || fail "brumlo-levels --version: $("$checker" --version)"
 "$checker" check "$prefix/share/games/brumlo/levels" >"$work/check.log" 2>&1 || {
     cat "$work/check.log" >&2
     fail "the installed pack does not check sound"
 }
-cmp -s "$prefix/share/man/man6/brumlo-levels.6" "$pack/../dist/man/brumlo-levels.6" ||
+# The man pages as the build gives them, with its version in their headers.
+cmp -s "$prefix/share/man/man6/brumlo-levels.6" "$build/dist/man/brumlo-levels.6" ||
     fail "share/man/man6/brumlo-levels.6 missing or not the page in dist/man"
 # The Russian man pages, each under share/man/ru in its section.
 for page in "$pack"/../dist/man/ru/*.[1-9]; do
     section=${page##*.}
-    cmp -s "$prefix/share/man/ru/man$section/$(basename "$page")" "$page" ||
+    cmp -s "$prefix/share/man/ru/man$section/$(basename "$page")" "$build/dist/man/ru/$(basename "$page")" ||
         fail "share/man/ru/man$section/$(basename "$page") missing or not the page in dist/man/ru"
 done
 for old in brumlo-play brumlo-level-editor-play; do
@@ -86,6 +88,8 @@ for name in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
         [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' \n' ' ')" = " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) " ] ||
             fail "icon $name ${size}x$size has another size"
     done
+    cmp -s "$prefix/share/icons/hicolor/scalable/apps/$name.svg" "$pack/../dist/$name.svg" ||
+        fail "the scalable icon $name is not installed"
 done
 
 [ -f "$prefix/share/metainfo/org.brumlo.Brumlo.metainfo.xml" ] || fail "AppStream metadata missing"

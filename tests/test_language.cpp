@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <locale.h>
+
 using namespace brumlo;
 
 class TestLanguage : public QObject
@@ -185,6 +187,17 @@ void TestLanguage::commandsUnderLocales()
     QFETCH(QString, gameUsage);
     QFETCH(QString, checkSummary);
     QFETCH(QByteArray, charset);
+    // A locale named without its character set has that of its installed definition; a build machine
+    // may have none (Debian's build daemons install no locales).
+    for (const QString &setting : locale) {
+        const QByteArray name = setting.section(QLatin1Char('='), 1).toLocal8Bit();
+        if (setting.startsWith(QLatin1String("LANGUAGE=")) || name.contains('.') || name == "C" || name == "POSIX")
+            continue;
+        locale_t installed = ::newlocale(LC_CTYPE_MASK, name.constData(), locale_t(0));
+        if (!installed)
+            QSKIP(qPrintable(QStringLiteral("the locale %1 is not installed here").arg(QLatin1String(name))));
+        ::freelocale(installed);
+    }
 
     const QStringList help = run(QStringLiteral(BRUMLO_GAME_PROGRAM), {QStringLiteral("--help")}, locale, {}, charset);
     QVERIFY(!help.isEmpty());

@@ -179,19 +179,26 @@ while [ $# -gt 0 ]; do
     chmod 755 "$work/relaunch" "$work"
     mkdir "$work/player"
     player=
+    unreadable=yes
     if [ "$(id -u)" -eq 0 ]; then
-        chown 65534:65534 "$work/player"
         player="setpriv --reuid=65534 --regid=65534 --clear-groups"
+        # In a user namespace that maps root alone there is no uid 65534 to become.
+        if ! chown 65534:65534 "$work/player" 2>/dev/null || ! $player true 2>/dev/null; then
+            echo "skip: an unreadable pack level: root cannot become uid 65534 here"
+            unreadable=no
+        fi
     fi
-    $player env XDG_DATA_HOME="$work/player/data" STANDIN_LOG="$work/player/log" "$work/relaunch" 2>"$work/err" \
-        || fail "an unreadable pack level stopped the launcher"
-    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot read Level2 in $rpack" "$work/err" || {
-        cat "$work/err" >&2
-        fail "an unreadable pack level is not told in one worded line"
-    }
-    [ ! -e "$work/player/data/brumlo/Level2" ] && cmp -s "$pack/Level1" "$work/player/data/brumlo/Level1" \
-        || fail "the readable pack levels were not copied, or the unreadable one was"
-    [ ! -e "$work/player/log.failure" ] || fail "a start that prepared the folder reported a failure"
+    if [ $unreadable = yes ]; then
+        $player env XDG_DATA_HOME="$work/player/data" STANDIN_LOG="$work/player/log" "$work/relaunch" 2>"$work/err" \
+            || fail "an unreadable pack level stopped the launcher"
+        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot read Level2 in $rpack" "$work/err" || {
+            cat "$work/err" >&2
+            fail "an unreadable pack level is not told in one worded line"
+        }
+        [ ! -e "$work/player/data/brumlo/Level2" ] && cmp -s "$pack/Level1" "$work/player/data/brumlo/Level1" \
+            || fail "the readable pack levels were not copied, or the unreadable one was"
+        [ ! -e "$work/player/log.failure" ] || fail "a start that prepared the folder reported a failure"
+    fi
 
     # A missing program is reported, not run.
     if env XDG_DATA_HOME="$data" BRUMLO_LAUNCH_PROGRAM="$work/missing" "$launcher" 2>"$work/err"; then

@@ -4,11 +4,13 @@
 #include "cp1251.h"
 #include "levelcheck.h"
 #include "levelfile.h"
+#include "asplayer.h"
 #include "painter.h"
 #include "playcore.h"
 #include "recordrun.h"
 #include "runclock.h"
 #include "testfiles.h"
+#include "toolkitnotice.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -140,7 +142,7 @@ Run runProgram(const QStringList &arguments, const QString &workingDir = {},
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            withoutToolkitLocaleNotice(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 QImage painted(const Grid &cells)
@@ -180,6 +182,7 @@ private Q_SLOTS:
     void programExitsAndPrints();
     void programChecksTheWorkingFolderAndWritesNothing();
     void programRendersAPicture();
+    void programInAnUnreadableWorkingFolder_data();
     void programInAnUnreadableWorkingFolder();
 
     void keptRuns_data();
@@ -365,7 +368,7 @@ void TestLevelCheck::programExitsAndPrints_data()
     QTest::addColumn<QString>("out"); // the beginning of standard output
     QTest::addColumn<QString>("err"); // the beginning of standard error
 
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels 1.0.166\n" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "brumlo-levels " BRUMLO_VERSION "\n" << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: brumlo-levels [options] command [arguments]\n"
                           << "";
     // Qt's own --help-all is not offered, as it would only repeat --help.
@@ -451,25 +454,42 @@ void TestLevelCheck::programRendersAPicture()
 }
 
 // "check ." in a working folder the user may not read says so, as it does with the folder's full path: the
-// folder is there.
+// folder is there. One the user may enter but not list is how a plain user meets it; one that cannot even be
+// entered only root can put a program into (it enters, then becomes a plain user).
+void TestLevelCheck::programInAnUnreadableWorkingFolder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("entered, not listed") << 0111;
+    QTest::newRow("not even entered") << 0;
+}
+
 void TestLevelCheck::programInAnUnreadableWorkingFolder()
 {
+    QFETCH(int, mode);
+    const bool root = ::geteuid() == 0;
+    if (mode == 0 && !root)
+        QSKIP("only root can start a program in a folder that cannot be entered");
+    // Root reads every folder: the program runs as a plain user then.
+    if (const QByteArray why = root ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString folder = temp.filePath(QStringLiteral("closed"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
-    const bool root = ::geteuid() == 0;
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
-    // Root reads every folder: the program runs as a plain user then.
-    if (root)
-        process.setChildProcessModifier([] { (void)::setgid(65534), (void)::setuid(65534); });
+    if (root) {
+        process.setChildProcessModifier([] {
+            if (::setgid(AsPlayer::Nobody) != 0 || ::setuid(AsPlayer::Nobody) != 0)
+                ::_exit(126);
+        });
+    }
     process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {QStringLiteral("check"), QStringLiteral(".")});
     QVERIFY(process.waitForFinished(60000));
     ::chmod(QFile::encodeName(folder).constData(), 0755);

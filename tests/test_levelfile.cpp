@@ -525,6 +525,8 @@ void TestLevelFile::openForReadingRefuses()
     else if (kind == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     const bool asPlayer = kind == QLatin1String("unreadable") && ::geteuid() == 0;
+    if (const QByteArray why = asPlayer ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
     if (kind == QLatin1String("unreadable")) {
         QVERIFY(writeRaw(path, "1\r\n"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), asPlayer ? 0600 : 0), 0);
@@ -589,7 +591,8 @@ void TestLevelFile::refusedWriteKeepsOldFile()
     if (fileExists)
         QVERIFY(writeRaw(path, old));
     AsPlayer player(temp.path());
-    QVERIFY(player.ok());
+    if (!player.ok())
+        QSKIP(player.whyNot());
     if (fileExists)
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
@@ -819,6 +822,8 @@ void TestLevelFile::permissionOfAPlainWrite()
     QFETCH(int, way);
     if (::geteuid() != 0)
         QSKIP("files of two owners need the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
@@ -1031,6 +1036,8 @@ void TestLevelFile::linksOfOtherUsers()
 
     if (linkOwner != QLatin1String("me") && ::geteuid() != 0)
         QSKIP("links of other users need the tests to run as root");
+    if (const QByteArray why = linkOwner != QLatin1String("me") ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     QDir root(temp.path());
@@ -1113,6 +1120,8 @@ void TestLevelFile::replacedFileKeepsItsGroup()
 {
     if (::geteuid() != 0)
         QSKIP("a file of another group needs the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("Level1"));

@@ -48,14 +48,24 @@ if ! command -v appstreamcli >/dev/null 2>&1; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT INT TERM
-appstreamcli validate --no-net --pedantic "$metainfo" >"$log" 2>&1 || {
-    cat "$log" >&2
-    fail "appstreamcli rejects the metadata"
-}
-# Every issue fails the test except one piece of pedantic advice: the reverse-DNS ID keeps the capital
-# of the desktop entry's name, as the ID is shared with it.
-if grep -E '^[EWIP]: ' "$log" | grep -v "^P: $id:[0-9]*: cid-contains-uppercase-letter $id\$" | grep -q .; then
+status=0
+appstreamcli validate --no-net --pedantic "$metainfo" >"$log" 2>&1 || status=$?
+# Every issue fails the test except these, each for its reason:
+# - pedantic advice: the reverse-DNS ID keeps the capital of the desktop entry's name, as the ID is shared
+#   with it;
+# - a validator of AppStream 1.0 or later warns that no homepage is given: Brumlo has no web site yet, and
+#   none is made up (this warning alone makes that validator fail);
+# - one older than 1.0 does not know <developer>, which has replaced <developer_name>.
+others=$(grep -E '^[EWIP]: ' "$log" | grep -v -e "^P: $id:[0-9]*: cid-contains-uppercase-letter $id\$" \
+    -e "^W: $id:~: url-homepage-missing\$" -e "^I: $id:[0-9]*: unknown-tag developer\$" || true)
+if [ -n "$others" ]; then
     cat "$log" >&2
     fail "appstreamcli reports issues"
 fi
+if [ $status -ne 0 ] && ! grep -q "^W: $id:~: url-homepage-missing\$" "$log"; then
+    cat "$log" >&2
+    fail "appstreamcli rejects the metadata"
+fi
+grep -q '<developer id="[^"]*">' "$metainfo" && grep -q '<name>Brumlo developers</name>' "$metainfo" ||
+    fail "the metadata names no developer"
 echo "metainfo: valid"

@@ -4,6 +4,7 @@
 #include "levelcheck.h"
 #include "levelrecords.h"
 #include "recordfolders.h"
+#include "toolkitnotice.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -59,7 +60,8 @@ Run runRecords(const QStringList &arguments, const QString &locale = QStringLite
     process.start(Program, QStringList{QStringLiteral("records")} + arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), process.readAllStandardOutput(),
+            withoutToolkitLocaleNotice(QString::fromUtf8(process.readAllStandardError()))};
 }
 
 } // namespace

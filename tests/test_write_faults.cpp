@@ -234,7 +234,8 @@ void TestWriteFaults::failedWriteKeepsTheFile()
     std::optional<AsPlayer> player;
     if (fault == Fault::ReadOnlyFile || fault == Fault::ReadOnlyFolder) {
         player.emplace(root.path());
-        QVERIFY(player->ok());
+        if (!player->ok())
+            QSKIP(player->whyNot());
     }
     const QStringList before = entries(place);
 

@@ -213,7 +213,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brumlo-levels"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.166"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRUMLO_VERSION));
     installLanguage(commandTexts(), commandLanguage());
     TerminalDevice outDevice(stdout);
     TerminalDevice errDevice(stderr);
