@@ -59,13 +59,20 @@ void TestEditorCrash::killedEditorOffersWhatItDrew()
     QRandomGenerator random(20261225);
     int lastOffered = -1;
     int restored = 0;
+    // The kills fall within the first 30 ms of drawing. Until some run has kept a board, each run that finds
+    // none is given twice as long: a loaded machine may not bring a run to its first keeping that soon.
+    int windowUs = 30000;
     for (int kill = 1; kill <= Kills; ++kill) {
         QProcess editor;
         editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("draw"), dir.path()});
         const QByteArray offer = lineFrom(editor);
         QVERIFY2(offer.startsWith("offered "), qPrintable(QStringLiteral("run %1: %2").arg(kill).arg(QString::fromUtf8(offer))));
         QCOMPARE(lineFrom(editor), QByteArray("ready"));
-        QThread::usleep(random.bounded(30000));
+        if (kill > 1 && offer == "offered none")
+            windowUs = std::min(windowUs * 2, 2000000);
+        QThread::usleep(random.bounded(windowUs));
+        if (offer != "offered none")
+            windowUs = 30000;
         ::kill(pid_t(editor.processId()), SIGKILL);
         QVERIFY(editor.waitForFinished(10000));
         QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
