@@ -241,7 +241,15 @@ void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs()
     QTRY_COMPARE(QApplication::focusWidget(), stand.child(qPrintable(focus)));
     stand.key(Qt::Key_Right); // an attempt in progress
     stand.child(qPrintable(focus))->setFocus();
-    const QString before = stand.seen();
+    // The clock runs on while the table is open, and a loaded machine may let a tick of it pass: its value
+    // is compared apart from the rest of what the player sees, and it never goes back.
+    const auto clockApart = [&stand] {
+        QString seen = stand.seen();
+        seen.replace(QRegularExpression(QStringLiteral("clock \\d+:\\d+:\\d+")), QStringLiteral("clock -"));
+        const GameWindow &game = *stand.window;
+        return std::pair(seen, game.ClockMinutes * 600 + game.ClockSeconds * 10 + game.ClockTenths);
+    };
+    const auto before = clockApart();
     const QStringList files = entries(stand.dir.path());
 
     stand.pressF2();
@@ -261,7 +269,9 @@ void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs()
     QTest::keyClick(records->table(), Qt::Key_Escape);
     QVERIFY(!records->isVisible());
     // Esc changes nothing: the attempt goes on, and the keys go to the clock box.
-    QCOMPARE(stand.seen(), before);
+    const auto after = clockApart();
+    QCOMPARE(after.first, before.first);
+    QVERIFY2(after.second >= before.second, qPrintable(stand.seen()));
     QCOMPARE(stand.window->LevelIndex, qint16(1));
     QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
     QCOMPARE(entries(stand.dir.path()), files);
