@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -157,6 +158,27 @@ qint64 readyWriter(QProcess &writer)
         }
     }
     return 0;
+}
+
+// A lock file that names no process, as a kill between its making and its filling leaves it: which file it
+// is, told by its inode and its time, so that a lock broken and made again is not taken for the same one.
+struct EmptyLock
+{
+    ino_t inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const EmptyLock &) const = default;
+};
+
+QHash<QString, EmptyLock> emptyLocks(const QString &folder)
+{
+    QHash<QString, EmptyLock> locks;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral(".brumlo-lock.*")}, QDir::Files | QDir::Hidden)) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && info.st_size == 0)
+            locks.insert(name, EmptyLock{info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
+    }
+    return locks;
 }
 
 } // namespace
@@ -343,7 +365,12 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
     int together = 0; // the run of the record the level holds
     int between = 0;  // the record written, its run not yet: the round before's run, ignored
     int damaged = 0;  // a run file cut short within its write in place
+    int metFresh = 0; // writers that met a lock without a process number still fresh, and so set nothing
     int lastRound = 0;
+    // A kill between a lock file's making and its filling leaves a lock without a process number, taken
+    // until it is older than any hold. The writer after that kill meets it fresh; the one after that is a
+    // start a while later, played by ageing the lock, so that the kills go on landing within writes.
+    QHash<QString, EmptyLock> leftEmpty;
     QRandomGenerator random(20270102);
     for (int kill = 1; kill <= kills; ++kill) {
         QProcess writer;
@@ -361,8 +388,25 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
         QVERIFY(level);
         const int round = crashruns::roundOf(level->record);
         const QString where = QStringLiteral("after kill %1, record of round %2").arg(kill).arg(round);
-        // A round that found the lock of a killed writer still fresh sets nothing; none goes back.
+        // None goes back.
         QVERIFY2(round >= lastRound, qPrintable(where));
+        // A writer that found the lock of a killed writer still fresh, and left it as it was, set nothing.
+        const QHash<QString, EmptyLock> empty = emptyLocks(dir.path());
+        bool met = false;
+        for (auto lock = empty.cbegin(); lock != empty.cend(); ++lock) {
+            if (leftEmpty.value(lock.key()) != lock.value())
+                continue;
+            met = true;
+            QFile aged(dir.filePath(lock.key()));
+            QVERIFY(aged.open(QIODevice::ReadWrite));
+            QVERIFY(aged.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        if (met) {
+            QVERIFY2(round == lastRound, qPrintable(where + QStringLiteral(": set through a fresh lock, %1")
+                                                                .arg(lockReport(dir.path()))));
+            ++metFresh;
+        }
+        leftEmpty = emptyLocks(dir.path());
         lastRound = round;
 
         const RunFileRead onDisk = readRunFile(runPath);
@@ -383,8 +427,9 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
         ++(runRound == round ? together : between);
     }
     qInfo("%d kills%s: %d left the run with its record, %d the new record with the run before (ignored), "
-          "%d a half-written run (ignored); rounds up to %d",
-          kills, inPlace ? " of in-place writes" : "", together, between, damaged, lastRound);
+          "%d a half-written run (ignored); %d writers met a lock without a process number still fresh and set "
+          "nothing; rounds up to %d",
+          kills, inPlace ? " of in-place writes" : "", together, between, damaged, metFresh, lastRound);
     QVERIFY(lastRound > 1);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Level*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
              QStringList{QStringLiteral("Level1")});
