@@ -52,7 +52,7 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     setSizeGripEnabled(false);
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({tr("№"), tr("Название"), tr("Рекорд"), tr("Держатель")});
+    m_model->setHorizontalHeaderLabels({tr("№"), tr("Название"), tr("Рекорд"), tr("Рекордсмен")});
     m_model->setSortRole(SortRole);
     QFont own = font();
     own.setBold(true);

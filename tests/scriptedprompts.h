@@ -29,18 +29,18 @@ class ScriptedPrompts : public UserPrompts
 public:
     void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override
     {
-        calls.append({PromptCall::Message, text, title, int(style), {}, look()});
+        calls.append({PromptCall::Message, text, title, int(style), {}, look(), {}});
         if (onMessage)
             onMessage(text);
     }
 
     QString askText(const QString &prompt, const QString &title, const QString &defaultText) override
     {
-        calls.append({PromptCall::Input, prompt, title, 0, defaultText, look()});
+        calls.append({PromptCall::Input, prompt, title, 0, defaultText, look(), {}});
         return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
     }
 
-    void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}, {}}); }
+    void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}, {}, {}}); }
 
     bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override
     {
@@ -50,7 +50,7 @@ public:
 
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override
     {
-        calls.append({PromptCall::FileDialog, proposedName, {}, kind == FileDialogKind::Save ? 1 : 0, filter, {}});
+        calls.append({PromptCall::FileDialog, proposedName, {}, kind == FileDialogKind::Save ? 1 : 0, filter, {}, {}});
         return fileAnswers.isEmpty() ? FileChoice{true, {}} : fileAnswers.takeFirst();
     }
 

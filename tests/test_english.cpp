@@ -248,7 +248,7 @@ void TestEnglish::recordsTable()
     QStringList shown;
     for (int column = 0; column < model->columnCount(); ++column)
         shown << model->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(shown, (QStringList{"No.", "Title", "Record", "Holder"}));
+    QCOMPARE(shown, (QStringList{"No.", "Title", "Record", "Record holder"}));
     QCOMPARE(model->index(1, RecordsWindow::TitleColumn).data().toString(),
              QStringLiteral("damaged: 2 of the 361 grid values read"));
     records->reject();

@@ -224,17 +224,17 @@ void TestLevelCheck::folders_data()
                                         << QStringList{"Level2: error: no finish can be reached from the start (1, 1)"};
     QTest::newRow("a start on the ring") << QStringList{"Level1=start on the ring"} << 1
                                          << QStringList{"Level1: error"}
-                                         << QStringList{"the start (0, 5) is on the outer ring"};
+                                         << QStringList{"the start (0, 5) is on the outer wall"};
     // The top row of the ring is a row like the others.
     QTest::newRow("a start on the top row") << QStringList{"Level1=start on the top row"} << 1
                                             << QStringList{"Level1: error"}
-                                            << QStringList{"the start (5, 0) is on the outer ring"};
+                                            << QStringList{"the start (5, 0) is on the outer wall"};
     QTest::newRow("a finish on the top row") << QStringList{"Level1=finish on the top row"} << 0
                                              << QStringList{"Level1: warning"}
-                                             << QStringList{"a finish at (5, 0) is on the outer ring"};
+                                             << QStringList{"a finish at (5, 0) is on the outer wall"};
     QTest::newRow("a finish on the ring only") << QStringList{"Level1=finish on the ring"} << 1
                                                << QStringList{"Level1: error", "Level1: warning"}
-                                               << QStringList{"a finish at (18, 9) is on the outer ring",
+                                               << QStringList{"a finish at (18, 9) is on the outer wall",
                                                               "no finish can be reached"};
     QTest::newRow("no start") << QStringList{"Level1=no start"} << 1 << QStringList{"Level1: error"}
                               << QStringList{"Level1: error: no start"};

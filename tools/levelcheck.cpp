@@ -94,13 +94,13 @@ void checkBoard(LevelReport &level, const Grid &cells)
         }
         case BoardFindingKind::StartOnRing:
             addFinding(level, severity,
-                       LevelCheck::tr("the start %1 is on the outer ring; the game cannot put the avatar there "
+                       LevelCheck::tr("the start %1 is on the outer wall; the game cannot put the avatar there "
                                       "and stops loading the level with its error box")
                            .arg(cellText(finding.cell)));
             break;
         case BoardFindingKind::UnusedStartOnRing:
             addFinding(level, severity,
-                       LevelCheck::tr("a start at %1 is on the outer ring; the game does not use it")
+                       LevelCheck::tr("a start at %1 is on the outer wall; the game does not use it")
                            .arg(cellText(finding.cell)));
             break;
         case BoardFindingKind::NoFinish:
@@ -108,7 +108,7 @@ void checkBoard(LevelReport &level, const Grid &cells)
             break;
         case BoardFindingKind::FinishOnRing:
             addFinding(level, severity,
-                       LevelCheck::tr("a finish at %1 is on the outer ring, where the avatar never stands")
+                       LevelCheck::tr("a finish at %1 is on the outer wall, where the avatar never stands")
                            .arg(cellText(finding.cell)));
             break;
         case BoardFindingKind::FinishUnreachable:

@@ -150,11 +150,11 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
         <translation>стартов: %1, в %2; игра берёт %3, самый правый, а из самых правых самый нижний</translation>
     </message>
     <message>
-        <source>the start %1 is on the outer ring; the game cannot put the avatar there and stops loading the level with its error box</source>
+        <source>the start %1 is on the outer wall; the game cannot put the avatar there and stops loading the level with its error box</source>
         <translation>старт %1 на внешней стене; игра не может поставить туда Брумло и прерывает загрузку уровня сообщением об ошибке</translation>
     </message>
     <message>
-        <source>a start at %1 is on the outer ring; the game does not use it</source>
+        <source>a start at %1 is on the outer wall; the game does not use it</source>
         <translation>старт в %1 на внешней стене; игра его не использует</translation>
     </message>
     <message>
@@ -162,7 +162,7 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
         <translation>нет финиша; уровень нельзя пройти</translation>
     </message>
     <message>
-        <source>a finish at %1 is on the outer ring, where the avatar never stands</source>
+        <source>a finish at %1 is on the outer wall, where the avatar never stands</source>
         <translation>финиш в %1 на внешней стене, где Брумло никогда не стоит</translation>
     </message>
     <message>

@@ -591,8 +591,8 @@
         <translation>Record</translation>
     </message>
     <message>
-        <source>Держатель</source>
-        <translation>Holder</translation>
+        <source>Рекордсмен</source>
+        <translation>Record holder</translation>
     </message>
     <message>
         <source>Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова</source>
