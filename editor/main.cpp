@@ -2,7 +2,7 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "commandline.h"
 #include "editorwindow.h"
-#include "filelock.h"
+#include "startupcleanup.h"
 #include "termination.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
@@ -37,8 +37,8 @@ int main(int argc, char *argv[])
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;
-    // Temporary files of writes that were cut short; a write still running keeps its own.
-    brumlo::removeStaleTemporaries(QDir::current());
+    // Leftovers of writes that were cut short go once the first window is painted, not before it.
+    brumlo::StartupCleanup cleanup(QDir::current());
     brumlo::EditorWindow window(prompts, QDir::current());
     prompts.setParent(&window);
     window.Form_Load();
@@ -54,6 +54,8 @@ int main(int argc, char *argv[])
     // Boards that a closed, killed or crashed editor kept in this folder are offered back, in a question
     // centred over the window.
     brumlo::waitUntilPlaced(window);
+    // The window is painted by now. The question finds the folder cleared of stale locks and temporaries.
+    cleanup.run();
     window.offerKeptBoards();
     // Ended by a signal while a board was being offered: the board is kept, and nothing is left to run.
     if (!window.isVisible())

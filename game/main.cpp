@@ -2,8 +2,8 @@
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
 #include "aboutbox.h"
 #include "commandline.h"
-#include "filelock.h"
 #include "gamewindow.h"
+#include "startupcleanup.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
 
@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;
-    // Temporary files of writes that were cut short; a write still running keeps its own.
-    brumlo::removeStaleTemporaries(QDir::current());
+    // Leftovers of writes that were cut short go once the first window is painted, not before it.
+    brumlo::StartupCleanup cleanup(QDir::current());
     brumlo::GameWindow window(prompts, QDir::current());
     window.Form_Load();
     prompts.setParent(&window);
