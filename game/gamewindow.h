@@ -44,8 +44,8 @@ public:
 
     // Takes effect at the next start-up (Form_Load).
     void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
-    // Whether the levels are the editor's board on trial.
-    bool isTrial() const { return m_levels.inMemory(); }
+    // Where the levels come from and where their results go.
+    const LevelSource &levelSource() const { return m_levels; }
 
     void Form_Load(); // start-up, before the window is shown
     void Form_Unload(); // shutdown: writes the name file

@@ -157,7 +157,7 @@ struct EditorStand
     {
         QVERIFY(trial());
         QVERIFY(trial()->isVisible());
-        QVERIFY(trial()->isTrial());
+        QVERIFY(trial()->levelSource().inMemory());
         QCOMPARE(trial()->windowModality(), Qt::WindowModal);
         QCOMPARE(trial()->windowHandle()->transientParent(), window.windowHandle());
         QCOMPARE(QApplication::activeModalWidget(), trial());
