@@ -3,6 +3,7 @@
 // an arrow key that moves, an arrow key into a wall, and a level load. Each is timed alone and together
 // with the paint it schedules, which the event loop would run right after it.
 #include "benchboards.h"
+#include "benchevents.h"
 #include "benchsummary.h"
 
 #include "board.h"
@@ -21,6 +22,8 @@
 #include <memory>
 
 namespace {
+
+using brumlo::bench::runEvents;
 
 using namespace brumlo;
 using Clock = std::chrono::steady_clock;
@@ -48,17 +51,6 @@ const QDir &levelFolder()
     static const QDir folder(dir.path());
     Q_UNUSED(written);
     return folder;
-}
-
-// Runs the event loop for a while, so that timers tick as in play.
-void runEvents(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
 }
 
 // The title splash of a level load waits 500 ms and shrinks away in 24 ticks of 40 ms.

@@ -2,6 +2,7 @@
 // The game's table of records on a folder of 999 levels: from F2 to the table painted, beside the
 // game's own load and paint of another level in the same folder.
 #include "benchboards.h"
+#include "benchevents.h"
 #include "benchsummary.h"
 
 #include "gamewindow.h"
@@ -19,6 +20,9 @@
 #include <chrono>
 
 namespace {
+
+using brumlo::bench::runEvents;
+using brumlo::bench::PaintWatch;
 
 using namespace brumlo;
 using Clock = std::chrono::steady_clock;
@@ -42,30 +46,6 @@ const QDir &fullFolder()
     Q_UNUSED(written);
     return folder;
 }
-
-void runEvents(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
-class PaintWatch : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 double seconds(Clock::time_point from, Clock::time_point to)
 {

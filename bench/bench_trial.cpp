@@ -4,6 +4,7 @@
 // first paint. Once with the trial window built the first time, once with the window kept from an
 // earlier trial, each beside the matching work of the game.
 #include "benchboards.h"
+#include "benchevents.h"
 #include "benchsummary.h"
 
 #include "editorwindow.h"
@@ -21,6 +22,9 @@
 #include <memory>
 
 namespace {
+
+using brumlo::bench::runEvents;
+using brumlo::bench::PaintWatch;
 
 using namespace brumlo;
 using Clock = std::chrono::steady_clock;
@@ -46,31 +50,6 @@ const QDir &mazeFolder()
     Q_UNUSED(written);
     return folder;
 }
-
-void runEvents(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
-// Counts the window's paints, so that a timing can end at the first one.
-class PaintWatch : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Delivers what the window has asked for until it has painted once more.
 void waitForPaint(QWidget &window, PaintWatch &watch)
