@@ -2,8 +2,8 @@
 #include "namefile.h"
 
 #include "fieldreader.h"
-#include "levelfile.h"
 #include "plainopen.h"
+#include "safefile.h"
 
 #include <QFile>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "plainopen.h"
 
+#include "safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,18 +24,10 @@ constexpr int MostLinks = 40;
 
 FileError openFailure(int code, const QString &path)
 {
-    switch (code) {
-    case ENOENT: return FileError::make(FileErrorNumber::FileNotFound, path);
-    case EACCES:
-    case EPERM: return FileError::make(FileErrorNumber::PermissionDenied, path);
-    case ENAMETOOLONG: return FileError::make(FileErrorNumber::BadFileName, path);
-    case EISDIR:
-    case ENOTDIR:
-    case ELOOP:
-    case ENXIO: // a socket, or a device with nothing behind it
-    case ENODEV: return FileError::make(FileErrorNumber::PathAccess, path);
-    default: return FileError::make(FileErrorNumber::DeviceIo, path);
-    }
+    // A socket, or a device with nothing behind it.
+    if (code == ENXIO || code == ENODEV)
+        return FileError::make(FileErrorNumber::PathAccess, path);
+    return errorFromErrno(code, path);
 }
 
 FileError notPlain(const QString &path)
@@ -41,16 +35,6 @@ FileError notPlain(const QString &path)
     return FileError::make(FileErrorNumber::PathAccess,
                            path + QStringLiteral(": ")
                                + QCoreApplication::translate("brumlo::FileError", "не обычный файл"));
-}
-
-FileError refusedLink(const QString &link, uid_t maker)
-{
-    return FileError::make(FileErrorNumber::PermissionDenied,
-                           QCoreApplication::translate("brumlo::FileError",
-                                                       "%1 — ссылка, которую сделал другой пользователь (%2); по "
-                                                       "чужой ссылке файл не открывается, чтобы тебе не подсунули "
-                                                       "чужой файл")
-                               .arg(QDir::toNativeSeparators(link), userNameOf(maker)));
 }
 
 FileError foreignFile(const QString &path, uid_t owner)
@@ -66,6 +50,16 @@ bool allowedOwner(uid_t owner, uid_t folderOwner, bool folderOwnerToo)
 }
 
 } // namespace
+
+FileError linkRefusal(const QString &link, uid_t maker)
+{
+    return FileError::make(FileErrorNumber::PermissionDenied,
+                           QCoreApplication::translate("brumlo::FileError",
+                                                       "%1 — ссылка, которую сделал другой пользователь (%2); по "
+                                                       "чужой ссылке файл не открывается, чтобы тебе не подсунули "
+                                                       "чужой файл")
+                               .arg(QDir::toNativeSeparators(link), userNameOf(maker)));
+}
 
 QString userNameOf(uid_t uid)
 {
@@ -103,7 +97,7 @@ FileError openPlainForReading(QFile &file, LinkRule links, OwnerRule owners, uid
         if (links == LinkRule::None || hops >= MostLinks)
             return notPlain(path);
         if (!allowedOwner(link.st_uid, folderOwnerOf(current), links == LinkRule::PlayerOrFolderOwner))
-            return refusedLink(current, link.st_uid);
+            return linkRefusal(current, link.st_uid);
         const QString target = QFile::symLinkTarget(current);
         if (target.isEmpty())
             return notPlain(path);

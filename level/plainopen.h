@@ -37,6 +37,9 @@ FileError openPlainForReading(QFile &file, LinkRule links, OwnerRule owners, uid
 // The owner of the folder that holds path (not following path itself), or uid_t(-1) when it cannot be told.
 uid_t folderOwnerOf(const QString &path);
 
+// The refusal of a link that may not be followed, naming it and its maker.
+FileError linkRefusal(const QString &link, uid_t maker);
+
 // The login name of a user, or the number where it has none.
 QString userNameOf(uid_t uid);
 

@@ -4,6 +4,7 @@
 #include "fieldreader.h"
 #include "plainopen.h"
 #include "runconfirm.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
