@@ -4,6 +4,7 @@
 // own under its lock, and a board whose editor is gone can be claimed.
 #include "asplayer.h"
 #include "keptboard.h"
+#include "levelfolder.h"
 #include "testfiles.h"
 #include "undosteps.h"
 

@@ -10,6 +10,7 @@
 #include "latinshortcuts.h"
 #include "levelfile.h"
 #include "painter.h"
+#include "safefile.h"
 #include "scriptedprompts.h"
 #include "testfiles.h"
 #include "twips.h"

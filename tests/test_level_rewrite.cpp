@@ -7,6 +7,7 @@
 #include "levelrewrite.h"
 #include "recordrun.h"
 #include "runclock.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "cp1251.h"
 #include "levelcheck.h"
 #include "levelfile.h"
+#include "levelrewrite.h"
 #include "asplayer.h"
 #include "painter.h"
 #include "playcore.h"

@@ -5,6 +5,8 @@
 #include "filelock.h"
 #include "levelfile.h"
 #include "asplayer.h"
+#include "levelfolder.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <QBuffer>

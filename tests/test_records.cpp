@@ -2,6 +2,7 @@
 // The records of a whole folder: the reader both tables use, and `brumlo-levels records` run as a
 // person runs it, on a table of folders.
 #include "levelcheck.h"
+#include "levelfolder.h"
 #include "levelrecords.h"
 #include "recordfolders.h"
 #include "toolkitnotice.h"
