@@ -165,6 +165,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     m_keptRun.reset();
     if (placed.startRefused) {
         // A start cell on the outer ring: the avatar stays where the core could put it, the clock runs.
+        emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
         resetGhost();
         loadFailed();
         return true;
@@ -231,6 +232,8 @@ PlayCore::Outcome PlaySession::step(int facing)
     if (step.outcome != PlayCore::Outcome::Blocked) {
         // The holders show the cell stepped onto, and what it sets off follows.
         emitEvent({.kind = PlayEvent::Kind::Avatar, .cell = step.entered});
+        if (step.clockStarted && m_core.clockRunning())
+            emitEvent({.kind = PlayEvent::Kind::Clock, .running = true});
         switch (step.outcome) {
         case PlayCore::Outcome::WallHit:
             // The core has put the avatar back on the start and the clock at zero; the player hears the
