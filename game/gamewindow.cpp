@@ -8,8 +8,6 @@
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfile.h"
-#include "levelrewrite.h"
-#include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
 #include "pictures.h"
