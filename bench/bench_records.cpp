@@ -7,6 +7,7 @@
 
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "recordswindow.h"
 #include "scriptedprompts.h"
 

@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "gamewindow.h"
 #include "keyfield.h"
+#include "toolkit.h"
 #include "moverules.h"
 #include "painter.h"
 #include "pictures.h"

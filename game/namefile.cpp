@@ -2,7 +2,7 @@
 #include "namefile.h"
 
 #include "fieldreader.h"
-#include "levelfile.h"
+#include "safefile.h"
 
 #include <QFile>
 

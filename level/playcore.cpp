@@ -2,7 +2,6 @@
 #include "playcore.h"
 
 #include "moverules.h"
-#include "painter.h"
 
 #include <QElapsedTimer>
 

@@ -7,7 +7,6 @@
 
 #include "board.h"
 #include "levelfile.h"
-#include "levelrewrite.h"
 #include "runclock.h"
 #include "runstep.h"
 

@@ -2,6 +2,7 @@
 #include "recordrun.h"
 
 #include "fieldreader.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -24,7 +24,7 @@ struct RecordRun
     bool operator==(const RecordRun &) const = default;
 };
 
-// ".brumlo-run.KEY" beside the level file NAME, KEY being the key of its temporary files (levelfile.h):
+// ".brumlo-run.KEY" beside the level file NAME, KEY being the key of its temporary files (safefile.h):
 // hidden, never matching Level*, nor the temporary, lock or kept-board patterns, so that neither the
 // level count, nor the file dialogs, nor the start-up clean-up see it.
 inline constexpr char RunPrefix[] = ".brumlo-run.";

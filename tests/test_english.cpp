@@ -5,8 +5,11 @@
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "language.h"
+#include "levelfolder.h"
+#include "levelrewrite.h"
 #include "recordswindow.h"
 #include "runclock.h"
+#include "safefile.h"
 #include "test_game_support.h"
 #include "trialcheck.h"
 

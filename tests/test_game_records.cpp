@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The run clock and the records: tick arithmetic, the "РЕКОРД!" box and the rewritten level file.
+#include "levelfolder.h"
 #include "runclock.h"
 #include "asplayer.h"
 #include "filelock.h"

@@ -3,6 +3,7 @@
 // by the completion that sets the record, and confirmed by the level checker on a play core of its own.
 #include "levelcheck.h"
 #include "recordrun.h"
+#include "safefile.h"
 #include "test_game_support.h"
 
 using namespace brumlo;

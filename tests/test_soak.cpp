@@ -6,7 +6,9 @@
 #include "keptboard.h"
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "recordrun.h"
+#include "safefile.h"
 #include "scriptedprompts.h"
 #include "twips.h"
 
