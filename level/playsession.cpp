@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "playsession.h"
 
+#include "levelfolder.h"
 #include "levelrewrite.h"
 
 #include <QCoreApplication>

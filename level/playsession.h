@@ -6,6 +6,7 @@
 // what the player is to see and hear comes out as events, in the order the window shows them.
 #pragma once
 
+#include "filelock.h"
 #include "levelsource.h"
 #include "playcore.h"
 #include "recordrun.h"
