@@ -351,6 +351,14 @@
         <source>%1 — ссылка на %2, а папки %3 нет</source>
         <translation>%1 is a link to %2, but there is no folder %3</translation>
     </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a plain file</translation>
+    </message>
+    <message>
+        <source>%1 — файл другого пользователя (%2)</source>
+        <translation>%1 is another user&apos;s file (%2)</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::GameWindow</name>
