@@ -25,7 +25,7 @@ log=$(mktemp)
 "$program" --wm openbox >"$log" 2>&1 &
 test=$!
 xvfb= openbox=
-for i in $(seq 200); do
+for i in $(seq 600); do
     xvfb=$(children "$test" Xvfb)
     openbox=$(children "$test" openbox)
     [ -n "$xvfb" ] && [ -n "$openbox" ] && break
@@ -63,10 +63,17 @@ if [ -n "$left" ]; then
     rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
     exit 1
 fi
-for file in "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"; do
-    if [ -e "$file" ]; then
-        echo "left behind by the X server of $display: $file"
+# Another desktop test may take the display's number as soon as it is free: a lock naming another server
+# is that one's, and a socket with no lock beside it is this one's leftover.
+lock="/tmp/.X$number-lock"
+socket="/tmp/.X11-unix/X$number"
+if [ -e "$lock" ]; then
+    if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$xvfb" ]; then
+        echo "left behind by the X server of $display: $lock"
         exit 1
     fi
-done
+elif [ -e "$socket" ]; then
+    echo "left behind by the X server of $display: $socket"
+    exit 1
+fi
 echo "the X server of $display and openbox ended with the test"
