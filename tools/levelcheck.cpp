@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -142,15 +144,12 @@ QString recordText(const LevelRecord &record)
 }
 
 // The level's kept run, when it has one: a stale or damaged one is a warning (the game ignores it), a
-// false one an error; a confirmed one is told on the level's line.
-void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
+// false one an error; a confirmed one is told on the level's line. name is how the run is named to the
+// person: its file beside the level, or its entry in a pack.
+void judgeKeptRun(LevelReport &level, const QString &name, const RunFileRead &read, const LevelContent &content)
 {
-    const QString runPath = runPathFor(dir.filePath(level.file));
-    const RunFileRead read = readRunFile(runPath);
     if (read.state == RunFileState::None)
         return;
-    // Beside the level, or beside the file a link of that name points to.
-    const QString name = dir.relativeFilePath(runPath);
     RunCheck check;
     if (read.state == RunFileState::Damaged) {
         check.verdict = RunVerdict::Damaged;
@@ -188,22 +187,18 @@ void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &conte
     level.run = check;
 }
 
-LevelReport checkLevel(const QDir &dir, int number)
+// The level read from the device as the game reads it, and its board's findings. runFor gives the level's
+// kept run, with the name to call it by, once the level has read whole.
+void checkLevelFrom(LevelReport &level, QIODevice &device,
+                    const std::function<std::pair<QString, RunFileRead>()> &runFor)
 {
-    LevelReport level;
-    level.file = levelFileName(number);
-    QFile file(dir.filePath(level.file));
-    if (const FileError error = openForReading(file); error.isError()) {
-        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
-        return level;
-    }
     LevelContent content;
-    const LevelReadResult read = readLevel(file, content, LevelParts::All);
+    const LevelReadResult read = readLevel(device, content, LevelParts::All);
     if (!read.gridComplete()) {
         addFinding(level, Severity::Error,
                    LevelCheck::tr("does not read whole: %1; the game shows its error box instead of the level")
                        .arg(gridProblem(read)));
-        return level;
+        return;
     }
     if (!read.titleRead) {
         addFinding(level, Severity::Warning,
@@ -222,9 +217,26 @@ LevelReport checkLevel(const QDir &dir, int number)
     level.sound = std::none_of(level.findings.begin(), level.findings.end(),
                                [](const Finding &finding) { return finding.severity == Severity::Error; });
     // A false run is an error of the record, not of the board: the level still plays, and says so.
-    checkKeptRun(level, dir, content);
+    const auto [runName, run] = runFor();
+    judgeKeptRun(level, runName, run, content);
     level.title = content.title;
     level.record = content.record;
+}
+
+LevelReport checkLevel(const QDir &dir, int number)
+{
+    LevelReport level;
+    level.file = levelFileName(number);
+    QFile file(dir.filePath(level.file));
+    if (const FileError error = openForReading(file); error.isError()) {
+        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
+        return level;
+    }
+    checkLevelFrom(level, file, [&] {
+        const QString runPath = runPathFor(dir.filePath(level.file));
+        // Beside the level, or beside the file a link of that name points to.
+        return std::pair(dir.relativeFilePath(runPath), readRunFile(runPath));
+    });
     return level;
 }
 
@@ -303,6 +315,27 @@ QString folderProblem(const QString &folder)
 }
 
 } // namespace
+
+LevelReport checkLevelBytes(const QString &file, const QByteArray &bytes, const QByteArray &runBytes,
+                            const QString &runName)
+{
+    LevelReport level;
+    level.file = file;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    checkLevelFrom(level, buffer, [&] {
+        RunFileRead read;
+        if (!runBytes.isEmpty()) {
+            const std::optional<RecordRun> run = recordRunFromBytes(runBytes);
+            read.state = run ? RunFileState::Whole : RunFileState::Damaged;
+            if (run)
+                read.run = *run;
+        }
+        return std::pair(runName, read);
+    });
+    return level;
+}
 
 RunCheck replayRun(const LevelContent &level, const QList<RunStep> &steps)
 {
