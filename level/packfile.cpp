@@ -2,6 +2,9 @@
 #include "packfile.h"
 
 #include "levelfile.h"
+#include "levelfolder.h"
+#include "plainopen.h"
+#include "safefile.h"
 #include "recordrun.h"
 
 #include <QCryptographicHash>
@@ -304,7 +307,9 @@ bool addEntry(archive *a, const QString &name, const QByteArray &bytes)
 PackRead readPack(const QString &path)
 {
     QFile file(path);
-    if (const FileError error = openForReading(file); error.isError()) {
+    // Anyone's pack may be read: everything in it is checked before it is used.
+    if (const FileError error = openPlainForReading(file, LinkRule::PlayerOrFolderOwner, OwnerRule::Anyone);
+        error.isError()) {
         PackProblem p = problem(PackProblem::NotOpened, path);
         p.error = error;
         return refused(p);

@@ -3,6 +3,8 @@
 
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelfolder.h"
+#include "safefile.h"
 #include "recordrun.h"
 
 #include <QDir>

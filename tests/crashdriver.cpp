@@ -11,7 +11,9 @@
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "levelrewrite.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The level checker: a table of folders with the findings each gets and its exit status, the walk it
 // measures, render against the painter, and the program itself run as an author runs it.
+#include "brumloversion.h"
 #include "cp1251.h"
 #include "levelcheck.h"
 #include "levelfile.h"
+#include "levelrewrite.h"
 #include "asplayer.h"
 #include "painter.h"
 #include "playcore.h"
@@ -578,6 +580,12 @@ void TestLevelCheck::keptRuns_data()
     QTest::newRow("false: the last step a tenth late")
         << record << runFile(stepsOf({Right, Right, Right, Right}, 900)) << int(RunVerdict::False) << 1
         << falseRun + "its last step comes at 900 ms, 0:0:9 on the clock";
+    QTest::newRow("false: the last step a minute late")
+        << record << runFile(stepsOf({Right, Right, Right, Right}, 61234)) << int(RunVerdict::False) << 1
+        << falseRun + "its last step comes at 61234 ms, 1:1:2 on the clock";
+    QTest::newRow("false: the last step ten minutes late")
+        << record << runFile(stepsOf({Right, Right, Right, Right}, 659999)) << int(RunVerdict::False) << 1
+        << falseRun + "its last step comes at 659999 ms, 10:59:9 on the clock";
     QTest::newRow("false: no steps") << record << runFile({}) << int(RunVerdict::False) << 1
                                      << falseRun + "it ends at (1, 1), short of the finish";
 }

@@ -3,9 +3,11 @@
 
 #include "boardcheck.h"
 #include "fieldreader.h"
+#include "levelfolder.h"
 #include "painter.h"
 #include "playcore.h"
 #include "recordrun.h"
+#include "safefile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -2,6 +2,8 @@
 #include "packtool.h"
 
 #include "levelfile.h"
+#include "levelfolder.h"
+#include "safefile.h"
 #include "recordrun.h"
 
 #include <QBuffer>
