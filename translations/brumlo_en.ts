@@ -528,6 +528,10 @@
         <source>Уровень %1 не открыт: %2.</source>
         <translation>Level %1 was not opened: %2.</translation>
     </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelRewrite</name>
@@ -570,6 +574,13 @@
     <message>
         <source>Файл уровня %1 изменён другой программой, пока ты проходил уровень. </source>
         <translation>The level file %1 was changed by another program while you were playing. </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::PlaySession</name>
+    <message>
+        <source>Рекорд записан, забег не сохранён</source>
+        <translation>Record kept, its run not saved</translation>
     </message>
 </context>
 <context>
