@@ -71,20 +71,19 @@ namespace {
 // the name alone, without Qt's path and file objects, as the count asks it of up to 999 names at start-up.
 FileError tryOpening(const QByteArray &path)
 {
-    struct stat status {};
-    if (::stat(path.constData(), &status) != 0) {
-        const int code = errno;
-        return errorFromErrno(code, QFile::decodeName(path));
-    }
-    // Only a plain file is opened: a folder, a pipe or a device of that name is no level.
-    if (!S_ISREG(status.st_mode))
-        return FileError::make(FileErrorNumber::PathAccess, QFile::decodeName(path));
+    // Opened first, never waiting on a pipe, and only then looked at: a name swapped between a look and
+    // the open cannot hold the count up.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int code = errno;
         return errorFromErrno(code ? code : EACCES, QFile::decodeName(path));
     }
+    struct stat status {};
+    const bool plain = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     ::close(fd);
+    // Only a plain file counts: a folder, a pipe or a device of that name is no level.
+    if (!plain)
+        return FileError::make(FileErrorNumber::PathAccess, QFile::decodeName(path));
     return {};
 }
 

@@ -71,7 +71,9 @@ LevelRecord recordAsRead(const QByteArray &levelBytes)
 void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cells, const RecordRun &run,
              RewriteResult &result)
 {
-    const QString runPath = runPathFor(path);
+    // Another user's file in the run's place, which this user may not write nor remove in a shared folder,
+    // keeps no run out: it goes under a name of this user's own.
+    const QString runPath = runPathToWrite(path);
     const QByteArray bytes = recordRunBytes(RecordRun{recordAsRead(levelBytes), gridDigest(cells), run.steps});
     if (bytes.isEmpty()) {
         // Not kept; the old run names an older record and would be ignored anyway, but it goes, so that

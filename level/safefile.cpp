@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "safefile.h"
 
+#include "plainopen.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -66,19 +68,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 FileError openForReading(QFile &file)
 {
-    if (FileError refusal = foreignLinkRefusal(file.fileName()); refusal.isError())
-        return refusal;
-    const QFileInfo info(file.fileName());
-    if (!info.exists())
-        return FileError::make(FileErrorNumber::FileNotFound, file.fileName());
-    if (!info.isFile())
-        return FileError::make(FileErrorNumber::PathAccess, file.fileName());
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int code = errno;
-        return errorFromErrno(code ? code : EACCES, file.fileName());
-    }
-    return {};
+    return openPlainForReading(file, LinkRule::PlayerOrFolderOwner, OwnerRule::Anyone);
 }
 
 QString fileKey(const QString &fileName)
@@ -123,17 +113,6 @@ QString temporaryFileKey(const QString &temporaryName)
 
 namespace {
 
-// The owner's login name, or the number where it has none.
-QString userName(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd *found = nullptr;
-    char buffer[1024];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
 // Whether the link at path (looked at without following it) may be followed, and its owner.
 bool linkMayBeFollowed(const QString &path, uid_t &owner)
 {
@@ -177,12 +156,7 @@ FileError foreignLinkRefusal(const QString &path)
     followChain(path, &foreign, &owner);
     if (foreign.isEmpty())
         return {};
-    return FileError::make(FileErrorNumber::PermissionDenied,
-                           QCoreApplication::translate("brumlo::FileError",
-                                                       "%1 — ссылка, которую сделал другой пользователь (%2); по "
-                                                       "чужой ссылке файл не открывается, чтобы тебе не подсунули "
-                                                       "чужой файл")
-                               .arg(QDir::toNativeSeparators(foreign), userName(owner)));
+    return linkRefusal(foreign, owner);
 }
 
 bool isShortenedKey(const QString &key)
@@ -519,23 +493,10 @@ FileError writeOwnFile(const QString &path, const QByteArray &bytes, WriteWay *w
 
 FileError openOwnForReading(QFile &file)
 {
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return FileError::make(FileErrorNumber::FileNotFound, file.fileName());
+    const FileError error = openPlainForReading(file, LinkRule::None, OwnerRule::PlayerOnly);
+    if (error.isError() && error.number != FileErrorNumber::FileNotFound)
         return FileError::make(FileErrorNumber::PathAccess, file.fileName());
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        return FileError::make(FileErrorNumber::PathAccess, file.fileName());
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return FileError::make(FileErrorNumber::DeviceIo, file.fileName());
-    }
-    return {};
+    return error;
 }
 
 FileError updateInPlace(const QString &path, int lockWaitMs,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level checker: a table of folders with the findings each gets and its exit status, the walk it
 // measures, render against the painter, and the program itself run as an author runs it.
+#include "brumloversion.h"
 #include "cp1251.h"
 #include "levelcheck.h"
 #include "levelfile.h"

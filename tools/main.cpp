@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
 // as a picture. A plain command-line program on the level library: no window.
+#include "brumloversion.h"
 #include "language.h"
 #include "levelcheck.h"
 
