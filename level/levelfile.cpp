@@ -2,6 +2,7 @@
 #include "levelfile.h"
 
 #include "fieldreader.h"
+#include "renumber.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -297,6 +298,9 @@ bool isKeptBoardName(const QString &name)
 bool isProgramFileKey(const QString &key)
 {
     if (isLevelName(key) || key == QLatin1String("LastPlayerName.txt") || isKeptBoardName(key))
+        return true;
+    // A renumbering's journal and the new level it puts in.
+    if (key == QLatin1String(RenumberJournalName) || key == QLatin1String(RenumberNewLevelName))
         return true;
     // The game's run files, which it writes beside each level.
     if (key.startsWith(QLatin1String(".brumlo-run.")) && isLevelName(QStringView(key).sliced(12)))
