@@ -4,7 +4,9 @@
 
 #include "board.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "levelrewrite.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "levelfile.h"
 #include "levelrewrite.h"
 #include "recordrun.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -7,6 +7,7 @@
 
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "recordswindow.h"
 #include "scriptedprompts.h"
 
@@ -73,7 +74,7 @@ struct FullGame
 void BM_records_f2_999(benchmark::State &state)
 {
     FullGame game;
-    if (game.window.LevelCount != MaxLevelNumber) {
+    if (game.window.session().LevelCount != MaxLevelNumber) {
         state.SkipWithError("the folder does not hold 999 levels");
         return;
     }
@@ -119,7 +120,7 @@ void BM_records_loadOther999(benchmark::State &state)
     qint16 level = 1;
     for (auto _ : state) {
         level = qint16(level % MaxLevelNumber + 1);
-        game.window.LevelIndex = level;
+        game.window.session().LevelIndex = level;
         const int before = game.watch.paints;
         const Clock::time_point start = Clock::now();
         game.window.LoadLevel(level);

@@ -187,7 +187,7 @@ void BM_game_loadAndPaint(benchmark::State &state)
         window.LoadLevel(1);
         waitForPaint(window, watch);
         state.SetIterationTime(seconds(start, Clock::now()));
-        if (window.LevelTitle != Title || !prompts.calls.isEmpty()) {
+        if (window.session().LevelTitle != Title || !prompts.calls.isEmpty()) {
             state.SkipWithError("the level did not load cleanly");
             break;
         }
@@ -216,7 +216,7 @@ void BM_game_loadOtherAndPaint(benchmark::State &state)
         window.LoadLevel(level);
         waitForPaint(window, watch);
         state.SetIterationTime(seconds(start, Clock::now()));
-        if (window.LevelTitle != (level == 1 ? Title : OtherTitle) || !prompts.calls.isEmpty()) {
+        if (window.session().LevelTitle != (level == 1 ? Title : OtherTitle) || !prompts.calls.isEmpty()) {
             state.SkipWithError("the level did not load cleanly");
             break;
         }

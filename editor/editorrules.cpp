@@ -2,7 +2,7 @@
 #include "editorrules.h"
 
 #include "keycodes.h"
-#include "levelfile.h"
+#include "levelfolder.h"
 #include "twips.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
-#include "accessibility.h"
 #include "cp1251.h"
 
 #include "editorrules.h"
@@ -9,9 +8,11 @@
 #include "gamewindow.h"
 #include "keycodes.h"
 #include "keyfield.h"
+#include "levelfolder.h"
+#include "safefile.h"
+#include "toolkit.h"
 #include "levelfile.h"
 #include "mousedrawing.h"
-#include "pictures.h"
 #include "pixelimage.h"
 #include "trialcheck.h"
 #include "twips.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QShortcut>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 #include <QUndoStack>
-#include <QValidator>
 #include <QWindow>
 
 namespace brumlo {
@@ -55,128 +51,18 @@ const char HelpText[] = QT_TRANSLATE_NOOP("brumlo::EditorWindow",
     "местах. Попробуй - всё просто ;) ps. Если курсор отказывается двигаться, нужно щёлкнуть разок по полю "
     "рядом с кнопкой [X]");
 
-constexpr int TitleTypingLimit = 49;
-constexpr int FrameTwips = 255;
-constexpr int BrushRowTop = 480;
-constexpr int BrushRowStep = 360;
 constexpr int CursorMin = 1;
-constexpr int CursorMax = 17;
-
-const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
-const QKeySequence SaveKey(Qt::CTRL | Qt::Key_S);
-const QList<QKeySequence> RedoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
 
 // 0 for no key of undo or redo, 1 for undo, 2 for redo.
 int undoKeyOf(const QKeyEvent &event)
 {
     const QKeySequence pressed(event.keyCombination());
-    if (pressed == UndoKey)
+    if (pressed == EditorWindow::UndoKey)
         return 1;
-    return RedoKeys.contains(pressed) ? 2 : 0;
-}
-
-// The cursor frame: a one-pixel outline, with a black line just inside it, and nothing else, so the board
-// shows through. The outline alone fades into the light tiles; the black line stands out on them, the
-// outline on the dark ones.
-class CursorFrame : public QWidget
-{
-public:
-    explicit CursorFrame(QWidget *parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QColor(128, 128, 255));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        painter.setPen(QColor(0, 0, 0));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
-};
-
-// An option button of the brush column: disabled, so that only the keys 1 to 5 choose the brush, yet
-// drawn as an enabled one. Drawn disabled, the selected brush's dot hardly stands out from its ground in
-// any style.
-class BrushMark : public QRadioButton
-{
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.state |= QStyle::State_Enabled;
-        option.palette.setCurrentColorGroup(QPalette::Active);
-        painter.drawControl(QStyle::CE_RadioButton, option);
-    }
-};
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, QRect rect)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(rect);
-    // Enter and Space click the button that holds the focus, as buttons of a dialog do.
-    button->setAutoDefault(true);
-    return button;
-}
-
-QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation)
-{
-    auto *holder = new QScrollBar(orientation, parent);
-    silenceHiddenHolder(holder);
-    holder->setObjectName(QLatin1String(name));
-    holder->setRange(CursorMin, CursorMax);
-    holder->setValue(CursorMin);
-    holder->setFocusPolicy(Qt::NoFocus);
-    holder->hide();
-    return holder;
-}
-
-PixelImage *makeTileHolder(QWidget *parent, const char *name, const QImage &picture)
-{
-    auto *holder = new PixelImage(parent);
-    holder->setObjectName(QLatin1String(name));
-    holder->resize(twipsSize(CellTwips, CellTwips));
-    holder->setImage(picture);
-    holder->hide();
-    return holder;
+    return EditorWindow::RedoKeys.contains(pressed) ? 2 : 0;
 }
 
 } // namespace
-
-// At most 49 characters can be typed into the title box, yet a longer title read from a file is kept
-// whole and can still be shortened. A length limit on the line edit itself would cut such a title.
-class TitleTypingRule : public QValidator
-{
-public:
-    explicit TitleTypingRule(QLineEdit *edit)
-        : QValidator(edit)
-        , m_length(edit->text().size())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
-    }
-
-    // Announces a text set from code, so that it is not refused as typing.
-    void expectLength(qsizetype length) { m_length = length; }
-
-    State validate(QString &input, int &) const override
-    {
-        return input.size() > TitleTypingLimit && input.size() > m_length ? Invalid : Acceptable;
-    }
-
-private:
-    qsizetype m_length;
-};
 
 EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
     : QWidget(parent,
@@ -188,33 +74,25 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     , m_tiles(TileSet::forProgram(Program::Editor))
     , m_kept(workingDir)
 {
-    setObjectName(QStringLiteral("Form1"));
-    makeAccessibleFrame(this);
-    // A press hands the focus to the first widget under the pointer, or up its parents, that takes
-    // click focus; the board is painted on the window itself, so the window must take none.
-    setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(tr(Caption));
-    setFixedSize(twipsSize(8595, 5715));
-    // The fixed layout keeps the font it was drawn in, whatever the desktop's font.
-    setFont(layoutFont());
-    initialiseBoard(m_board);
+    initialiseBoard(m_state.board);
+    m_state.texts = {tr(DefaultTitle), tr(DefaultPath), tr(Caption)};
+    setupUi(*this);
+    m_frameLeftTwips = markerLeftTwips(CursorMin);
+    m_frameTopTwips = markerLeftTwips(CursorMin);
+    // Typing is the one change of the state that starts in a control.
+    connect(txtVal, &QLineEdit::textChanged, this, [this](const QString &text) { m_state.texts.title = text; });
+    showTexts(m_state.texts);
     m_surface.fill(palette().color(QPalette::Window));
-    createControls();
+    connectMouse();
     describeCursorCell();
-    arrangeTabOrder();
     cmdExit->setFocus();
 
     m_undo = new QUndoStack(this);
-    m_committedTitle = txtVal->text();
-    m_saved = SavedState{m_board.Cells, currentState().texts};
+    m_committedTitle = m_state.texts.title;
+    m_saved = SavedState{m_state.board.Cells, m_state.texts};
     m_keepTimer = new QTimer(this);
     m_keepTimer->setSingleShot(true);
     connect(m_keepTimer, &QTimer::timeout, this, [this] { keepNow(true); });
-    auto *undoKey = new QShortcut(UndoKey, this);
-    connect(undoKey, &QShortcut::activated, this, &EditorWindow::undoStep);
-    auto *redoKeys = new QShortcut(this);
-    redoKeys->setKeys(RedoKeys);
-    connect(redoKeys, &QShortcut::activated, this, &EditorWindow::redoStep);
     // A line edit takes these keys for its own undo; only the title box keeps them.
     for (QLineEdit *edit : {txtVal, txtX, txtY})
         edit->installEventFilter(this);
@@ -240,158 +118,8 @@ EditorWindow::~EditorWindow()
     m_keepTimer->stop();
 }
 
-void EditorWindow::createControls()
+void EditorWindow::connectMouse()
 {
-    Shape1 = new CursorFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    leaveOutOfAccessibleTree(Shape1);
-    m_frameLeftTwips = markerLeftTwips(CursorMin);
-    m_frameTopTwips = markerLeftTwips(CursorMin);
-    Shape1->setGeometry(twipsRect(m_frameLeftTwips, m_frameTopTwips, FrameTwips, FrameTwips));
-
-    txtVal = new QLineEdit(tr(DefaultTitle), this);
-    txtVal->setObjectName(QStringLiteral("txtVal"));
-    txtVal->setGeometry(twipsRect(240, 4800, 4575, 285));
-    txtVal->setAlignment(Qt::AlignCenter);
-    txtVal->setToolTip(tr("Название уровня (максимум 49 символов)"));
-    QPalette titlePalette = txtVal->palette();
-    titlePalette.setColor(QPalette::Base, QColor(255, 255, 0));
-    titlePalette.setColor(QPalette::Text, QColor(0, 0, 0));
-    txtVal->setPalette(titlePalette);
-    titleRule = new TitleTypingRule(txtVal);
-    txtVal->setValidator(titleRule);
-
-    Label2 = new QLabel(tr(DefaultPath), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(240, 5160, 8295, 495));
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setWordWrap(true);
-
-    Wall = makeTileHolder(this, "Wall", pictures::wall(Program::Editor));
-    WhiteWall = makeTileHolder(this, "WhiteWall", pictures::whiteWall());
-    Beton = makeTileHolder(this, "Beton", pictures::beton());
-    Finish = makeTileHolder(this, "Finish", pictures::finish());
-    Start = makeTileHolder(this, "Start", pictures::start());
-    WWWay = makeTileHolder(this, "WWWay", pictures::wwWay());
-    YellowPath = makeTileHolder(this, "YellowPath", pictures::yellowPath());
-
-    optionGroup = new QButtonGroup(this);
-    optionGroup->setExclusive(true);
-    for (int k = 0; k < 5; ++k) {
-        const int top = BrushRowTop + BrushRowStep * k;
-
-        Label1[k] = new QLabel(QStringLiteral("(%1)").arg(k + 1), this);
-        Label1[k]->setObjectName(QStringLiteral("Label1(%1)").arg(k));
-        Label1[k]->setGeometry(twipsRect(7440, top, 255, 255));
-        Label1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-        Option1[k] = new BrushMark(this);
-        Option1[k]->setObjectName(QStringLiteral("Option1(%1)").arg(k));
-        Option1[k]->setGeometry(twipsRect(7680, top, 255, 195));
-        Option1[k]->setEnabled(false);
-        // Read as the brush it shows; the checked one is the brush chosen.
-        Option1[k]->setAccessibleName(tr("Кисть %1: %2").arg(k + 1).arg(cellKindName(Brushes[size_t(k)].code)));
-        optionGroup->addButton(Option1[k], k);
-
-        Image1[k] = new PixelImage(this);
-        Image1[k]->setObjectName(QStringLiteral("Image1(%1)").arg(k));
-        Image1[k]->setGeometry(twipsRect(7920, top, 240, 240));
-        leaveOutOfAccessibleTree(Image1[k]);
-    }
-    Option1[0]->setChecked(true);
-
-    HScroll1 = makeHolder(this, "HScroll1", Qt::Horizontal);
-    VScroll1 = makeHolder(this, "VScroll1", Qt::Vertical);
-    HScroll2 = makeHolder(this, "HScroll2", Qt::Horizontal);
-    VScroll2 = makeHolder(this, "VScroll2", Qt::Vertical);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &EditorWindow::HScroll1_Change);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &EditorWindow::VScroll1_Change);
-    connect(HScroll2, &QScrollBar::valueChanged, this, &EditorWindow::HScroll2_Change);
-    connect(VScroll2, &QScrollBar::valueChanged, this, &EditorWindow::VScroll2_Change);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &EditorWindow::Timer1_Timer);
-
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(5280, 0, 2055, 4815));
-    showOnlyShownChildren(Frame1, QAccessible::Grouping);
-
-    auto *keyField = new KeyField(Frame1);
-    keyField->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    keyField->onKeyDown = [this](int keyCode) {
-        if (!isEditorKey(keyCode))
-            return false;
-        Picture1_KeyDown(keyCode);
-        return true;
-    };
-    Picture1 = keyField;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twipsRect(120, 240, 855, 375));
-    // Its role before anything asks for its accessible interface, which is made once.
-    showOnlyShownChildren(Picture1, QAccessible::Canvas);
-    Picture1->setAccessibleName(tr("Поле клавиш"));
-
-    cmdExit = makeButton(Frame1, "cmdExit", tr("X"), twipsRect(1080, 240, 855, 375));
-    cmdSearch = makeButton(Frame1, "cmdSearch", tr("Искать"), twipsRect(120, 720, 1215, 615));
-
-    txtX = new QLineEdit(QStringLiteral("1"), Frame1);
-    txtX->setObjectName(QStringLiteral("txtX"));
-    txtX->setGeometry(twipsRect(1440, 720, 495, 285));
-    txtY = new QLineEdit(QStringLiteral("1"), Frame1);
-    txtY->setObjectName(QStringLiteral("txtY"));
-    txtY->setGeometry(twipsRect(1440, 1080, 495, 285));
-    txtX->setAccessibleName(tr("Столбец курсора"));
-    txtY->setAccessibleName(tr("Строка курсора"));
-    connect(txtX, &QLineEdit::textChanged, this, &EditorWindow::txtX_Change);
-    connect(txtY, &QLineEdit::textChanged, this, &EditorWindow::txtY_Change);
-
-    cmdRestart = makeButton(Frame1, "cmdRestart", tr("Сброс"), twipsRect(120, 1440, 1815, 375));
-    Save = makeButton(Frame1, "Save", tr("Сохранить"), twipsRect(120, 1920, 1815, 375));
-    Command1 = makeButton(Frame1, "Command1", tr("Загрузить"), twipsRect(120, 2280, 1815, 375));
-    Way = makeButton(Frame1, "Way", tr("Путь"), twipsRect(120, 2760, 1815, 375));
-    Zabor = makeButton(Frame1, "Zabor", tr("Стена (Enter)"), twipsRect(120, 3240, 1815, 735));
-    cmdClearMatrix =
-        makeButton(Frame1, "cmdClearMatrix", tr("Clear Matrix 2n3"), twipsRect(120, 4080, 1815, 255));
-    Command2 = makeButton(Frame1, "Command2", tr("Справка"), twipsRect(120, 4440, 1815, 255));
-
-    connect(cmdExit, &QPushButton::clicked, this, &EditorWindow::cmdExit_Click);
-    connect(cmdSearch, &QPushButton::clicked, this, &EditorWindow::cmdSearch_Click);
-    connect(cmdRestart, &QPushButton::clicked, this, &EditorWindow::cmdRestart_Click);
-    connect(Save, &QPushButton::clicked, this, &EditorWindow::Save_Click);
-    connect(Command1, &QPushButton::clicked, this, &EditorWindow::Command1_Click);
-    connect(Way, &QPushButton::clicked, this, &EditorWindow::Way_Click);
-    connect(Zabor, &QPushButton::clicked, this, &EditorWindow::Zabor_Click);
-    connect(cmdClearMatrix, &QPushButton::clicked, this, &EditorWindow::cmdClearMatrix_Click);
-    connect(Command2, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
-
-    // In the free strip under the command panel, beside the title box.
-    cmdPlay = makeButton(this, "cmdPlay", tr("Играть (F5)"), twipsRect(5280, 4845, 2055, 285));
-    cmdPlay->setToolTip(tr("Проверить уровень и сыграть его (F5)"));
-    connect(cmdPlay, &QPushButton::clicked, this, &EditorWindow::cmdPlay_Click);
-    // Undo and redo for the mouse, in the same strip right of «Играть (F5)», under the brush column.
-    cmdUndo = makeButton(this, "cmdUndo", QStringLiteral("\u21B6"), twipsRect(7440, 4845, 540, 285));
-    cmdUndo->setToolTip(tr("Отменить (Ctrl+Z)"));
-    cmdUndo->setAccessibleName(tr("Отменить"));
-    cmdRedo = makeButton(this, "cmdRedo", QStringLiteral("\u21B7"), twipsRect(8010, 4845, 540, 285));
-    cmdRedo->setToolTip(tr("Вернуть (Ctrl+Y, Ctrl+Shift+Z)"));
-    cmdRedo->setAccessibleName(tr("Вернуть"));
-    connect(cmdUndo, &QPushButton::clicked, this, &EditorWindow::undoStep);
-    connect(cmdRedo, &QPushButton::clicked, this, &EditorWindow::redoStep);
-    // The window's own shortcut: it acts whichever control has the focus, the title box included.
-    auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    playKey->setContext(Qt::WindowShortcut);
-    connect(playKey, &QShortcut::activated, this, &EditorWindow::cmdPlay_Click);
-    auto *saveKey = new QShortcut(SaveKey, this);
-    saveKey->setContext(Qt::WindowShortcut);
-    connect(saveKey, &QShortcut::activated, this, &EditorWindow::saveToOpenFile);
-
-    // Above the board and everything else on the window.
-    Shape1->raise();
-
     // The mouse draws through the cursor: the cell takes the cursor, then Enter's or Space's command runs.
     // The whole stroke, from press to release, is one step.
     m_mouse = new BoardMouse(this, [this](QPoint cell, StrokeAction action) {
@@ -414,28 +142,19 @@ void EditorWindow::createControls()
     m_mouse->onStrokeEnd = [this] { finishStroke(); };
 }
 
-void EditorWindow::arrangeTabOrder()
-{
-    const QWidget *order[] = {cmdExit,  cmdRestart, cmdSearch, txtX,    txtY,   Way,
-                              Zabor,    Save,       Command1,  cmdClearMatrix, Picture1, Command2,
-                              txtVal,   cmdPlay,    cmdUndo,   cmdRedo};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget *>(order[i]), const_cast<QWidget *>(order[i + 1]));
-}
-
 void EditorWindow::Form_Load()
 {
     const PixelImage *sources[] = {Wall, WhiteWall, Beton, Finish, Start};
     for (int k = 0; k < 5; ++k)
         Image1[k]->setImage(sources[k]->image());
     // Solid fill and a draw width of 20 only matter to figures drawn on the surface; only tiles are.
-    initialiseBoard(m_board);
+    initialiseBoard(m_state.board);
     DrawLevel();
 }
 
 void EditorWindow::DrawLevel()
 {
-    paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_board, m_tiles);
+    paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_state.board, m_tiles);
     update(QRect(BoardOrigin, m_surface.size()));
     describeCursorCell();
 }
@@ -446,22 +165,9 @@ void EditorWindow::describeCursorCell()
         return;
     const int x = HScroll1->value();
     const int y = VScroll1->value();
-    const QString text = tr("Клетка %1, %2: %3").arg(x).arg(y).arg(cellKindName(m_board.Cells.at(x, y)));
+    const QString text = tr("Клетка %1, %2: %3").arg(x).arg(y).arg(cellKindName(m_state.board.Cells.at(x, y)));
     if (Picture1->accessibleDescription() != text)
         Picture1->setAccessibleDescription(text);
-}
-
-QString EditorWindow::cellKindName(qint16 code)
-{
-    switch (code) {
-    case CellPath: return tr("пол");
-    case CellStart: return tr("старт");
-    case CellFinish: return tr("финиш");
-    case CellConcrete: return tr("бетон");
-    case CellWhiteWall: return tr("белая стена");
-    case CellWall: return tr("стена");
-    default: return tr("код %1").arg(code);
-    }
 }
 
 void EditorWindow::paintEvent(QPaintEvent *)
@@ -587,7 +293,7 @@ struct EditorWindow::ChangeScope
 void EditorWindow::Zabor_Click()
 {
     const ChangeScope change(*this);
-    paintCell(m_board, HScroll1->value(), VScroll1->value(), Brushes[selectedBrush()]);
+    paintCell(m_state.board, HScroll1->value(), VScroll1->value(), Brushes[selectedBrush()]);
     DrawLevel();
 }
 
@@ -595,14 +301,14 @@ void EditorWindow::Way_Click()
 {
     // Wave keeps any mark painted here: nothing reads the editor's Wave.
     const ChangeScope change(*this);
-    m_board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
+    m_state.board.Cells.set(HScroll1->value(), VScroll1->value(), CellPath);
     DrawLevel();
 }
 
 void EditorWindow::cmdClearMatrix_Click()
 {
     const ChangeScope change(*this);
-    clearEditorBoard(m_board);
+    clearEditorBoard(m_state.board);
     DrawLevel();
 }
 
@@ -616,7 +322,7 @@ void EditorWindow::cmdRestart_Click()
 void EditorWindow::cmdPlay_Click()
 {
     endStrokeForBox();
-    const TrialVerdict verdict = trialVerdict(m_board.Cells);
+    const TrialVerdict verdict = trialVerdict(m_state.board.Cells);
     if (const std::optional<TrialBox> box = trialBox(verdict))
         m_prompts.showMessage(box->text, box->style, box->title);
     if (!verdict.playable())
@@ -624,7 +330,7 @@ void EditorWindow::cmdPlay_Click()
 
     // The board and title as they stand; the editor's own state is only read.
     prepareTrial();
-    m_trial->setLevelSource(LevelSource::oneBoard(m_board.Cells, txtVal->text(), m_workingDir));
+    m_trial->setLevelSource(LevelSource::oneBoard(m_state.board.Cells, m_state.texts.title, m_workingDir));
     // What the editor would give a child window: the editor is the one window it blocks and stays above.
     m_trial->winId();
     m_trial->windowHandle()->setTransientParent(windowHandle());
@@ -639,7 +345,7 @@ void EditorWindow::prepareTrial()
     if (m_trial)
         return;
     // Any level will do until F5 gives it the board.
-    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_board.Cells, QString(), m_workingDir));
+    m_trial = std::make_unique<GameWindow>(m_prompts, LevelSource::oneBoard(m_state.board.Cells, QString(), m_workingDir));
     m_trial->setAttribute(Qt::WA_QuitOnClose, false);
     // Modal over the editor alone: the game's about box, a window of its own, stays usable.
     m_trial->setWindowModality(Qt::WindowModal);
@@ -721,13 +427,14 @@ void EditorWindow::Timer1_Timer()
     const int x = txtX->text().toInt(&xOk);
     const int y = txtY->text().toInt(&yOk);
     if (xOk && yOk && onBoard(x, y))
-        setTitle(QString::number(m_board.Wave.at(x, y)));
+        setTitle(QString::number(m_state.board.Wave.at(x, y)));
 }
 
 void EditorWindow::setTitle(const QString &title)
 {
     titleRule->expectLength(title.size());
     const bool wasSetting = std::exchange(m_settingTitle, true);
+    m_state.texts.title = title;
     txtVal->setText(title);
     m_settingTitle = wasSetting;
     m_committedTitle = title;
@@ -791,7 +498,7 @@ QString EditorWindow::openFilePath() const
 {
     // The path line holds the full path of the file last loaded or saved, or, before any, its own words;
     // undo and a restored board bring back the path line with the board it belongs to.
-    const QString line = Label2->text();
+    const QString &line = m_state.texts.path;
     return QDir::isAbsolutePath(line) ? line : QString();
 }
 
@@ -799,7 +506,7 @@ FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
 {
     // Level files hold Windows-1251 only: the person learns before the write which letters of the title
     // will be kept as "?".
-    if (const QStringList lost = lettersOutsideCp1251(txtVal->text()); !lost.isEmpty() && !warned) {
+    if (const QStringList lost = lettersOutsideCp1251(m_state.texts.title); !lost.isEmpty() && !warned) {
         warned = true;
         m_prompts.showMessage(tr("В названии уровня есть буквы, которых нет в кодировке файла уровня "
                                  "(Windows-1251): «%1». В файле они будут записаны знаком «?».")
@@ -818,9 +525,9 @@ FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
     else if (lock.state() == TargetLock::State::Busy)
         error = FileError::make(FileErrorNumber::PermissionDenied, tr("файл занят другой программой: ") + path);
     else
-        error = writeFileWhole(path, levelFileBytes(m_board.Cells, txtVal->text()));
+        error = writeFileWhole(path, levelFileBytes(m_state.board.Cells, m_state.texts.title));
     if (!error.isError()) {
-        Label2->setText(path);
+        setPathLine(path);
         markSaved();
     }
     return error;
@@ -861,10 +568,10 @@ void EditorWindow::Command1_Click()
         keepReplacedDrawing();
         {
             const ChangeScope change(*this);
-            m_board.Cells = whole->cells;
+            m_state.board.Cells = whole->cells;
             setTitle(whole->title);
-            setWindowTitle(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
-            Label2->setText(choice.path);
+            setCaption(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
+            setPathLine(choice.path);
             DrawLevel();
         }
         markSaved();
@@ -879,23 +586,40 @@ void EditorWindow::setStepTitle(const QString &title)
 
 void EditorWindow::setStepTexts(const LevelTexts &texts)
 {
-    setTitle(texts.title);
-    Label2->setText(texts.path);
-    setWindowTitle(texts.caption);
+    showTexts(texts);
     // Painted now, apart from the board: the raster engine hands a fill of the board and the two boxes,
     // a region of several rectangles, to its thread pool, which costs more than the fill itself.
     txtVal->repaint();
     Label2->repaint();
 }
 
+void EditorWindow::showTexts(const LevelTexts &texts)
+{
+    setTitle(texts.title);
+    setPathLine(texts.path);
+    setCaption(texts.caption);
+}
+
+void EditorWindow::setPathLine(const QString &path)
+{
+    m_state.texts.path = path;
+    Label2->setText(path);
+}
+
+void EditorWindow::setCaption(const QString &caption)
+{
+    m_state.texts.caption = caption;
+    setWindowTitle(caption);
+}
+
 EditorState EditorWindow::currentState() const
 {
-    return {m_board, {txtVal->text(), Label2->text(), windowTitle()}};
+    return m_state;
 }
 
 KeptBoard EditorWindow::currentKept() const
 {
-    return {m_board.Cells, m_board.Wave, currentState().texts};
+    return {m_state.board.Cells, m_state.board.Wave, currentState().texts};
 }
 
 void EditorWindow::beginChange()
@@ -914,7 +638,7 @@ void EditorWindow::endChange()
         return;
     if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
         m_undo->push(step.release());
-    m_committedTitle = txtVal->text();
+    m_committedTitle = m_state.texts.title;
     updateUndoButtons();
     keepSoon();
 }
@@ -939,9 +663,9 @@ void EditorWindow::commitTitleEdit()
     // goes on when the trial is over. Nothing else of the editor runs while a trial is open.
     if (m_trial && m_trial->isVisible())
         return;
-    if (m_changeDepth > 0 || m_settingTitle || txtVal->text() == m_committedTitle)
+    if (m_changeDepth > 0 || m_settingTitle || m_state.texts.title == m_committedTitle)
         return;
-    const QString before = std::exchange(m_committedTitle, txtVal->text());
+    const QString before = std::exchange(m_committedTitle, m_state.texts.title);
     m_undo->push(new TitleStep(*this, before, m_committedTitle));
     keepSoon();
 }
@@ -966,7 +690,7 @@ void EditorWindow::updateUndoButtons()
 {
     // A title still being typed is a step to undo already; redoing would first make it one, which drops
     // what there was to redo.
-    const bool typing = txtVal->text() != m_committedTitle;
+    const bool typing = m_state.texts.title != m_committedTitle;
     cmdUndo->setEnabled(m_undo->canUndo() || typing);
     cmdRedo->setEnabled(m_undo->canRedo() && !typing);
 }
@@ -974,7 +698,7 @@ void EditorWindow::updateUndoButtons()
 void EditorWindow::markSaved()
 {
     m_undo->setClean();
-    m_saved = SavedState{m_board.Cells, currentState().texts};
+    m_saved = SavedState{m_state.board.Cells, currentState().texts};
     m_keepTimer->stop();
     m_kept.discard();
     m_kept.discardAside(m_saved->cells, m_saved->texts);
@@ -993,7 +717,7 @@ void EditorWindow::keepReplacedDrawing()
 
 bool EditorWindow::needsKeeping() const
 {
-    return !m_saved || m_saved->cells != m_board.Cells || m_saved->texts != currentState().texts;
+    return !m_saved || m_saved->cells != m_state.board.Cells || m_saved->texts != currentState().texts;
 }
 
 void EditorWindow::keepSoon()
@@ -1034,8 +758,8 @@ void EditorWindow::keepNow(bool tellFailure)
 
 void EditorWindow::restoreKept(const KeptBoard &kept)
 {
-    m_board.Cells = kept.cells;
-    m_board.Wave = kept.wave;
+    m_state.board.Cells = kept.cells;
+    m_state.board.Wave = kept.wave;
     setStepTexts(kept.texts);
     DrawLevel();
     m_undo->clear();

@@ -1,49 +1,11 @@
 // SPDX-License-Identifier: MIT
-// editorwindow.h: the level editor's one window, Form1: the board, the cursor frame, the brush column,
-// the title box, the path line and the command panel with the save and load commands.
-//
-// Its controls:
-//   Form1                the window
-//   Shape1               the cursor frame
-//   txtVal               the level's title
-//   Label2               the path line
-//   Label1(0..4)         the brush keys "(1)" to "(5)"
-//   Option1(0..4)        which brush is on (disabled: only the keys change it)
-//   Image1(0..4)         the brushes' pictures
-//   HScroll1, VScroll1   the cursor's x and y (never shown)
-//   HScroll2, VScroll2   their mirrors (never shown)
-//   Frame1               the command panel
-//   Picture1             the empty key field; takes every key but Enter
-//   cmdExit              «X»: ends the program
-//   cmdSearch            «Искать»: does nothing
-//   txtX, txtY           the cursor's x and y; a typed number moves only the frame
-//   cmdRestart           «Сброс»: the initial board
-//   Save                 «Сохранить»: the save dialog
-//   Command1             «Загрузить»: the open dialog
-//   Way                  «Путь»: floor under the cursor
-//   Zabor                «Стена (Enter)», the default button: the brush under the cursor
-//   cmdClearMatrix       «Clear Matrix 2n3»: the board clearing; the C key
-//   Command2             «Справка»: the help box
-//   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
-//   cmdUndo, cmdRedo     «↶» and «↷», right of it: undo and redo, as Ctrl+Z and Ctrl+Y do
-//   Timer1               the wave readout, never enabled
-//   Wall ... YellowPath  tile holders (never shown)
-//
-// Names that mean different things in the two programs:
-//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
-//   Command2    game: «Сменить ник»; editor: «Справка», the help box
-//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
-//   txtVal      game: the wave readout (hidden); editor: the level's title
-//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
-//   Image1      game: the four avatar sprites; editor: the five brush pictures
-//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
-//   Label1      game: the run clock; editor: the brush keys
-//   Label2      game: the level number; editor: the path line
-//   Frame1      game: the side panel; editor: the command panel
-//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
+// editorwindow.h: the level editor's one window, Form1: every handler of the editor, and the state its
+// controls show: the board, the title, the path line and the caption. The controls themselves, and the
+// names that mean different things in the two programs, are in its form (editorwindow_form.h).
 #pragma once
 
 #include "board.h"
+#include "editorwindow_form.h"
 #include "filelock.h"
 #include "keptboard.h"
 #include "painter.h"
@@ -51,19 +13,14 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <optional>
 
-class QButtonGroup;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
 class QTimer;
 class QUndoStack;
 
@@ -71,12 +28,10 @@ namespace brumlo {
 
 class BoardMouse;
 class GameWindow;
-class PixelImage;
-class TitleTypingRule;
 class UserPrompts;
 struct FileError;
 
-class EditorWindow : public QWidget, private StepTarget
+class EditorWindow : public QWidget, private StepTarget, private EditorWindowForm
 {
     Q_OBJECT
 public:
@@ -112,7 +67,7 @@ public:
     void txtY_Change(); // cursor y as text
     void Timer1_Timer(); // developer readout (never enabled)
 
-    const Board &board() const { return m_board; }
+    const Board &board() const { return m_state.board; }
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
@@ -127,6 +82,10 @@ public:
     void undoStep();
     void redoStep();
     QUndoStack *undoStack() const { return m_undo; }
+    static inline const QKeySequence UndoKey{Qt::CTRL | Qt::Key_Z};
+    static inline const QList<QKeySequence> RedoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    static inline const QKeySequence SaveKey{Qt::CTRL | Qt::Key_S};
 
     // Start-up: offers, one question each and newest first, the boards that editors no longer running kept
     // in the working folder. The first one taken is restored and kept on by this editor.
@@ -145,13 +104,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createControls();
-    void arrangeTabOrder();
+    // The mouse's strokes on the board, each one step.
+    void connectMouse();
     int selectedBrush() const;
     // The key field's description for a screen reader: the cursor's cell and what it holds.
     void describeCursorCell();
-    static QString cellKindName(qint16 code);
+    // Each sets its part of the state and the control that shows it.
     void setTitle(const QString &title);
+    void setPathLine(const QString &path);
+    void setCaption(const QString &caption);
+    void showTexts(const LevelTexts &texts);
     void showSaveFailure(const FileError &error);
     void showLoadFailure(const FileError &error);
     // The full path the path line shows, or empty while it shows no file.
@@ -161,7 +123,7 @@ private:
     FileError writeLevelTo(const QString &path, bool &warned);
 
     // StepTarget: what undo and redo change.
-    Board &stepBoard() override { return m_board; }
+    Board &stepBoard() override { return m_state.board; }
     void showStepBoard() override { DrawLevel(); }
     void setStepTitle(const QString &title) override;
     void setStepTexts(const LevelTexts &texts) override;
@@ -190,7 +152,9 @@ private:
 
     UserPrompts &m_prompts;
     QDir m_workingDir;
-    Board m_board;
+    // The board and the texts; the controls show them and never tell them back, typing in the title box
+    // aside, which changes the title.
+    EditorState m_state;
     qint16 LevelCount = 0;
     QImage m_surface;
     TileSet m_tiles;
@@ -216,44 +180,6 @@ private:
     QTimer *m_keepTimer = nullptr;
     bool m_keepFailureTold = false;
     bool m_closed = false;
-
-    QWidget *Shape1 = nullptr;
-    QLineEdit *txtVal = nullptr;
-    TitleTypingRule *titleRule = nullptr;
-    QLabel *Label2 = nullptr;
-    std::array<QLabel *, 5> Label1{};
-    std::array<QRadioButton *, 5> Option1{};
-    QButtonGroup *optionGroup = nullptr;
-    std::array<PixelImage *, 5> Image1{};
-    QGroupBox *Frame1 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QScrollBar *VScroll1 = nullptr;
-    QScrollBar *HScroll2 = nullptr;
-    QScrollBar *VScroll2 = nullptr;
-    PixelImage *Wall = nullptr;
-    PixelImage *WhiteWall = nullptr;
-    PixelImage *Beton = nullptr;
-    PixelImage *Finish = nullptr;
-    PixelImage *Start = nullptr;
-    PixelImage *WWWay = nullptr;
-    PixelImage *YellowPath = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    QWidget *Picture1 = nullptr;
-    QPushButton *cmdExit = nullptr;
-    QPushButton *cmdSearch = nullptr;
-    QLineEdit *txtX = nullptr;
-    QLineEdit *txtY = nullptr;
-    QPushButton *cmdRestart = nullptr;
-    QPushButton *Save = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Way = nullptr;
-    QPushButton *Zabor = nullptr;
-    QPushButton *cmdClearMatrix = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *cmdPlay = nullptr;
-    QPushButton *cmdUndo = nullptr;
-    QPushButton *cmdRedo = nullptr;
 
     // Built, hidden, once the editor has painted and waits for the author (or at the first F5, when that
     // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its

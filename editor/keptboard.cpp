@@ -2,7 +2,8 @@
 #include "keptboard.h"
 
 #include "fieldreader.h"
-#include "levelfile.h"
+#include "levelfolder.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

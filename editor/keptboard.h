@@ -7,7 +7,7 @@
 #include "board.h"
 #include "fileerror.h"
 #include "filelock.h"
-#include "levelfile.h"
+#include "levelfolder.h"
 #include "undosteps.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@
 
 namespace brumlo {
 
-// The kept file is KeptPrefix and 16 random hex digits (levelfile.h), one name per editor: hidden, so that
+// The kept file is KeptPrefix and 16 random hex digits (levelfolder.h), one name per editor: hidden, so that
 // the file dialogs do not list it, and never matching Level*.
 
 // All a restore brings back: the grids that painting and saving see, and the three texts.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
+#include "brumloversion.h"
 #include "commandline.h"
 #include "renumber.h"
 #include "editorwindow.h"

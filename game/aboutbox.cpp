@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "aboutbox.h"
 
+#include "brumloversion.h"
 #include "pictures.h"
 #include "pixelimage.h"
 #include "twips.h"
@@ -49,11 +50,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 
 QString gameVersion()
 {
-    constexpr int major = 1;
-    constexpr int minor = 0;
-    constexpr int revision = 166;
-    return QString::number(major) + QLatin1Char('.') + QString::number(minor) + QLatin1Char('.')
-        + QString::number(revision);
+    return QStringLiteral(BRUMLO_VERSION);
 }
 
 // A dialog frame with a caption and only the close button. Window managers keep dialogs out of the

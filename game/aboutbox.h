@@ -10,8 +10,8 @@ class QPushButton;
 
 namespace brumlo {
 
-// The game's version record, as its about box shows it: major, minor and revision of its own, which a
-// release does not change (--version shows the release's number).
+// The game's version, as --version shows it: the release's major, minor and revision numbers, and for a
+// tree past the release how far past it (brumloversion.h).
 QString gameVersion();
 
 class AboutBox : public QDialog

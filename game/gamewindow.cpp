@@ -7,9 +7,10 @@
 #include "hintsearch.h"
 #include "keycodes.h"
 #include "keyfield.h"
+#include "levelfolder.h"
+#include "safefile.h"
+#include "toolkit.h"
 #include "levelfile.h"
-#include "levelrewrite.h"
-#include "moverules.h"
 #include "namefile.h"
 #include "panelrules.h"
 #include "pictures.h"
@@ -43,10 +44,6 @@ namespace brumlo {
 namespace {
 
 const QRgb BackColour = GameBackColour;
-
-const char LastLevelText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow",
-    "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
-    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
 
 // A label that sizes itself to its text keeps its left and top; width and height follow the text.
 void fitToText(QLabel *label)
@@ -82,8 +79,6 @@ QPoint spritePlace(QPoint cell)
     return QPoint(twipsToPixels(markerLeftTwips(cell.x())), twipsToPixels(markerLeftTwips(cell.y())));
 }
 
-const PlayRules ReplayRules = PlayRules::replay();
-
 } // namespace
 
 GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *parent)
@@ -94,7 +89,7 @@ GameWindow::GameWindow(UserPrompts &prompts, const QDir &workingDir, QWidget *pa
 GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_levels(std::move(levels))
+    , m_session(std::move(levels))
     , m_tiles(TileSet::forProgram(Program::Game))
     , m_surface(makeBoardSurface())
 {
@@ -102,6 +97,7 @@ GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent
     for (int facing = 0; facing < 4; ++facing)
         m_ghostPictures[facing] = ghostPicture(pictures::avatar(facing), Ghost->size());
     m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
+    m_session.setSink([this](const PlayEvent &event) { showPlayEvent(event); });
     spritesChanged();
     m_surface.fill(BackColour);
     cmdExit->setFocus();
@@ -115,46 +111,40 @@ void GameWindow::Form_Load()
 {
     m_surfaceStale = false;
     m_surface.fill(BackColour);
-    LevelTitle = tr("Безымянный уровень");
-    m_core.resetBoard();
-    m_keptRun.reset();
-    resetGhost();
-    LevelIndex = 1;
-    LoadLevel(1);
+    m_session.start(tr("Безымянный уровень"));
     TimerToZero();
 
-    if (rules().asksNickname) {
+    const PlayRules &rules = m_session.rules();
+    if (rules.asksNickname) {
         const NameFileContent remembered =
-            readNameFileContent(m_levels.workingFolder().filePath(QLatin1String(NameFileName)));
-        PlayerName = remembered.name;
-        m_ghostOn = remembered.ghostShown;
-        showGhost();
-        PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+            readNameFileContent(levelSource().workingFolder().filePath(QLatin1String(NameFileName)));
+        m_session.PlayerName = remembered.name;
+        m_session.setGhostShown(remembered.ghostShown);
+        m_session.PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), m_session.PlayerName);
         warnOfLostLetters();
     } else {
-        PlayerName.clear();
+        m_session.PlayerName.clear();
     }
     showPlayerName();
 
-    LevelCount = qint16(m_levels.count(LevelCount));
+    m_session.countLevels();
     // The bar's range never turns empty; with no level counted the choice loads nothing anyway.
-    Scroller->setMaximum(qMax<int>(1, LevelCount));
-    Label10->setText(tr("Всего уровней: ") + QString::number(LevelCount));
+    Scroller->setMaximum(qMax<int>(1, m_session.LevelCount));
+    Label10->setText(tr("Всего уровней: ") + QString::number(m_session.LevelCount));
     fitToText(Label10);
 }
 
 void GameWindow::Form_Unload()
 {
-    stopReplay();
-    if (!rules().asksNickname) {
+    m_session.stopReplay();
+    if (!m_session.rules().asksNickname) {
         // No nickname is kept from a trial; the window is opened again later, and the clock of an
         // unfinished run stops with it.
-        Timer2->stop();
-        m_core.stopClock();
+        m_session.stopClock();
         return;
     }
-    const FileError error =
-        writeNameFile(m_levels.workingFolder().filePath(QLatin1String(NameFileName)), PlayerName, m_ghostOn);
+    const FileError error = writeNameFile(levelSource().workingFolder().filePath(QLatin1String(NameFileName)),
+                                          m_session.PlayerName, m_session.ghostShown());
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
                                   .arg(QLatin1String(NameFileName), error.description),
@@ -172,7 +162,7 @@ void GameWindow::showEvent(QShowEvent *event)
         // Window managers may leave a tool window unfocused; Enter must reach cmdExit at once.
         activateWindow();
     }
-    if (rules().playsAtOnce) {
+    if (m_session.rules().playsAtOnce) {
         // Every trial is played at once: the arrows reach the avatar from the first press.
         Picture1->setFocus();
         activateWindow();
@@ -269,8 +259,8 @@ void GameWindow::spritesChanged(SpritePaint when)
 
 void GameWindow::showSprite(int facing, SpritePaint when)
 {
-    for (std::size_t i = 0; i < Image1.size(); ++i)
-        Image1[i]->setVisible(int(i) == facing);
+    AllInvisible();
+    Image1[std::size_t(facing)]->show();
     for (PixelImage *sprite : Image1)
         sprite->move(Shape1->pos());
     spritesChanged(when);
@@ -290,9 +280,9 @@ void GameWindow::cmdMinimize_Click()
 
 void GameWindow::Command2_Click()
 {
-    if (!rules().asksNickname)
+    if (!m_session.rules().asksNickname)
         return;
-    PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), PlayerName);
+    m_session.PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), m_session.PlayerName);
     warnOfLostLetters();
     showPlayerName();
 }
@@ -301,7 +291,7 @@ void GameWindow::warnOfLostLetters()
 {
     // The files hold Windows-1251 only: the player learns before anything is written which letters of the
     // name will be kept as "?".
-    const QStringList letters = lettersOutsideCp1251(PlayerName);
+    const QStringList letters = lettersOutsideCp1251(m_session.PlayerName);
     if (letters.isEmpty())
         return;
     m_prompts.showMessage(tr("В имени есть буквы, которых нет в кодировке файлов игры (Windows-1251): «%1». "
@@ -312,7 +302,7 @@ void GameWindow::warnOfLostLetters()
 
 void GameWindow::showPlayerName()
 {
-    Label3->setText(PlayerName);
+    Label3->setText(m_session.PlayerName);
     fitToText(Label3);
 }
 
@@ -323,9 +313,10 @@ void GameWindow::About_Click()
 
 void GameWindow::showRecords()
 {
-    if (!rules().changesLevel || m_levels.inMemory() || m_records)
+    if (!m_session.rules().changesLevel || levelSource().inMemory() || m_records)
         return;
-    auto *records = new RecordsWindow(readRecords(m_levels.workingFolder(), LevelCount), LevelIndex, PlayerName, this);
+    auto *records = new RecordsWindow(readRecords(levelSource().workingFolder(), m_session.LevelCount),
+                                      m_session.LevelIndex, m_session.PlayerName, this);
     records->setAttribute(Qt::WA_DeleteOnClose);
     m_records = records;
     // However the table closes, the keys go back to the clock box.
@@ -355,20 +346,17 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
 
 void GameWindow::Command3_Click()
 {
-    if (!rules().changesLevel)
+    if (!m_session.rules().changesLevel)
         return;
     Frame2->show();
 }
 
 void GameWindow::Command4_Click()
 {
-    if (!rules().changesLevel)
+    if (!m_session.rules().changesLevel)
         return;
     Frame2->hide();
-    if (LevelCount < 1)
-        return;
-    LevelIndex = Text1->text().toShort();
-    LoadLevel(LevelIndex);
+    m_session.choose(Text1->text().toShort());
 }
 
 void GameWindow::Command5_Click()
@@ -381,88 +369,48 @@ void GameWindow::Scroller_Change()
     Text1->setText(QString::number(Scroller->value()));
 }
 
-void GameWindow::switchLevel(std::optional<qint16> target)
-{
-    if (!target)
-        return;
-    LevelIndex = *target;
-    returnToStart();
-    LoadLevel(LevelIndex);
-}
-
 // ---- Keys and movement
 
 bool GameWindow::Picture1_KeyDown(int keyCode)
 {
-    if (m_replaying) {
+    if (m_session.replaying()) {
         // Any key ends a replay, and does nothing else.
-        stopReplay();
+        m_session.stopReplay();
         return true;
     }
     switch (keyCode) {
     case VirtualKey::Left:
-        arrowKey(FacingLeft);
+        m_session.key(FacingLeft);
         return true;
     case VirtualKey::Up:
-        arrowKey(FacingUp);
+        m_session.key(FacingUp);
         return true;
     case VirtualKey::Right:
-        arrowKey(FacingRight);
+        m_session.key(FacingRight);
         return true;
     case VirtualKey::Down:
-        arrowKey(FacingDown);
+        m_session.key(FacingDown);
         return true;
     case VirtualKey::C:
         cmdClearMatrix_Click();
         return true;
     case VirtualKey::F3:
-        if (!m_keptRun)
-            return false;
-        startReplay();
-        return true;
+        return m_session.startReplay();
     case VirtualKey::F4:
-        m_ghostOn = !m_ghostOn;
-        advanceGhost();
+        m_session.toggleGhost();
         return true;
     case VirtualKey::Escape:
         close();
         return true;
     case VirtualKey::Comma:
-        if (rules().changesLevel) {
-            MoveLock = 1;
-            switchLevel(previousLevel(LevelIndex, LevelCount));
-        }
+        m_session.previous();
         return true;
     case VirtualKey::Period:
-        if (rules().changesLevel) {
-            MoveLock = 1;
-            switchLevel(nextLevel(LevelIndex, LevelCount));
-        }
+        m_session.next();
         return true;
     default:
         return false;
     }
-}
-
-void GameWindow::arrowKey(int facing)
-{
-    m_step = m_core.step(facing);
-    const PlayCore::StepResult step = m_step;
-    if (step.outcome != PlayCore::Outcome::Blocked) {
-        // The holders show the cell stepped onto, and what it sets off follows.
-        showAvatarCell(step.entered);
-        Proverka();
-    }
-    placeSprites(facing);
-    // The ghost sets off with the clock, after the avatar's own pixels went out; a wall hit sends it back
-    // to wait for the next first step.
-    if (step.outcome == PlayCore::Outcome::WallHit) {
-        resetGhost();
-    } else if (step.clockStarted && m_keptRun && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
-        m_ghostFeed.start(m_core.now());
-        advanceGhost();
-    }
-    tellScreenReader();
 }
 
 void GameWindow::tellScreenReader()
@@ -492,7 +440,6 @@ void GameWindow::AllInvisible()
 {
     for (PixelImage *sprite : Image1)
         sprite->hide();
-    spritesChanged();
 }
 
 void GameWindow::showAvatarCell(QPoint cell)
@@ -505,16 +452,14 @@ void GameWindow::showAvatarCell(QPoint cell)
 void GameWindow::HScroll1_Change()
 {
     // Any move of the avatar starts the clock, as it does in the play core.
-    if (!Timer2->isActive())
-        Timer2->start();
+    followClock();
     txtX->setText(QString::number(HScroll1->value()));
     setHolderValue(*HScroll2, HScroll1->value());
 }
 
 void GameWindow::VScroll1_Change()
 {
-    if (!Timer2->isActive())
-        Timer2->start();
+    followClock();
     txtY->setText(QString::number(VScroll1->value()));
     setHolderValue(*VScroll2, VScroll1->value());
 }
@@ -539,232 +484,173 @@ void GameWindow::txtY_Change()
     Shape1->move(Shape1->x(), twipsToPixels(markerLeftTwips(txtY->text().toInt())));
 }
 
-void GameWindow::Proverka()
-{
-    switch (m_step.outcome) {
-    case PlayCore::Outcome::WallHit:
-        // The core has put the avatar back on the start and the clock at zero; the player hears the
-        // wall first, with the clock as it stood.
-        m_prompts.beep();
-        MoveLock = 1;
-        showAvatarCell();
-        MoveLock = 0;
-        TimerToZero();
-        break;
-    case PlayCore::Outcome::Finished:
-        LevelCompleted();
-        break;
-    case PlayCore::Outcome::Moved:
-    case PlayCore::Outcome::Blocked:
-        break;
-    }
-}
-
-void GameWindow::returnToStart()
-{
-    m_core.returnToStart();
-    showAvatarCell();
-}
-
 // ---- Clock and completion
 
 void GameWindow::Timer2_Timer()
 {
-    Label1->setText(timeText(m_core.tick()));
+    Label1->setText(timeText(m_session.tick()));
 }
 
 void GameWindow::TimerToZero()
 {
-    m_core.zeroClock();
-    Timer2->stop();
-    Label1->setText(QStringLiteral("0:0:0"));
-    cmdClearMatrix_Click();
+    m_session.zeroClock();
 }
 
-void GameWindow::LevelCompleted()
+void GameWindow::followClock()
 {
-    const bool announce = rules().announcesFinish;
-    if (announce)
-        m_prompts.beep();
-    Timer2->stop();
-    m_core.stopClock();
-    const RunTime run = m_core.runTime();
-    // The record box is shown by the rewrite, once it has read the record the file holds now (another game
-    // may have beaten the one read at the load), and before the file is written.
-    if (rules().keepsResults || announce)
-        rewriteLevelFile(announce, &m_core.recordedSteps());
-    switch (rules().afterFinish) {
-    case PlayRules::AfterFinish::NextLevel:
-        LevelIndex = qint16(LevelIndex + 1);
-        m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
-                              tr("You Win!"));
-        LoadLevel(LevelIndex);
-        break;
-    case PlayRules::AfterFinish::Close:
-        LevelIndex = qint16(LevelIndex + 1);
-        m_prompts.showMessage(tr("Уровень пройден! Твоё время: ") + timeText(run), MessageStyle::Exclamation,
-                              tr("You Win!"));
-        // The one board is done: back to the editor.
-        close();
-        break;
-    case PlayRules::AfterFinish::Stay:
-        break;
-    }
+    // The session's clock is the one state; the timer only delivers its ticks.
+    if (m_session.clockRunning() && !Timer2->isActive())
+        Timer2->start();
+    else if (!m_session.clockRunning() && Timer2->isActive())
+        Timer2->stop();
 }
 
 void GameWindow::Save_Click()
 {
-    rewriteLevelFile(false);
+    m_session.saveLevel();
 }
 
-void GameWindow::rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps)
+// ---- What the session tells
+
+void GameWindow::showPlayEvent(const PlayEvent &event)
 {
-    LevelPath = levelFileName(LevelIndex);
-    const RunTime run = m_core.runTime();
-    bool told = !announceRecord;
-    const auto tellRecord = [&](const LevelRecord &stored) {
-        told = true;
-        if (announceRecord && beatsRecord(run, stored))
-            m_prompts.showMessage(tr("РЕКОРД!"), MessageStyle::Plain);
-    };
-    // Only the level whose board was read from that very file is rewritten, and only in that file: never a
-    // level that failed to load, never the initial board, never a board that came from no file.
-    const std::optional<PlayedLevel> &level = m_core.level();
-    if (!rules().keepsResults || !level || level->number != LevelIndex || level->resultPath.isEmpty()) {
-        tellRecord(m_core.record());
-        return;
+    switch (event.kind) {
+    case PlayEvent::Kind::ClearBoard:
+        cmdClearMatrix_Click();
+        break;
+    case PlayEvent::Kind::DrawBoard:
+        DrawLevel();
+        break;
+    case PlayEvent::Kind::Caption:
+        setCaption(tr("Brumlo - ") + event.text);
+        break;
+    case PlayEvent::Kind::Record:
+        Label4->setText(event.text);
+        fitToText(Label4);
+        Label5->setText(timeText(event.time));
+        break;
+    case PlayEvent::Kind::Avatar:
+        showAvatarCell(event.cell);
+        break;
+    case PlayEvent::Kind::Beep:
+        m_prompts.beep();
+        break;
+    case PlayEvent::Kind::Clock:
+        if (!event.text.isEmpty())
+            Label1->setText(event.text);
+        followClock();
+        break;
+    case PlayEvent::Kind::Box: {
+        static const MessageStyle styles[] = {MessageStyle::Plain, MessageStyle::Critical, MessageStyle::Exclamation};
+        m_prompts.showMessage(event.text, styles[int(event.style)], event.title);
+        break;
     }
-    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
-                             steps ? *steps : QList<RunStep>()};
-    const RewriteResult result = rewriteLevel(
-        level->resultPath, level->loaded, board.Cells, LevelTitle,
-        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
-        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
-        steps ? &finished : nullptr);
-    // The file could not be read again: the box goes by the record read at the load.
-    if (!told)
-        tellRecord(m_core.record());
-    const QString text = rewriteFailureText(result, LevelPath);
-    if (!text.isEmpty())
-        m_prompts.showMessage(text, MessageStyle::Exclamation);
-}
-
-// ---- The record run: its ghost and its replay
-
-const PlayRules &GameWindow::rules() const
-{
-    return m_replaying ? ReplayRules : m_levels.rules();
-}
-
-void GameWindow::resetGhost()
-{
-    m_ghostFeed = RunFeed(m_keptRun ? m_keptRun->steps : QList<RunStep>());
-    m_ghostCore.restart();
-    GhostTimer->stop();
-    showGhost();
-}
-
-void GameWindow::advanceGhost()
-{
-    const qint64 now = m_core.now();
-    while (const std::optional<RunStep> step = m_ghostFeed.take(now)) {
-        // The ghost's board is its own: it never touches the player's walls, clock or record.
-        const PlayCore::Outcome outcome = m_ghostCore.step(step->facing).outcome;
-        if (outcome == PlayCore::Outcome::Finished || outcome == PlayCore::Outcome::WallHit)
-            m_ghostFeed.stop();
+    case PlayEvent::Kind::LevelReady:
+        showLevelReady(event);
+        break;
+    case PlayEvent::Kind::Facing:
+        placeSprites(event.facing);
+        break;
+    case PlayEvent::Kind::Ghost:
+        showGhost(event);
+        if (event.dueInMs)
+            GhostTimer->start(int(*event.dueInMs));
+        else
+            GhostTimer->stop();
+        break;
+    case PlayEvent::Kind::Replay:
+        // Any key or click in the window ends the replay, wherever the focus is.
+        if (event.shown)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+        if (event.dueInMs)
+            ReplayTimer->start(int(*event.dueInMs));
+        else
+            ReplayTimer->stop();
+        break;
+    case PlayEvent::Kind::Told:
+        tellScreenReader();
+        break;
+    case PlayEvent::Kind::Notice:
+        showNotice(event.text, event.title);
+        break;
+    case PlayEvent::Kind::Close:
+        close();
+        break;
     }
-    showGhost();
-    // A hidden ghost needs no timer; shown again, it catches up at once.
-    const std::optional<qint64> next = m_ghostFeed.nextAt();
-    if (next && m_ghostOn)
-        GhostTimer->start(int(std::clamp<qint64>(*next - now, 0, std::numeric_limits<int>::max())));
-    else
-        GhostTimer->stop();
 }
+
+void GameWindow::showNotice(const QString &text, const QString &more)
+{
+    const QString whole = more.isEmpty() ? text : text + QLatin1Char('\n') + more;
+    if (text.isEmpty()) {
+        Notice->hide();
+        Notice->clear();
+    } else {
+        // The line is as wide as the room between the level number and the name; whatever it cannot show
+        // is in its tooltip and its description.
+        Notice->setText(Notice->fontMetrics().elidedText(text, Qt::ElideRight, Notice->width()));
+        Notice->show();
+    }
+    Notice->setToolTip(whole);
+    Notice->setAccessibleDescription(whole);
+    if (!text.isEmpty()) {
+        setAccessibleValue(Notice, whole);
+        announceValue(Notice);
+    }
+}
+
+void GameWindow::showLevelReady(const PlayEvent &event)
+{
+    try {
+        Label2->setText(tr("Уровень ") + QString::number(event.number));
+        // A level file added while the game runs can be reached by completing the one before it.
+        if (m_session.LevelIndex > Scroller->maximum())
+            Scroller->setMaximum(m_session.LevelIndex);
+        setHolderValue(*Scroller, m_session.LevelIndex);
+        fitHolderLabel();
+        tellScreenReader();
+        showSprite(FacingRight, SpritePaint::Later);
+        m_splash->setUp(event.text);
+    } catch (const RefusedAssignment &) {
+        // A level number the choice bar cannot show.
+        m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
+    }
+}
+
+// ---- The kept run: its ghost and its replay
 
 void GameWindow::GhostTimer_Timer()
 {
-    advanceGhost();
+    m_session.advanceGhost();
 }
 
-void GameWindow::showGhost()
+void GameWindow::showGhost(const PlayEvent &event)
 {
-    const bool shown = m_ghostOn && m_keptRun && !m_replaying;
-    if (shown) {
-        Ghost->setImage(m_ghostPictures[std::size_t(m_ghostCore.facing())]);
-        Ghost->move(spritePlace(m_ghostCore.avatar()));
+    if (event.shown) {
+        Ghost->setImage(m_ghostPictures[std::size_t(event.facing)]);
+        Ghost->move(spritePlace(event.cell));
     }
-    Ghost->setVisible(shown);
-    const QRect drawn = shown ? Ghost->geometry().translated(SpriteHolder->pos()) : QRect();
+    Ghost->setVisible(event.shown);
+    const QRect drawn = event.shown ? Ghost->geometry().translated(SpriteHolder->pos()) : QRect();
     if (drawn == m_drawnGhost)
         return;
     update(QRegion(drawn) + QRegion(m_drawnGhost));
     m_drawnGhost = drawn;
 }
 
-void GameWindow::startReplay()
-{
-    m_replaying = true;
-    putLevelBack();
-    showGhost();
-    m_replayFeed = RunFeed(m_keptRun->steps);
-    m_replayFeed.start(m_core.now());
-    // Any key or click in the window ends the replay, wherever the focus is.
-    qApp->installEventFilter(this);
-    advanceReplay();
-}
-
-void GameWindow::advanceReplay()
-{
-    const qint64 now = m_core.now();
-    while (m_replaying) {
-        const std::optional<RunStep> step = m_replayFeed.take(now);
-        if (!step)
-            break;
-        // The avatar itself walks the run, by the same key path as the player's.
-        arrowKey(step->facing);
-        if (m_step.outcome == PlayCore::Outcome::WallHit || m_step.outcome == PlayCore::Outcome::Finished)
-            m_replayFeed.stop();
-    }
-    const std::optional<qint64> next = m_replayFeed.nextAt();
-    if (m_replaying && next)
-        ReplayTimer->start(int(std::clamp<qint64>(*next - now, 0, std::numeric_limits<int>::max())));
-    else
-        ReplayTimer->stop();
-}
-
 void GameWindow::ReplayTimer_Timer()
 {
-    advanceReplay();
-}
-
-void GameWindow::stopReplay()
-{
-    if (!m_replaying)
-        return;
-    m_replaying = false;
-    qApp->removeEventFilter(this);
-    ReplayTimer->stop();
-    m_replayFeed.stop();
-    putLevelBack();
-    resetGhost();
-}
-
-void GameWindow::putLevelBack()
-{
-    m_core.restart();
-    showAvatarCell();
-    TimerToZero();
-    Timer2->stop();
-    showSprite(FacingRight, SpritePaint::Now);
+    m_session.advanceReplay();
 }
 
 bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_replaying && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+    if (m_session.replaying() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
-            stopReplay();
+            m_session.stopReplay();
             // The key that ends the replay does nothing else; the click goes on to what it clicked.
             return event->type() == QEvent::KeyPress;
         }
@@ -776,88 +662,7 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 
 void GameWindow::LoadLevel(qint16 N)
 {
-    // A load that takes no board leaves LevelIndex at the level asked for, so that ">" and the next
-    // finish move on past a damaged level. The board on screen then is not that level's: finishing it
-    // writes no file (rewriteLevelFile).
-    loadLevelAttempt(N, true);
-}
-
-bool GameWindow::loadLevelAttempt(qint16 N, bool mayFallBack)
-{
-    cmdClearMatrix_Click();
-    LevelPath = levelFileName(N);
-    const LevelReading reading = m_levels.read(N);
-    if (!reading.found) {
-        // No file for this level: the one before was the last. The second attempt never falls back
-        // again, so a missing level cannot start a chain of lower and lower numbers.
-        if (mayFallBack) {
-            m_prompts.showMessage(tr(LastLevelText), MessageStyle::Exclamation,
-                                  tr("That's all"));
-            LevelIndex = qint16(LevelIndex - 1);
-            return loadLevelAttempt(LevelIndex, false);
-        }
-        return false;
-    }
-
-    const auto loadFailed = [this] {
-        m_prompts.showMessage(tr("Ошибка при открытии файла уровня"), MessageStyle::Critical, tr("Крит :("));
-    };
-    // Another user's link in the level's place is never followed: said so, the board left as shown.
-    if (reading.refusal.isError()) {
-        m_prompts.showMessage(tr("Уровень %1 не открыт: %2.").arg(LevelPath, reading.refusal.description),
-                              MessageStyle::Exclamation);
-        return false;
-    }
-
-    // Taken over only whole: a damaged file leaves the board as shown.
-    if (!reading.whole) {
-        loadFailed();
-        return false;
-    }
-    const LevelReadResult &result = reading.result;
-    const LevelContent &read = *reading.whole;
-    // From here on the board is this file's, even if a later step is refused.
-    const PlayCore::LoadResult placed = m_core.load(
-        read, PlayedLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}, m_levels.resultPath(N)});
-    // A missing title is no error: the title shown stays.
-    if (result.titleRead) {
-        LevelTitle = read.title;
-        setCaption(tr("Brumlo - ") + LevelTitle);
-    }
-
-    Label4->setText(RecordHolder);
-    fitToText(Label4);
-    Label5->setText(timeText(RecordMinutes, RecordSeconds, RecordTenths));
-    DrawLevel();
-    showAvatarCell();
-    m_keptRun.reset();
-    if (placed.startRefused) {
-        // A start cell on the outer ring: the avatar stays where the core could put it.
-        resetGhost();
-        loadFailed();
-        return true;
-    }
-    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
-        m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
-    m_ghostCore.load(read);
-    resetGhost();
-    try {
-        TimerToZero();
-        Timer2->stop();
-        Label2->setText(tr("Уровень ") + QString::number(N));
-        // A level file added while the game runs can be reached by completing the one before it.
-        if (LevelIndex > Scroller->maximum())
-            Scroller->setMaximum(LevelIndex);
-        setHolderValue(*Scroller, LevelIndex);
-        fitHolderLabel();
-        tellScreenReader();
-        showSprite(FacingRight, SpritePaint::Later);
-        m_splash->setUp(LevelTitle);
-    } catch (const RefusedAssignment &) {
-        // A level number the choice bar cannot show.
-        loadFailed();
-    }
-    return true;
+    m_session.loadLevel(N);
 }
 
 void GameWindow::fitHolderLabel()
@@ -879,8 +684,8 @@ void GameWindow::setCaption(const QString &caption)
 
 void GameWindow::DrawLevel()
 {
-    m_core.refreshStart();
-    m_paintedBoard = board;
+    m_session.refreshStart();
+    m_paintedBoard = m_session.board();
     m_surfaceStale = true;
     // Only the board changed: repaint where paintEvent draws the surface, not the side panel as well.
     update(QRectF(BoardOrigin, m_surface.deviceIndependentSize()).toAlignedRect());
@@ -888,13 +693,13 @@ void GameWindow::DrawLevel()
 
 void GameWindow::cmdClearMatrix_Click()
 {
-    clearHintGrids(board);
+    m_session.clearHints();
     DrawLevel();
 }
 
 void GameWindow::cmdSearch_Click()
 {
-    const HintResult result = runHintSearch(board);
+    const HintResult result = runHintSearch(m_session.board());
     if (!result.found)
         m_prompts.showMessage(QString::number(result.failureCode), MessageStyle::Plain);
     DrawLevel();
@@ -904,22 +709,22 @@ void GameWindow::cmdSearch_Click()
 
 void GameWindow::Command1_Click()
 {
-    QFile file(m_levels.workingFolder().filePath(QStringLiteral("Save.txt")));
+    QFile file(levelSource().workingFolder().filePath(QStringLiteral("Save.txt")));
     if (openForReading(file).isError())
         return;
     // Taken over only whole: a short or damaged file leaves the board as it was.
     if (const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::Grid))
-        board.Cells = whole->cells;
+        m_session.board().Cells = whole->cells;
 }
 
 void GameWindow::Zabor_Click()
 {
-    board.Cells.set(m_core.avatar().x(), m_core.avatar().y(), CellWall);
+    m_session.board().Cells.set(m_session.player().avatar().x(), m_session.player().avatar().y(), CellWall);
 }
 
 void GameWindow::Way_Click()
 {
-    board.Cells.set(m_core.avatar().x(), m_core.avatar().y(), CellPath);
+    m_session.board().Cells.set(m_session.player().avatar().x(), m_session.player().avatar().y(), CellPath);
 }
 
 void GameWindow::cmdRestart_Click()
@@ -932,7 +737,7 @@ void GameWindow::Timer1_Timer()
     const int x = txtX->text().toInt();
     const int y = txtY->text().toInt();
     if (onBoard(x, y))
-        txtVal->setText(QString::number(board.Wave.at(x, y)));
+        txtVal->setText(QString::number(m_session.board().Wave.at(x, y)));
 }
 
 } // namespace brumlo

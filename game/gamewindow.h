@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // gamewindow.h: the game window Form1: every handler of the game. Its controls are built by its form
-// (gamewindow_form.h), and one attempt at a level is played by the play core (playcore.h): the window
-// turns what the core reports into labels, boxes, beeps and sprite moves. Where the levels come from, where
-// their results go and what the player may do is said by the level source (levelsource.h).
+// (gamewindow_form.h), and the levels are played by the play session (playsession.h): the window hands it
+// the keys and the clock's ticks and turns what it tells into labels, boxes, beeps and sprite moves. Where
+// the levels come from, where their results go and what the player may do is said by the level source
+// (levelsource.h).
 #pragma once
 
 #include "board.h"
@@ -10,8 +11,7 @@
 #include "gamewindow_form.h"
 #include "levelsource.h"
 #include "painter.h"
-#include "playcore.h"
-#include "recordrun.h"
+#include "playsession.h"
 
 #include <QImage>
 #include <QPointer>
@@ -43,9 +43,9 @@ public:
     ~GameWindow() override;
 
     // Takes effect at the next start-up (Form_Load).
-    void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
+    void setLevelSource(LevelSource levels) { m_session.setLevelSource(std::move(levels)); }
     // Where the levels come from and where their results go.
-    const LevelSource &levelSource() const { return m_levels; }
+    const LevelSource &levelSource() const { return m_session.levelSource(); }
 
     void Form_Load(); // start-up, before the window is shown
     void Form_Unload(); // shutdown: writes the name file
@@ -86,11 +86,9 @@ public:
 
     void LoadLevel(qint16 N);
     void TimerToZero();
+    // Hides the four sprites; whoever shows one next repaints (spritesChanged).
     void AllInvisible();
-    void LevelCompleted();
     void DrawLevel();
-    // What the cell the avatar stepped onto sets off: back to the start, or the level's completion.
-    void Proverka();
 
     // The persistent drawing surface: the board as last painted.
     const QImage &boardSurface() const
@@ -99,33 +97,10 @@ public:
         return m_surface;
     }
 
-    // The attempt being played. Tests give its clock their own time source.
-    PlayCore &playCore() { return m_core; }
-
-private:
-    // Declared first: the state below refers into it.
-    PlayCore m_core;
-
-public:
-    // The game's state, held by the play core. Public so that tests can look at it and set up a run.
-    Board &board = m_core.board;
-    QString PlayerName;
-    QString LevelTitle;
-    qint16 &LevelIndex = m_core.LevelIndex;
-    qint16 LevelCount = 0;
-    QString LevelPath;
-    qint16 &RecordTenths = m_core.RecordTenths;
-    qint16 &RecordSeconds = m_core.RecordSeconds;
-    qint16 &RecordMinutes = m_core.RecordMinutes;
-    QString &RecordHolder = m_core.RecordHolder;
-    qint16 &ClockTenths = m_core.ClockTenths;
-    qint16 &ClockSeconds = m_core.ClockSeconds;
-    qint16 &ClockMinutes = m_core.ClockMinutes;
-    qint16 &MoveLock = m_core.MoveLock;
-    qint16 &SpawnX = m_core.SpawnX;
-    qint16 &SpawnY = m_core.SpawnY;
-    // How long the rewrite waits for another program's lock on the level file.
-    int lockWaitMs = DefaultLockWaitMs;
+    // The play of the levels. Tests look at its state, give its clock their own time source and set a
+    // run's clock up through it.
+    PlaySession &session() { return m_session; }
+    const PlaySession &session() const { return m_session; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -135,16 +110,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // One attempt of LoadLevel; only the first may fall back to the level before. Returns whether the
-    // board on screen is now the one read from the level file.
-    bool loadLevelAttempt(qint16 N, bool mayFallBack);
-    void arrowKey(int facing);
-    void switchLevel(std::optional<qint16> target);
-    // The holders and their mirrors show cell, the core's avatar unless told otherwise; a change of
-    // either starts the clock timer.
+    // What the session tells, turned into the controls.
+    void showPlayEvent(const PlayEvent &event);
+    void showLevelReady(const PlayEvent &event);
+    // The line between the level number and the name: text, or nothing; more for a tooltip and a screen
+    // reader.
+    void showNotice(const QString &text, const QString &more = {});
+    // The clock timer follows the session's clock.
+    void followClock();
+    // The holders and their mirrors show cell; a change of either starts the clock timer.
     void showAvatarCell(QPoint cell);
-    void showAvatarCell() { showAvatarCell(m_core.avatar()); }
-    void returnToStart();
     void placeSprites(int facing);
     QRect spriteRect(const PixelImage &sprite) const;
     const QImage &spritePicture(std::size_t index, const QSize &size) const;
@@ -155,33 +130,17 @@ private:
     // The avatar's sprite for facing alone shown, where the marker is.
     void showSprite(int facing, SpritePaint when);
     void setCaption(const QString &caption);
-    // The level-file rewrite; announceRecord: tell the player, before the write, whether the run beats the
-    // record the file holds at that moment (the completion does, the hidden button does not). steps: the
-    // finished run's, kept beside the level when it sets the record; the hidden button keeps none.
-    void rewriteLevelFile(bool announceRecord, const QList<RunStep> *steps = nullptr);
     void showPlayerName();
     void warnOfLostLetters();
     void fitHolderLabel();
     // The time box's and the record boxes' values for a screen reader, from what their labels show.
     void tellScreenReader();
-    const PlayRules &rules() const;
 
-    // The ghost of the level's kept record run: back on the start, waiting for the player's first step.
-    void resetGhost();
-    // Takes the ghost's steps that are due, and waits for the next one.
-    void advanceGhost();
-    // The ghost's sprite where its core stands, shown or hidden, repainted where it changed.
-    void showGhost();
-    // F3: the avatar walks the kept run from the start, by the replay's rules, until a key or a click.
-    void startReplay();
-    void advanceReplay();
-    void stopReplay();
-    // The level as after its load, without reading its file again.
-    void putLevelBack();
+    // The ghost's sprite as the session places it, shown or hidden, repainted where it changed.
+    void showGhost(const PlayEvent &event);
 
     UserPrompts &m_prompts;
-    LevelSource m_levels;
-    PlayCore::StepResult m_step; // the step Proverka answers
+    PlaySession m_session;
     TileSet m_tiles;
     void renderSurface() const;
 
@@ -199,15 +158,8 @@ private:
     std::array<QRect, 4> m_drawnSprites{};
     mutable std::array<QImage, 4> m_spritePictures;
 
-    // The record run kept beside the level on screen, if any.
-    std::optional<RecordRun> m_keptRun;
-    PlayCore m_ghostCore; // the ghost plays the kept run on a board of its own
-    RunFeed m_ghostFeed;
-    bool m_ghostOn = true; // F4; kept in the name file
     QRect m_drawnGhost;
     std::array<QImage, 4> m_ghostPictures;
-    bool m_replaying = false;
-    RunFeed m_replayFeed;
 };
 
 } // namespace brumlo

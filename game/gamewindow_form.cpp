@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "gamewindow.h"
 #include "keyfield.h"
+#include "toolkit.h"
 #include "moverules.h"
 #include "painter.h"
 #include "pictures.h"
@@ -195,6 +196,10 @@ void GameWindowForm::buildWindow(GameWindow &window)
     setTextColour(Label2, Qt::white);
     Label3 = makeLabel(&window, "Label3", tr("Player"), twipsRect(4440, 0, 435, 195), Qt::AlignRight);
     setTextColour(Label3, Qt::white);
+    Notice = makeLabel(&window, "Notice", QString(), twipsRect(1215, 15, 3165, 240), Qt::AlignHCenter);
+    setTextColour(Notice, QColor(255, 255, 0));
+    Notice->setAccessibleName(tr("Сообщение"));
+    Notice->hide();
     Label10 = makeLabel(&window, "Label10", tr("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
                         Qt::AlignHCenter);
     setTextColour(Label10, Qt::white);

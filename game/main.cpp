@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // main.cpp: the game Brumlo: one window, started and shown once its start-up has run.
+#include "brumloversion.h"
 #include "aboutbox.h"
 #include "commandline.h"
 #include "renumber.h"

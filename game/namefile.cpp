@@ -2,7 +2,8 @@
 #include "namefile.h"
 
 #include "fieldreader.h"
-#include "levelfile.h"
+#include "plainopen.h"
+#include "safefile.h"
 
 #include <QFile>
 
@@ -12,7 +13,9 @@ NameFileContent readNameFileContent(const QString &path)
 {
     NameFileContent content;
     QFile file(path);
-    if (openForReading(file).isError())
+    // The player's own file: a link to it is followed only when the player made it, even in a folder of
+    // another user's, whose links lead to that user's choice of file.
+    if (openPlainForReading(file, LinkRule::PlayerOnly, OwnerRule::Anyone).isError())
         return content;
     FieldReader reader(file);
     if (!reader.readText(content.name))

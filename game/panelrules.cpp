@@ -28,18 +28,4 @@ int centredTopTwips(int boxHeight, int labelHeight)
     return floorHalf(boxHeight) - floorHalf(labelHeight);
 }
 
-std::optional<qint16> previousLevel(qint16 index, qint16 count)
-{
-    if (count < 1 || index < 1)
-        return std::nullopt;
-    return index > 1 ? qint16(index - 1) : count;
-}
-
-std::optional<qint16> nextLevel(qint16 index, qint16 count)
-{
-    if (count < 1 || index > count)
-        return std::nullopt;
-    return index < count ? qint16(index + 1) : qint16(1);
-}
-
 } // namespace brumlo

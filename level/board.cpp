@@ -44,4 +44,16 @@ void clearEditorBoard(Board &board)
     board.Cells.set(17, 17, CellFinish);
 }
 
+std::optional<QPoint> lastStartCell(const Grid &cells)
+{
+    std::optional<QPoint> lastStart;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (cells.at(x, y) == CellStart)
+                lastStart = QPoint(x, y);
+        }
+    }
+    return lastStart;
+}
+
 } // namespace brumlo

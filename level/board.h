@@ -2,9 +2,11 @@
 // board.h: the 19 x 19 board shared by the game and the editor, its cell codes and its clearings.
 #pragma once
 
+#include <QPoint>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace brumlo {
 
@@ -76,5 +78,9 @@ void clearHintGrids(Board &board);
 // The editor's board clearing without its repaint: as the game's, and (1, 1) and (17, 17)
 // become the start and the finish again whatever they held.
 void clearEditorBoard(Board &board);
+
+// The start cell met last in column order (greatest x, then greatest y), as the painter meets them:
+// where the game puts the avatar.
+std::optional<QPoint> lastStartCell(const Grid &cells);
 
 } // namespace brumlo

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "filelock.h"
 
-#include "levelfile.h"
+#include "levelfolder.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -12,7 +12,7 @@ class QDir;
 namespace brumlo {
 
 // The lock on file NAME is ".brumlo-lock.KEY" beside it, KEY being the key of its temporary files
-// (levelfile.h). A symbolic link is followed first: the lock belongs to the file a write replaces, so that
+// (safefile.h). A symbolic link is followed first: the lock belongs to the file a write replaces, so that
 // a write through the link and a write to the file itself exclude each other.
 inline constexpr char LockPrefix[] = ".brumlo-lock.";
 // Whose file the lock is for: a file a person names follows its links as writeFileWhole does; the

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "levelrecords.h"
 
+#include "levelfolder.h"
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 

@@ -4,6 +4,7 @@
 #include "renumber.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +74,9 @@ LevelRecord recordAsRead(const QByteArray &levelBytes)
 void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cells, const RecordRun &run,
              RewriteResult &result)
 {
-    const QString runPath = runPathFor(path);
+    // Another user's file in the run's place, which this user may not write nor remove in a shared folder,
+    // keeps no run out: it goes under a name of this user's own.
+    const QString runPath = runPathToWrite(path);
     const QByteArray bytes = recordRunBytes(RecordRun{recordAsRead(levelBytes), gridDigest(cells), run.steps});
     if (bytes.isEmpty()) {
         // Not kept; the old run names an older record and would be ignored anyway, but it goes, so that
@@ -185,6 +188,44 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
     if (run && !chosen.isEmpty() && chosen == run->record && chosen != now.record)
         keepRun(path, levelBytes, cells, *run, result);
     return result;
+}
+
+QString rewriteFailureText(const RewriteResult &result, const QString &levelName)
+{
+    const QString untouched = QCoreApplication::translate("brumlo::LevelRewrite", "Результат не сохранён, файл уровня оставлен как есть.");
+    switch (result.outcome) {
+    case RewriteOutcome::Written:
+        return {};
+    case RewriteOutcome::Changed:
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 изменён другой программой, пока ты проходил уровень. ").arg(levelName)
+               + untouched;
+    case RewriteOutcome::Unreadable:
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не читается целиком. ").arg(levelName) + untouched
+               + QLatin1Char('\n') + result.error.description;
+    case RewriteOutcome::Busy:
+        if (!result.obstacle.isEmpty()) {
+            return QCoreApplication::translate("brumlo::LevelRewrite",
+                                               "Файл уровня %1 занят: на месте его файла блокировки "
+                                               "лежит %2.")
+                       .arg(levelName, describeObstacle(result.obstacle))
+                   + QLatin1Char(' ') + untouched;
+        }
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 занят другой программой. ").arg(levelName) + untouched;
+    case RewriteOutcome::Missing:
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Файл уровня %1 больше не найден. Результат не сохранён.").arg(levelName);
+    case RewriteOutcome::FolderGone:
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Папка с уровнями больше не найдена. Результат уровня %1 не сохранён.")
+            .arg(levelName);
+    case RewriteOutcome::WriteFailed:
+        if (result.way == WriteWay::InPlace) {
+            return QCoreApplication::translate("brumlo::LevelRewrite", "Не удалось сохранить результат в файл уровня %1; файл записывался на месте "
+                                  "и мог остаться неполным.\n%2")
+                .arg(levelName, result.error.description);
+        }
+        return QCoreApplication::translate("brumlo::LevelRewrite", "Не удалось сохранить результат в файл уровня %1, файл остался прежним.\n%2")
+            .arg(levelName, result.error.description);
+    }
+    return {};
 }
 
 } // namespace brumlo

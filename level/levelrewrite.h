@@ -7,18 +7,11 @@
 #include "filelock.h"
 #include "levelfile.h"
 #include "recordrun.h"
+#include "safefile.h"
 
 #include <functional>
 
 namespace brumlo {
-
-// What a load took from a level file, to tell later whether the file still holds the same level.
-struct LoadedLevel
-{
-    Grid cells;
-    bool titleRead = false;
-    QString title;
-};
 
 enum class RewriteOutcome {
     Written,
@@ -64,5 +57,9 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
                            int lockWaitMs = DefaultLockWaitMs,
                            const std::function<void(const LevelRecord &)> &decided = {},
                            const RecordRun *run = nullptr);
+
+// The text of the box that tells the player why the run was not kept in the level file levelName;
+// empty when it was.
+QString rewriteFailureText(const RewriteResult &result, const QString &levelName);
 
 } // namespace brumlo

@@ -97,16 +97,4 @@ std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &
     return lastStartCell(board.Cells);
 }
 
-std::optional<QPoint> lastStartCell(const Grid &cells)
-{
-    std::optional<QPoint> lastStart;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            if (cells.at(x, y) == CellStart)
-                lastStart = QPoint(x, y);
-        }
-    }
-    return lastStart;
-}
-
 } // namespace brumlo

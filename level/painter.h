@@ -43,7 +43,4 @@ QImage makeBoardSurface();
 // order (greatest x, then greatest y), or nothing when the board holds no start.
 std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &board, const TileSet &tiles);
 
-// The start cell the painter meets last, without painting: where the game puts the avatar.
-std::optional<QPoint> lastStartCell(const Grid &cells);
-
 } // namespace brumlo

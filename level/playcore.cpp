@@ -2,7 +2,6 @@
 #include "playcore.h"
 
 #include "moverules.h"
-#include "painter.h"
 
 #include <QElapsedTimer>
 
@@ -93,25 +92,29 @@ PlayCore::StepResult PlayCore::step(int facing)
     result.entered = target;
     result.clockStarted = moveTo(target);
     m_steps.append(RunStep{quint8(facing), clockMs()});
-    switch (stepOnto(board.Cells.at(target.x(), target.y()))) {
+    result.outcome = checkCell(result);
+    return result;
+}
+
+PlayCore::Outcome PlayCore::checkCell(StepResult &result)
+{
+    if (MoveLock == 1)
+        return Outcome::Moved;
+    switch (stepOnto(board.Cells.at(m_avatar.x(), m_avatar.y()))) {
     case Step::Walk:
-        result.outcome = Outcome::Moved;
-        break;
+        return Outcome::Moved;
     case Step::BackToStart:
-        result.outcome = Outcome::WallHit;
         MoveLock = 1;
         returnToStart();
         MoveLock = 0;
         zeroClock();
-        break;
+        return Outcome::WallHit;
     case Step::Finish:
-        result.outcome = Outcome::Finished;
         stopClock();
         result.time = runTime();
-        result.beatsRecord = record().isEmpty() || beatsRecord(result.time, record());
-        break;
+        return Outcome::Finished;
     }
-    return result;
+    return Outcome::Moved;
 }
 
 RunTime PlayCore::tick()

@@ -7,7 +7,6 @@
 
 #include "board.h"
 #include "levelfile.h"
-#include "levelrewrite.h"
 #include "runclock.h"
 #include "runstep.h"
 
@@ -58,7 +57,6 @@ public:
         QPoint entered;            // the cell stepped onto (not for Blocked)
         bool clockStarted = false; // the step started the clock
         RunTime time;              // Finished: the run's time
-        bool beatsRecord = false;  // Finished: the level had no record, or the run is faster
     };
 
     // The start-up's board: the initial board, no level, the start at (1, 1). The avatar stays where it
@@ -113,7 +111,6 @@ public:
 
     // The state of the attempt, by the names the game's variables have always had.
     Board board;
-    qint16 LevelIndex = 1; // the level asked for; a failed load leaves it there
     qint16 RecordTenths = 0;
     qint16 RecordSeconds = 0;
     qint16 RecordMinutes = 0;
@@ -121,7 +118,8 @@ public:
     qint16 ClockTenths = 0;
     qint16 ClockSeconds = 0;
     qint16 ClockMinutes = 0;
-    // 1 while the program itself places the avatar (a load, a return to the start), 0 once a key moved it.
+    // 1 while the program itself places the avatar (a load, a return to the start, a level switch), 0 once
+    // a key moved it: while it is 1, the cell under the avatar is not checked.
     qint16 MoveLock = 0;
     qint16 SpawnX = 1;
     qint16 SpawnY = 1;
@@ -129,6 +127,8 @@ public:
 private:
     // Puts the avatar on cell; a move starts the clock. Returns whether it started the clock.
     bool moveTo(QPoint cell);
+    // What the cell under the avatar sets off, unless the move lock is set.
+    Outcome checkCell(StepResult &result);
 
     TimeSource m_now;
     QPoint m_avatar{1, 1};

@@ -2,6 +2,9 @@
 #include "recordrun.h"
 
 #include "fieldreader.h"
+#include "plainopen.h"
+#include "runconfirm.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -10,6 +13,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brumlo {
 
@@ -116,6 +122,20 @@ QString runPathFor(const QString &levelPath)
     return level.absolutePath() + QLatin1Char('/') + QLatin1String(RunPrefix) + fileKey(level.fileName());
 }
 
+QString ownRunPathFor(const QString &levelPath)
+{
+    return runPathFor(levelPath) + QLatin1Char('.') + QString::number(::geteuid());
+}
+
+QString runPathToWrite(const QString &levelPath)
+{
+    const QString first = runPathFor(levelPath);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(first).constData(), &info) != 0 || info.st_uid == ::geteuid())
+        return first;
+    return ownRunPathFor(levelPath);
+}
+
 QByteArray gridDigest(const Grid &cells)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -202,13 +222,22 @@ std::optional<RecordRun> recordRunFromBytes(const QByteArray &bytes)
     return run;
 }
 
-RunFileRead readRunFile(const QString &runPath)
+RunFileRead readRunFile(const QString &runPath, uid_t *owner)
 {
     QFile file(runPath);
-    const FileError error = openForReading(file);
+    uid_t fileOwner = 0;
+    const FileError error = openPlainForReading(file, LinkRule::None, OwnerRule::Anyone, &fileOwner);
     if (error.number == FileErrorNumber::FileNotFound)
         return {};
-    if (error.isError() || file.size() > MaxRunBytes)
+    if (error.isError())
+        return {RunFileState::Damaged, {}};
+    if (owner)
+        *owner = fileOwner;
+    // Written only by this user's game, so read only from this user's file, or the folder owner's, whom
+    // the folder trusts with all its files anyway.
+    if (fileOwner != ::geteuid() && fileOwner != folderOwnerOf(runPath))
+        return {RunFileState::Foreign, {}};
+    if (file.size() > MaxRunBytes)
         return {RunFileState::Damaged, {}};
     const QByteArray bytes = file.read(MaxRunBytes + 1);
     if (file.error() != QFileDevice::NoError)
@@ -223,10 +252,26 @@ std::optional<RecordRun> readKeptRun(const QString &levelPath, const Grid &cells
 {
     if (record.isEmpty())
         return std::nullopt;
-    RunFileRead read = readRunFile(runPathFor(levelPath));
-    if (read.state != RunFileState::Whole || read.run.record != record || read.run.gridDigest != gridDigest(cells))
+    const QByteArray digest = gridDigest(cells);
+    for (const QString &path : {runPathFor(levelPath), ownRunPathFor(levelPath)}) {
+        RunFileRead read = readRunFile(path);
+        if (read.state == RunFileState::Whole && read.run.record == record && read.run.gridDigest == digest)
+            return std::move(read.run);
+    }
+    return std::nullopt;
+}
+
+std::optional<RecordRun> readConfirmedRun(const QString &levelPath, const Grid &cells, const LevelRecord &record)
+{
+    if (record.isEmpty())
         return std::nullopt;
-    return std::move(read.run);
+    const LevelContent level{cells, QString(), record};
+    for (const QString &path : {runPathFor(levelPath), ownRunPathFor(levelPath)}) {
+        RunFileRead read = readRunFile(path);
+        if (read.state == RunFileState::Whole && judgeRun(level, read.run) == RunJudgement::Confirmed)
+            return std::move(read.run);
+    }
+    return std::nullopt;
 }
 
 } // namespace brumlo

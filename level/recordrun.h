@@ -24,12 +24,19 @@ struct RecordRun
     bool operator==(const RecordRun &) const = default;
 };
 
-// ".brumlo-run.KEY" beside the level file NAME, KEY being the key of its temporary files (levelfile.h):
+// ".brumlo-run.KEY" beside the level file NAME, KEY being the key of its temporary files (safefile.h):
 // hidden, never matching Level*, nor the temporary, lock or kept-board patterns, so that neither the
 // level count, nor the file dialogs, nor the start-up clean-up see it.
 inline constexpr char RunPrefix[] = ".brumlo-run.";
 // A symbolic link is followed first, as a write is: the run lies beside the file that holds its record.
 QString runPathFor(const QString &levelPath);
+// The run's name of this user's own beside the level, ".brumlo-run.KEY." and the user's number: where the
+// run goes when another user's file stands in the first name's place, which this user may neither write
+// nor remove in a shared folder.
+QString ownRunPathFor(const QString &levelPath);
+// Where this user's next run of the level goes: the first name when nothing or anything of this user's
+// stands there, the name of its own when another user's does.
+QString runPathToWrite(const QString &levelPath);
 
 // Far more steps than a person makes in an hour of play; a longer run is not kept (its record is).
 inline constexpr int MaxRunSteps = 200000;
@@ -49,6 +56,7 @@ std::optional<RecordRun> recordRunFromBytes(const QByteArray &bytes);
 enum class RunFileState {
     None,    // no run file
     Damaged, // not a whole run file (or not a regular file, or too large)
+    Foreign, // a regular file of another user's, not the folder's owner: never read
     Whole,
 };
 struct RunFileRead
@@ -56,10 +64,15 @@ struct RunFileRead
     RunFileState state = RunFileState::None;
     RecordRun run;
 };
-RunFileRead readRunFile(const QString &runPath);
+// Only a regular file of this user's or of the folder's owner is read, never through a link, and the open
+// never waits on a pipe; owner, when given, is set to the file's owner (None and Damaged aside).
+RunFileRead readRunFile(const QString &runPath, uid_t *owner = nullptr);
 
-// The kept run of the level at levelPath, only when it names exactly this record and grid: a damaged,
-// foreign or stale run file gives nothing, and the level plays as before.
+// The kept run of the level at levelPath, only when it names exactly this record and grid, from the first
+// run name or this user's own: a damaged, foreign or stale run file gives nothing.
 std::optional<RecordRun> readKeptRun(const QString &levelPath, const Grid &cells, const LevelRecord &record);
+// The kept run, only when its replay also confirms it as the level checker does (runconfirm.h): what the
+// game shows as its ghost and plays again. A false run gives nothing, and the level plays as before.
+std::optional<RecordRun> readConfirmedRun(const QString &levelPath, const Grid &cells, const LevelRecord &record);
 
 } // namespace brumlo

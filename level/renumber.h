@@ -6,7 +6,8 @@
 #pragma once
 
 #include "filelock.h"
-#include "levelfile.h"
+#include "levelfolder.h"
+#include "safefile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "levelfile.h"
-#include "levelrewrite.h"
 
 #include <QString>
 
@@ -22,7 +21,7 @@ struct RunTime
 // that would pass 32767 minutes stays where it is (32767:59:9) instead of overflowing.
 RunTime tickClock(RunTime time);
 
-// The time text of levelfile.h.
+// The time text of the level file.
 inline QString timeText(RunTime time) { return timeText(time.minutes, time.seconds, time.tenths); }
 
 // Minutes are compared first, then seconds, then tenths. An equal time does not beat the record, and no
@@ -32,9 +31,5 @@ bool beatsRecord(RunTime run, const LevelRecord &stored);
 // What the level file keeps after a completed run: the run under the player's name when the level had no
 // record or the run beat it; otherwise the stored record with its holder (a tie keeps the holder).
 LevelRecord chooseRecord(RunTime run, const QString &playerName, const LevelRecord &stored);
-
-// The text of the box that tells the player why the run was not kept in the level file levelName;
-// empty when it was.
-QString rewriteFailureText(const RewriteResult &result, const QString &levelName);
 
 } // namespace brumlo

@@ -4,7 +4,9 @@
 // Usage: brumlo-makepack <source folder> <output folder>
 // The legend of the pictures is in packsource.h and src/README.
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "packsource.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

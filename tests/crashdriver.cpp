@@ -12,8 +12,10 @@
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "levelrewrite.h"
 #include "renumber.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "board.h"
 #include "cp1251.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 
 #include <QByteArray>
 #include <QDir>

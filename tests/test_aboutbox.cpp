@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The about box: caption with the version, the key help, and the ways it is closed and reopened.
 #include "aboutbox.h"
+#include "brumloversion.h"
 #include "pictures.h"
 #include "twips.h"
 
@@ -14,7 +15,8 @@ using namespace brumlo;
 
 namespace {
 
-const QString Caption = QStringLiteral("About Brumlo 1.0.166");
+// The design caption, a space and the game's version: under the release 1.0.166, "About Brumlo 1.0.166".
+const QString Caption = QStringLiteral("About Brumlo " BRUMLO_VERSION);
 
 QString spaces(int n)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The options both programs read before any window: what each prints, where, and with which exit code.
+#include "brumloversion.h"
 #include "commandline.h"
 
 #include <QTest>

@@ -7,6 +7,7 @@
 #include "crashruns.h"
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "levelrewrite.h"
 #include "recordrun.h"
 
@@ -500,4 +501,5 @@ void TestCrashConsistency::shortReadsInPlace()
 }
 
 QTEST_GUILESS_MAIN(TestCrashConsistency)
+#include "safefile.h"
 #include "test_crash_consistency.moc"

@@ -221,7 +221,7 @@ struct Game
     };
     Shown shown() const
     {
-        return {window.board.Cells, window.windowTitle(), text("Label2"), text("Label4"), text("Label5"),
+        return {window.session().board().Cells, window.windowTitle(), text("Label2"), text("Label4"), text("Label5"),
                 text("Label1"), avatar()};
     }
 
@@ -386,7 +386,7 @@ void TestDamagedFiles::damagedLevel()
                              + toCp1251(QStringLiteral("9,59,9,\"Прежний\"\r\n"))));
         QVERIFY(placeAs(dir, QStringLiteral("Level2")));
         Game game(dir.path());
-        QCOMPARE(game.window.LevelCount, qint16(2));
+        QCOMPARE(game.window.session().LevelCount, qint16(2));
         game.prompts.calls.clear();
         const Game::Shown before = game.shown();
 
@@ -394,7 +394,7 @@ void TestDamagedFiles::damagedLevel()
 
         if (gameLoads) {
             QCOMPARE(game.prompts.messageTexts(), QStringList());
-            QCOMPARE(game.window.board.Cells, fixtureGrid());
+            QCOMPARE(game.window.session().board().Cells, fixtureGrid());
             QCOMPARE(game.window.windowTitle(),
                      title.isNull() ? before.caption : QStringLiteral("Brumlo - ") + title);
             QCOMPARE(game.text("Label2"), QStringLiteral("Уровень 2"));
@@ -418,12 +418,12 @@ void TestDamagedFiles::damagedLevel()
         QTemporaryDir dir;
         QVERIFY(placeAs(dir, QStringLiteral("Level1")));
         Game game(dir.path());
-        QCOMPARE(game.window.board.Cells, gameLoads ? fixtureGrid() : initialGrid());
+        QCOMPARE(game.window.session().board().Cells, gameLoads ? fixtureGrid() : initialGrid());
         QCOMPARE(game.prompts.messageTexts(), gameLoads ? QStringList() : QStringList{GameLoadError});
         QCOMPARE(game.prompts.calls.last().kind, PromptCall::Input); // the nickname is still asked for
         QCOMPARE(game.window.windowTitle(),
                  gameLoads && !title.isNull() ? QStringLiteral("Brumlo - ") + title : QStringLiteral("Брумло"));
-        QCOMPARE(game.window.LevelCount, qint16(1));
+        QCOMPARE(game.window.session().LevelCount, qint16(1));
     }
 
     // The editor is given it in its open dialog, over a drawing in progress.
@@ -478,21 +478,21 @@ void TestDamagedFiles::notPlainFile()
 
     {
         Game game(dir.path());
-        QCOMPARE(game.window.LevelCount, qint16(1));
+        QCOMPARE(game.window.session().LevelCount, qint16(1));
         QCOMPARE(game.text("Label10"), QStringLiteral("Всего уровней: 1"));
         game.prompts.calls.clear();
 
         // Asked for level 2 (as completing level 1 would): no such level, so the fall-back reloads level 1.
-        game.window.LevelIndex = 2;
+        game.window.session().LevelIndex = 2;
         game.window.LoadLevel(2);
         const QList<PromptCall> boxes = game.prompts.ofKind(PromptCall::Message);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, LastLevelMessage);
         QCOMPARE(boxes[0].title, QStringLiteral("That's all"));
         QCOMPARE(boxes[0].style, int(MessageStyle::Exclamation));
-        QCOMPARE(game.window.LevelIndex, qint16(1));
+        QCOMPARE(game.window.session().LevelIndex, qint16(1));
         QCOMPARE(game.text("Label2"), QStringLiteral("Уровень 1"));
-        QCOMPARE(game.window.board.Cells, firstLevelGrid());
+        QCOMPARE(game.window.session().board().Cells, firstLevelGrid());
     }
 
     // The editor's probing meets it before any dialog: each command ends with its own box.
@@ -564,7 +564,7 @@ void TestDamagedFiles::longestTextsReadBackWhole()
         prompts.inputAnswers = {name};
         GameWindow game(prompts, QDir(dir.path()));
         game.Form_Load();
-        game.ClockSeconds = 4;
+        game.session().setClock(RunTime{0, 4, 0});
         QTest::keyClick(game.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
         game.Form_Unload();
     }
@@ -573,7 +573,7 @@ void TestDamagedFiles::longestTextsReadBackWhole()
         GameWindow game(prompts, QDir(dir.path()));
         game.Form_Load();
         QCOMPARE(prompts.ofKind(PromptCall::Input).value(0).defaultText, name);
-        QCOMPARE(game.RecordHolder, name);
+        QCOMPARE(game.session().player().RecordHolder, name);
         QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("0:4:0"));
     }
 

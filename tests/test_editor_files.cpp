@@ -7,6 +7,7 @@
 #include "editorwindow.h"
 #include "keycodes.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "painter.h"
 #include "recordrun.h"
 #include "scriptedprompts.h"

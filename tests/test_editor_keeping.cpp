@@ -4,6 +4,7 @@
 // own under its lock, and a board whose editor is gone can be claimed.
 #include "asplayer.h"
 #include "keptboard.h"
+#include "levelfolder.h"
 #include "testfiles.h"
 #include "undosteps.h"
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void keptFileNeverWrittenThroughALink();
     void anotherUsersLinkInAStickyFolder();
     void boardsSetAside();
+    void keptFileAtTheSizeLimit_data();
+    void keptFileAtTheSizeLimit();
 };
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
@@ -91,6 +94,17 @@ void TestEditorKeeping::stepHoldsOnlyWhatChanged_data()
     QTest::newRow("the whole inside of the board") << "whole" << 17 * 17;
     QTest::newRow("the title alone") << "title" << 0;
     QTest::newRow("a load: board and texts") << "load" << 3;
+    QTest::newRow("a cell of the ring's first column") << "ring:0,9" << 1;
+    QTest::newRow("a cell of the ring's last column") << "ring:18,9" << 1;
+    QTest::newRow("a cell of the ring's first row") << "ring:9,0" << 1;
+    QTest::newRow("a corner of the ring") << "ring:0,0" << 1;
+    QTest::newRow("a value of Wave alone") << "wave" << 1;
+    QTest::newRow("a value of Trail alone") << "trail" << 1;
+    QTest::newRow("the title and a cell") << "title+cell" << 1;
+    QTest::newRow("the title and a value of Wave") << "title+wave" << 1;
+    QTest::newRow("the title and a value of Trail") << "title+trail" << 1;
+    QTest::newRow("the path line alone") << "path" << 0;
+    QTest::newRow("the caption alone") << "caption" << 0;
 }
 
 void TestEditorKeeping::stepHoldsOnlyWhatChanged()
@@ -115,6 +129,23 @@ void TestEditorKeeping::stepHoldsOnlyWhatChanged()
                 now.board.Cells.set(x, y, qint16(x == y ? CellConcrete : CellWall));
     } else if (change == QLatin1String("title")) {
         now.texts.title = QStringLiteral("Новое");
+    } else if (change.startsWith(QLatin1String("ring:"))) {
+        const QStringList at = change.mid(5).split(QLatin1Char(','));
+        now.board.Cells.set(at[0].toInt(), at[1].toInt(), CellPath);
+    } else if (change.startsWith(QLatin1String("title+")) || change == QLatin1String("wave")
+               || change == QLatin1String("trail")) {
+        if (change.startsWith(QLatin1String("title+")))
+            now.texts.title = QStringLiteral("Новое");
+        if (change.endsWith(QLatin1String("cell")))
+            now.board.Cells.set(6, 6, CellWhiteWall);
+        else if (change.endsWith(QLatin1String("wave")))
+            now.board.Wave.set(6, 6, 17);
+        else
+            now.board.Trail.set(6, 6, TrailMark);
+    } else if (change == QLatin1String("path")) {
+        now.texts.path = QStringLiteral("/tmp/Level4");
+    } else if (change == QLatin1String("caption")) {
+        now.texts.caption = QStringLiteral("Brumlo - Редактор уровней: Другой");
     } else {
         now.board.Cells.set(2, 2, CellWall);
         now.board.Cells.set(2, 3, CellWall);
@@ -142,10 +173,12 @@ void TestEditorKeeping::stepHoldsOnlyWhatChanged()
         stack.undo();
         QCOMPARE(target.state.board.Cells, before.board.Cells);
         QCOMPARE(target.state.board.Wave, before.board.Wave);
+        QCOMPARE(target.state.board.Trail, before.board.Trail);
         QCOMPARE(target.state.texts, before.texts);
         stack.redo();
         QCOMPARE(target.state.board.Cells, after.board.Cells);
         QCOMPARE(target.state.board.Wave, after.board.Wave);
+        QCOMPARE(target.state.board.Trail, after.board.Trail);
         QCOMPARE(target.state.texts, after.texts);
     }
 }
@@ -193,6 +226,9 @@ void TestEditorKeeping::damagedKeptBoardReadsAsNothing_data()
     QTest::newRow("a level file") << "level";
     QTest::newRow("a line added before the check") << "extra";
     QTest::newRow("a directory of that name") << "directory";
+    // Checked as whole, but a number with a space beside it is none the editor wrote.
+    QTest::newRow("a space before a number") << "space-before";
+    QTest::newRow("a space after a number") << "space-after";
 }
 
 void TestEditorKeeping::damagedKeptBoardReadsAsNothing()
@@ -214,6 +250,10 @@ void TestEditorKeeping::damagedKeptBoardReadsAsNothing()
     else if (damage == QLatin1String("extra")) {
         // A line that the check covers, so that only the count of lines is wrong.
         QByteArray body = bytes.left(bytes.lastIndexOf("\r\n\"") + 2) + "0\r\n";
+        bytes = body + '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex() + "\"\r\n";
+    } else if (damage.startsWith(QLatin1String("space-"))) {
+        bytes.replace("\r\n253\r\n", damage == QLatin1String("space-before") ? "\r\n 253\r\n" : "\r\n253 \r\n");
+        const QByteArray body = bytes.left(bytes.lastIndexOf("\r\n\"") + 2);
         bytes = body + '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex() + "\"\r\n";
     }
     if (damage != QLatin1String("directory"))
@@ -526,6 +566,34 @@ void TestEditorKeeping::boardsSetAside()
     QVERIFY(!QFileInfo::exists(firstPath));
     QCOMPARE(readKeptBoard(own.asidePaths().constLast()).board.texts.title,
              QStringLiteral("Сброс %1").arg(KeptBoardFile::MostAside + 1));
+}
+
+void TestEditorKeeping::keptFileAtTheSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("whole");
+
+    // No board the editor keeps comes near 4 MiB; a larger file is no kept board, whatever it begins with.
+    QTest::newRow("4 MiB") << qint64(4 * 1024 * 1024) << true;
+    QTest::newRow("one byte over 4 MiB") << qint64(4 * 1024 * 1024 + 1) << false;
+}
+
+void TestEditorKeeping::keptFileAtTheSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, whole);
+
+    const KeptBoard board = someBoard(QStringLiteral("Большой"));
+    QByteArray bytes = keptBoardBytes(board);
+    bytes.append(QByteArray(size - bytes.size(), '\n'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".brumlo-kept.0000000000000002"));
+    QVERIFY(writeAll(path, bytes));
+    QCOMPARE(QFileInfo(path).size(), size);
+    const KeptRead read = readKeptBoard(path);
+    QCOMPARE(read.state, whole ? KeptReadState::Whole : KeptReadState::Damaged);
+    if (whole)
+        QVERIFY(read.board == board);
 }
 
 QTEST_GUILESS_MAIN(TestEditorKeeping)

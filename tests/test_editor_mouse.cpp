@@ -529,7 +529,7 @@ void TestEditorMouse::drawnLevelPlaysWhereItWasClicked()
     QVERIFY(QFileInfo::exists(path));
 
     GameWindow &game = stand.start();
-    const Grid &cells = game.board.Cells;
+    const Grid &cells = game.session().board().Cells;
     for (int x = 1; x <= 16; ++x)
         QCOMPARE(cells.at(x, 9), CellWall);
     QCOMPARE(cells.at(17, 9), CellPath);

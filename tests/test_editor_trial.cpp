@@ -639,7 +639,7 @@ void TestEditorTrial::trialControlsThatDoNothing()
     stand.play(Qt::Key_Greater);
 
     QVERIFY(stand.prompts.calls.isEmpty());
-    QCOMPARE(stand.trial()->LevelIndex, qint16(1));
+    QCOMPARE(stand.trial()->session().LevelIndex, qint16(1));
     QCOMPARE(stand.avatar(), QPoint(1, 3));
     QVERIFY(stand.trialControl<QTimer>("Timer2")->isActive());
     QCOMPARE(stand.trial()->windowTitle(), QStringLiteral("Brumlo - Безымянный левел"));
@@ -677,7 +677,7 @@ void TestEditorTrial::nextTrialPlaysTheBoardAsItIsThen()
     stand.pressF5();
     QCOMPARE(stand.prompts.ofKind(PromptCall::Message).size(), 1); // two starts
     stand.verifyTrialOpen(QStringLiteral("Second"), QPoint(3, 2));
-    QCOMPARE(stand.trial()->board.Cells, stand.window.board().Cells);
+    QCOMPARE(stand.trial()->session().board().Cells, stand.window.board().Cells);
     QVERIFY(!stand.trialControl<QTimer>("Timer2")->isActive());
     stand.play(Qt::Key_Escape);
     stand.verifyBackInEditor();
@@ -704,7 +704,7 @@ void TestEditorTrial::undoHistoryStaysAsItWas()
 
     stand.pressF5();
     stand.verifyTrialOpen(QStringLiteral("Half"), QPoint(1, 1));
-    QCOMPARE(stand.trial()->board.Cells.at(3, 3), CellWall);
+    QCOMPARE(stand.trial()->session().board().Cells.at(3, 3), CellWall);
     QCOMPARE(stand.state(), before);
     stand.play(Qt::Key_Escape);
     stand.verifyBackInEditor();
@@ -746,7 +746,7 @@ void TestEditorTrial::trialOrBoxEndsAStrokeUnderWay()
     if (opener == QLatin1String("F5")) {
         stand.pressF5();
         stand.verifyTrialOpen(QStringLiteral("Безымянный левел"), QPoint(1, 1));
-        QCOMPARE(stand.trial()->board.Cells, stand.window.board().Cells);
+        QCOMPARE(stand.trial()->session().board().Cells, stand.window.board().Cells);
     } else {
         stand.window.Command2_Click();
     }

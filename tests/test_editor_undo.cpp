@@ -10,6 +10,7 @@
 #include "latinshortcuts.h"
 #include "levelfile.h"
 #include "painter.h"
+#include "safefile.h"
 #include "scriptedprompts.h"
 #include "testfiles.h"
 #include "twips.h"
@@ -78,7 +79,7 @@ struct Editor
 
     // As X11 delivers it when no layout has Latin letters: no shortcut knows the key, so it comes to the
     // focus widget as the Cyrillic letter, with the Z key's or the Y key's keycode.
-    void pressRussian(const QString &keys)
+    void pressRussian(const QString &keys, bool release = true)
     {
         const bool shift = keys.startsWith(QLatin1String("Shift+"));
         const QString letter = keys.section(QLatin1Char('+'), -1);
@@ -86,8 +87,10 @@ struct Editor
         const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier);
         QKeyEvent press(QEvent::KeyPress, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
         QApplication::sendEvent(focus(), &press);
-        QKeyEvent release(QEvent::KeyRelease, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
-        QApplication::sendEvent(focus(), &release);
+        if (!release)
+            return;
+        QKeyEvent up(QEvent::KeyRelease, letter.at(0).unicode(), modifiers, keycode, 0, 0, QString());
+        QApplication::sendEvent(focus(), &up);
     }
 
     // One action of the little language of the table below.
@@ -149,6 +152,8 @@ struct Editor
             QTest::keyClick(focus(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         } else if (verb == QLatin1String("ru")) { // Ctrl+Я, Ctrl+Н or Ctrl+Shift+Я with the Russian layout alone
             pressRussian(what);
+        } else if (verb == QLatin1String("ru-down")) { // the same, held down: the press alone
+            pressRussian(what, false);
         } else {
             qFatal("unknown action %s", qPrintable(action));
         }
@@ -224,6 +229,7 @@ private Q_SLOTS:
     void replacedDrawingOutlivesTheEditor_data();
     void replacedDrawingOutlivesTheEditor();
     void foreignKeptFilesAreLeftAlone();
+    void keptFileGoneWhileAnotherIsOffered();
 };
 
 void TestEditorUndo::initTestCase()
@@ -253,6 +259,12 @@ void TestEditorUndo::stepsUndoAndRedo_data()
         << QStringList{"key:Right", "click:Zabor", "undo"} << false << "" << "" << "" << false << 1 << 0;
     QTest::newRow("Ctrl+Z with the focus in txtX") << (paint + QStringList{"focus:txtX", "undo"}) << false << ""
                                                    << "" << "" << false << 1 << 0;
+    QTest::newRow("Ctrl+Y with the focus in txtX") << (paint + QStringList{"undo", "focus:txtX", "redo"}) << false
+                                                   << "2,1=255" << "" << "" << false << 1 << 1;
+    QTest::newRow("Ctrl+Shift+Z with the focus in txtX")
+        << (paint + QStringList{"undo", "focus:txtX", "redo2"}) << false << "2,1=255" << "" << "" << false << 1 << 1;
+    QTest::newRow("Ctrl+Y with the focus in txtY") << (paint + QStringList{"undo", "focus:txtY", "redo"}) << false
+                                                   << "2,1=255" << "" << "" << false << 1 << 1;
     QTest::newRow("painting the code a cell holds is no step")
         << (paint + QStringList{"key:Left", "key:5", "key:Enter", "undo"}) << false << "" << "" << "" << false << 1 << 0;
     QTest::newRow("Path on a painted finish, undone: finish and its mark back")
@@ -283,6 +295,12 @@ void TestEditorUndo::stepsUndoAndRedo_data()
                                                    << "" << "" << false << 1 << 1;
     QTest::newRow("Russian layout: Ctrl+Shift+Я redoes")
         << (paint + QStringList{"ru:Я", "ru:Shift+Я"}) << false << "2,1=255" << "" << "" << false << 1 << 1;
+    QTest::newRow("Russian layout: Ctrl+Я acts on the press")
+        << (paint + QStringList{"ru-down:Я"}) << false << "" << "" << "" << false << 1 << 0;
+    QTest::newRow("Russian layout: Ctrl+Я undoes one step of two")
+        << (paint + paint + QStringList{"ru:Я"}) << false << "2,1=255" << "" << "" << false << 2 << 1;
+    QTest::newRow("Russian layout: Ctrl+Н redoes one step of two")
+        << (paint + paint + QStringList{"ru:Я", "ru:Я", "ru:Н"}) << false << "2,1=255" << "" << "" << false << 2 << 1;
     QTest::newRow("Russian layout: Ctrl+Я in the title box undoes its typing only")
         << (paint + QStringList{"title:abc", "focus:txtVal", "ru:Я", "focus:Picture1"}) << false << "2,1=255" << ""
         << "" << false << 3 << 3;
@@ -798,6 +816,42 @@ void TestEditorUndo::foreignKeptFilesAreLeftAlone()
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral(".brumlo-kept.00000000000000a1"))).isSymLink());
     if (otherUser)
         QCOMPARE(readAll(others), QByteArray("another user's\n"));
+}
+
+// Another editor restores the older of two kept boards while this one asks about the newer: the board that
+// went is not offered, neither as an empty board nor under an empty title.
+void TestEditorUndo::keptFileGoneWhileAnotherIsOffered()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        Board b;
+        initialiseBoard(b);
+        b.Cells.set(3, 3 + i, CellConcrete);
+        paths.append(QDir(dir.path()).filePath(QStringLiteral(".brumlo-kept.00000000000000c%1").arg(i)));
+        QVERIFY(writeAll(paths[i], keptBoardBytes(KeptBoard{b.Cells, b.Wave,
+                                                            {QStringLiteral("Доска %1").arg(i), DefaultPath, DefaultCaption}})));
+        QFile file(paths[i]);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100 + 10 * i), QFileDevice::FileModificationTime));
+    }
+
+    Editor editor(dir.path());
+    editor.prompts.questionAnswers = {false, false};
+    editor.prompts.observe = [&] {
+        QFile::remove(paths[0]);
+        return QString();
+    };
+    editor.window.offerKeptBoards();
+    QStringList asked;
+    for (const PromptCall &call : editor.prompts.ofKind(PromptCall::Question))
+        asked.append(call.text);
+    QCOMPARE(asked, QStringList{QStringLiteral("Найден несохранённый уровень «Доска 1». Восстановить его?")});
+    QCOMPARE(editor.prompts.messageTexts(), QStringList());
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), DefaultTitle);
+    QCOMPARE(keptFiles(dir.path()), QStringList());
+    QCOMPARE(levelNames(dir.path()), QStringList{QStringLiteral("Level1")});
 }
 
 QTEST_MAIN(TestEditorUndo)

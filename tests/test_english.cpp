@@ -2,11 +2,15 @@
 // With the English catalogue loaded, neither window nor any of their boxes shows a Cyrillic letter, level
 // titles and nicknames (which are data) apart; and the texts fit the fixed controls in both languages.
 #include "aboutbox.h"
+#include "brumloversion.h"
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "language.h"
+#include "levelfolder.h"
+#include "levelrewrite.h"
 #include "recordswindow.h"
 #include "runclock.h"
+#include "safefile.h"
 #include "test_game_support.h"
 #include "trialcheck.h"
 
@@ -228,7 +232,7 @@ void TestEnglish::aboutBox()
     useEnglish();
     QPointer<AboutBox> box;
     AboutBox::showAbout(box);
-    QCOMPARE(box->windowTitle(), QStringLiteral("About Brumlo 1.0.166"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("About Brumlo " BRUMLO_VERSION));
     verifyEnglish(widgetTexts(box));
 }
 

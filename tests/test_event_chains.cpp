@@ -132,7 +132,7 @@ void TestEventChains::programPlacementsCheckNoCell()
     QVERIFY(!stand.timer("Timer2")->isActive());
     QCOMPARE(stand.avatar(), place);
     QCOMPARE(stand.avatarAsDrawn(), QStringLiteral("%1,%2").arg(place.x()).arg(place.y()));
-    QCOMPARE(window.LevelIndex, qint16(level.back().digitValue()));
+    QCOMPARE(window.session().LevelIndex, qint16(level.back().digitValue()));
 }
 
 namespace {

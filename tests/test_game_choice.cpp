@@ -74,7 +74,7 @@ void TestGameChoice::switchingKeys()
     GameWindow &window = stand.start();
     if (from > count)
         writeLevels(stand, from);
-    window.LevelIndex = qint16(from);
+    window.session().LevelIndex = qint16(from);
     window.LoadLevel(qint16(from));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень %1").arg(from));
     // An attempt under way, which the switch drops.
@@ -84,8 +84,8 @@ void TestGameChoice::switchingKeys()
     QVERIFY(stand.rawKey(qtKey, text));
 
     QVERIFY(stand.prompts.calls.isEmpty());
-    QCOMPARE(window.LevelIndex, qint16(to));
-    QCOMPARE(window.MoveLock, qint16(1));
+    QCOMPARE(window.session().LevelIndex, qint16(to));
+    QCOMPARE(window.session().player().MoveLock, qint16(1));
     if (to == from && count > 1) {
         // Nothing was loaded: the attempt goes on where it was.
         QCOMPARE(stand.avatar(), QPoint(from + 1, 3));
@@ -112,7 +112,7 @@ void TestGameChoice::noLevelCounted()
 
     QVERIFY(stand.prompts.calls.isEmpty());
     QCOMPARE(stand.text("Label2"), label);
-    QCOMPARE(window.LevelCount, qint16(0));
+    QCOMPARE(window.session().LevelCount, qint16(0));
     QCOMPARE(stand.child<QScrollBar>("Scroller")->minimum(), 1);
     QCOMPARE(stand.child<QScrollBar>("Scroller")->maximum(), 1);
     QVERIFY(stand.child("Frame2")->isHidden());
@@ -156,7 +156,7 @@ void TestGameChoice::okLoadsThePickedLevel()
     QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("3"));
     click(stand, "Command4");
 
-    QCOMPARE(window.LevelIndex, qint16(3));
+    QCOMPARE(window.session().LevelIndex, qint16(3));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
     QCOMPARE(stand.avatar(), QPoint(4, 2));
 }
@@ -174,7 +174,7 @@ void TestGameChoice::otmenaKeepsTheNumber()
     click(stand, "Command5");
 
     QVERIFY(stand.child("Frame2")->isHidden());
-    QCOMPARE(window.LevelIndex, qint16(1));
+    QCOMPARE(window.session().LevelIndex, qint16(1));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
     click(stand, "Command3");
     QCOMPARE(stand.child<QLineEdit>("Text1")->text(), QStringLiteral("3"));

@@ -61,19 +61,19 @@ void TestGameDevControls::saveTxtChangesCellsNotTheScreen()
 
     window.Command1_Click();
 
-    QCOMPARE(window.board.Cells, other.grid());
+    QCOMPARE(window.session().board().Cells, other.grid());
     QCOMPARE(window.boardSurface(), before);
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
     QCOMPARE(stand.text("Label5"), QStringLiteral("1:12:4"));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
-    QCOMPARE(window.SpawnX, qint16(1));
+    QCOMPARE(window.session().player().SpawnX, qint16(1));
     QVERIFY(stand.prompts.calls.isEmpty());
 
     // The next repaint shows it, and takes its start cell.
     stand.key(Qt::Key_C);
     QVERIFY(window.boardSurface() != before);
-    QCOMPARE(window.SpawnX, qint16(5));
-    QCOMPARE(window.SpawnY, qint16(5));
+    QCOMPARE(window.session().player().SpawnX, qint16(5));
+    QCOMPARE(window.session().player().SpawnY, qint16(5));
 }
 
 void TestGameDevControls::badSaveTxtLeavesCells_data()
@@ -97,12 +97,12 @@ void TestGameDevControls::badSaveTxtLeavesCells()
     if (present)
         stand.writeFile(QStringLiteral("Save.txt"), content);
     GameWindow &window = stand.start();
-    const Grid cells = window.board.Cells;
+    const Grid cells = window.session().board().Cells;
     const QImage screen = window.boardSurface();
 
     window.Command1_Click();
 
-    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(window.session().board().Cells, cells);
     QCOMPARE(window.boardSurface(), screen);
     QVERIFY(stand.prompts.calls.isEmpty());
 }
@@ -116,7 +116,7 @@ void TestGameDevControls::wallUnderTheAvatarWaitsForTheNextStep()
 
     window.Zabor_Click();
 
-    QCOMPARE(window.board.Cells.at(2, 1), CellWall);
+    QCOMPARE(window.session().board().Cells.at(2, 1), CellWall);
     QCOMPARE(stand.avatar(), QPoint(2, 1));
     QCOMPARE(stand.prompts.beeps(), 0);
 
@@ -146,13 +146,13 @@ void TestGameDevControls::enterOnPicture1ChangesNothing()
     picture->setFocus();
     QCOMPARE(window.focusWidget(), picture);
     stand.key(Qt::Key_Right);
-    const Grid cells = window.board.Cells;
+    const Grid cells = window.session().board().Cells;
 
     QTest::keyClick(picture, Qt::Key_Return);
     QTest::keyClick(picture, Qt::Key_Enter);
 
     QVERIFY(window.isVisible());
-    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(window.session().board().Cells, cells);
     QCOMPARE(stand.avatar(), QPoint(2, 1));
     QCOMPARE(window.focusWidget(), picture);
     QVERIFY(stand.prompts.calls.isEmpty());
@@ -188,11 +188,11 @@ void TestGameDevControls::hintRepaints()
         QCOMPARE(stand.prompts.calls[0].title, QString());
         QCOMPARE(window.boardSurface(), before);
     } else {
-        QVERIFY(window.board.Trail != Grid());
+        QVERIFY(window.session().board().Trail != Grid());
         QVERIFY(window.boardSurface() != before);
         // The C key wipes the route off the board.
         stand.key(Qt::Key_C);
-        QCOMPARE(window.board.Trail, Grid());
+        QCOMPARE(window.session().board().Trail, Grid());
         QCOMPARE(window.boardSurface(), before);
     }
 }

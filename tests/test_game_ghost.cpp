@@ -50,7 +50,7 @@ struct GhostStand
     GameWindow &start()
     {
         GameWindow &window = stand.start();
-        window.playCore().setTimeSource(clock.source());
+        window.session().setTimeSource(clock.source());
         return window;
     }
 
@@ -175,7 +175,7 @@ void TestGameGhost::ghostTouchesNothing()
     QCOMPARE(ghost.stand.text("Label4"), QStringLiteral("Ann"));
     QCOMPARE(ghost.stand.text("Label5"), QStringLiteral("0:0:9"));
     QCOMPARE(ghost.stand.text("Label2"), QStringLiteral("Уровень 1"));
-    QCOMPARE(window.board.Cells, Corridor.grid());
+    QCOMPARE(window.session().board().Cells, Corridor.grid());
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
     QCOMPARE(entries(ghost.stand.dir.path()), before);
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
@@ -312,7 +312,7 @@ void TestGameGhost::f3ReplaysTheRun()
     QCOMPARE(ghost.stand.text("Label2"), QStringLiteral("Уровень 1"));
     QCOMPARE(entries(ghost.stand.dir.path()), files);
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
-    QCOMPARE(window.RecordHolder, QStringLiteral("Ann"));
+    QCOMPARE(window.session().player().RecordHolder, QStringLiteral("Ann"));
 
     // The key that ends it puts the level back as a load leaves it, and does nothing else.
     ghost.stand.key(Qt::Key_Left);

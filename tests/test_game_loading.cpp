@@ -69,7 +69,7 @@ void TestGameLoading::recordDisplay()
     stand.writeLevel(1, Layout{}, QStringLiteral("Первый"), "9,59,9,\"Прежний\"");
     stand.writeFile(QStringLiteral("Level2"), GAME_FIXTURE(fixture));
     GameWindow &window = stand.start();
-    window.LevelIndex = 2;
+    window.session().LevelIndex = 2;
     window.LoadLevel(2);
 
     QVERIFY(stand.prompts.calls.isEmpty());
@@ -77,8 +77,8 @@ void TestGameLoading::recordDisplay()
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
     QCOMPARE(stand.text("Label4"), holder);
     QCOMPARE(stand.text("Label5"), record);
-    QCOMPARE(window.RecordHolder, holder);
-    QCOMPARE(window.board.Cells, gridOf(GAME_FIXTURE(fixture)));
+    QCOMPARE(window.session().player().RecordHolder, holder);
+    QCOMPARE(window.session().board().Cells, gridOf(GAME_FIXTURE(fixture)));
 }
 
 void TestGameLoading::holderFontSize_data()
@@ -132,10 +132,10 @@ void TestGameLoading::damagedGridLeavesEverything()
     stand.writeFile(QStringLiteral("Level2"), GAME_FIXTURE(fixture));
     GameWindow &window = stand.start();
     QTest::keyClick(stand.child("Picture1"), Qt::Key_Right);
-    const Grid cells = window.board.Cells;
+    const Grid cells = window.session().board().Cells;
     const QImage screen = window.boardSurface();
 
-    window.LevelIndex = 2;
+    window.session().LevelIndex = 2;
     window.LoadLevel(2);
 
     const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
@@ -143,7 +143,7 @@ void TestGameLoading::damagedGridLeavesEverything()
     QCOMPARE(messages[0].text, LoadErrorMessage);
     QCOMPARE(messages[0].title, QStringLiteral("Крит :("));
     QCOMPARE(messages[0].style, int(MessageStyle::Critical));
-    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(window.session().board().Cells, cells);
     QCOMPARE(window.boardSurface(), screen);
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
@@ -173,20 +173,20 @@ void TestGameLoading::levelThroughAnotherUsersLink()
     const QString own = stand.path("Level3");
     QVERIFY(QFile::link(target, own));
     GameWindow &window = stand.start();
-    const Grid cells = window.board.Cells;
+    const Grid cells = window.session().board().Cells;
 
-    window.LevelIndex = 2;
+    window.session().LevelIndex = 2;
     window.LoadLevel(2);
     const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.startsWith(QStringLiteral("Уровень Level2 не открыт: ")) && messages[0].text.contains(link)
                  && messages[0].text.contains(QStringLiteral("nobody")),
              qPrintable(messages[0].text));
-    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(window.session().board().Cells, cells);
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
 
     stand.prompts.calls.clear();
-    window.LevelIndex = 3;
+    window.session().LevelIndex = 3;
     window.LoadLevel(3);
     QCOMPARE(stand.prompts.messageTexts(), QStringList());
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
@@ -201,7 +201,7 @@ void TestGameLoading::startCellOnTheRing()
                     GAME_FIXTURE("start-on-ring") + "9,5,0,\"" + toCp1251(holder) + "\"\r\n");
     GameWindow &window = stand.start();
 
-    window.LevelIndex = 2;
+    window.session().LevelIndex = 2;
     window.LoadLevel(2);
 
     QCOMPARE(stand.prompts.messageTexts(), QStringList{LoadErrorMessage});
@@ -214,8 +214,8 @@ void TestGameLoading::startCellOnTheRing()
     QCOMPARE(label->font().pointSize(), 15);
     const QFontMetrics metrics(label->font());
     QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(holder), metrics.height()));
-    QCOMPARE(window.SpawnX, qint16(0));
-    QCOMPARE(window.SpawnY, qint16(5));
+    QCOMPARE(window.session().player().SpawnX, qint16(0));
+    QCOMPARE(window.session().player().SpawnY, qint16(5));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
     // y is placed before x: y went to the ring start's row, x was refused.
     QCOMPARE(stand.avatar(), QPoint(3, 5));
@@ -230,15 +230,14 @@ void TestGameLoading::completingTheLastOfThree()
     stand.key(Qt::Key_Comma); // from the first level round to the last
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
 
-    window.ClockSeconds = 3;
-    window.ClockTenths = 2;
+    window.session().setClock(RunTime{0, 3, 2});
     stand.key(Qt::Key_Right);
 
     QCOMPARE(stand.prompts.messageTexts(),
              QStringList({QStringLiteral("Уровень пройден! Твоё время: 0:3:2"), LastLevelMessage}));
     QCOMPARE(stand.prompts.ofKind(PromptCall::Message)[1].title, QStringLiteral("That's all"));
     QCOMPARE(stand.prompts.ofKind(PromptCall::Message)[1].style, int(MessageStyle::Exclamation));
-    QCOMPARE(window.LevelIndex, qint16(3));
+    QCOMPARE(window.session().LevelIndex, qint16(3));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Уровень номер 3"));
     // The last level is loaded again and shows the record just written.
@@ -293,14 +292,14 @@ void TestGameLoading::startCells()
     stand.writeLevel(2, second);
     GameWindow &window = stand.start();
 
-    window.LevelIndex = 2;
+    window.session().LevelIndex = 2;
     window.LoadLevel(2);
 
     QVERIFY(stand.prompts.calls.isEmpty());
     QCOMPARE(stand.avatar(), avatar);
     QCOMPARE(stand.child("Image1(2)")->pos(), twipsPoint(markerLeftTwips(avatar.x()), markerLeftTwips(avatar.y())));
     QCOMPARE(stand.facing(), 2);
-    QCOMPARE(window.MoveLock, qint16(1));
+    QCOMPARE(window.session().player().MoveLock, qint16(1));
     QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
     QVERIFY(!stand.timer("Timer2")->isActive());
 }

@@ -133,7 +133,7 @@ void TestGameMovement::edgesOnlyTurn()
     QCOMPARE(stand.facing(), facing);
     QCOMPARE(stand.child(qPrintable(QStringLiteral("Image1(%1)").arg(facing)))->pos(), spritePlace(start));
     QVERIFY(!stand.timer("Timer2")->isActive());
-    QCOMPARE(window.MoveLock, qint16(1));
+    QCOMPARE(window.session().player().MoveLock, qint16(1));
     QVERIFY(stand.prompts.calls.isEmpty());
 }
 
@@ -174,7 +174,7 @@ void TestGameMovement::wallSendsBackToStart()
     window.Timer2_Timer();
     QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:2"));
     // A hint route on screen.
-    window.board.Trail.set(9, 9, TrailMark);
+    window.session().board().Trail.set(9, 9, TrailMark);
     window.DrawLevel();
     QVERIFY(window.boardSurface() != clean);
 
@@ -187,8 +187,8 @@ void TestGameMovement::wallSendsBackToStart()
     QCOMPARE(stand.child(qPrintable(QStringLiteral("Image1(%1)").arg(facing)))->pos(), spritePlace({1, 1}));
     QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
     QVERIFY(!stand.timer("Timer2")->isActive());
-    QCOMPARE(window.MoveLock, qint16(0));
-    QCOMPARE(window.board.Trail, Grid());
+    QCOMPARE(window.session().player().MoveLock, qint16(0));
+    QCOMPARE(window.session().board().Trail, Grid());
     QCOMPARE(window.boardSurface(), clean);
 }
 
@@ -291,7 +291,7 @@ void TestGameMovement::otherKeysDoNothing()
     window.show();
     stand.key(Qt::Key_Right);
     window.Timer2_Timer();
-    const Grid cells = window.board.Cells;
+    const Grid cells = window.session().board().Cells;
     const QImage screen = window.boardSurface();
 
     QVERIFY(!stand.rawKey(key, text));
@@ -299,7 +299,7 @@ void TestGameMovement::otherKeysDoNothing()
     QVERIFY(window.isVisible());
     QVERIFY(stand.prompts.calls.isEmpty());
     QCOMPARE(stand.avatar(), QPoint(4, 3));
-    QCOMPARE(window.board.Cells, cells);
+    QCOMPARE(window.session().board().Cells, cells);
     QCOMPARE(window.boardSurface(), screen);
     QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:1"));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));

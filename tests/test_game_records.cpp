@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The run clock and the records: tick arithmetic, the "РЕКОРД!" box and the rewritten level file.
+#include "levelfolder.h"
 #include "runclock.h"
 #include "asplayer.h"
 #include "filelock.h"
@@ -79,8 +80,7 @@ void TestGameRecords::clockLabelFollowsTicks()
     GameStand stand;
     stand.writeLevel(1, Layout{});
     GameWindow &window = stand.start();
-    window.ClockSeconds = 59;
-    window.ClockTenths = 8;
+    window.session().setClock(RunTime{0, 59, 8});
 
     QStringList shown;
     for (int i = 0; i < 3; ++i) {
@@ -125,9 +125,7 @@ void TestGameRecords::runAgainstRecord()
     stand.writeFile(QStringLiteral("Level1"), stored.isEmpty() ? saved : saved + recordLine(stored));
     stand.writeLevel(2, Layout{});
     GameWindow &window = stand.start(player);
-    window.ClockMinutes = run.minutes;
-    window.ClockSeconds = run.seconds;
-    window.ClockTenths = run.tenths;
+    window.session().setClock(run);
 
     stand.key(Qt::Key_Right);
 
@@ -240,7 +238,7 @@ void TestGameRecords::failedLoadWritesNothing()
 
     switch (reach) {
     case Reach::Completion:
-        window.ClockSeconds = 5;
+        window.session().setClock(RunTime{0, 5, 0});
         stand.key(Qt::Key_Right); // onto the finish: level 1 is rewritten, then level 2 fails
         expected[QStringLiteral("Level1")] = stand.readFile(QStringLiteral("Level1"));
         // The record's run, kept beside the level it was set on.
@@ -263,7 +261,7 @@ void TestGameRecords::failedLoadWritesNothing()
     QCOMPARE(stand.prompts.messageTexts(), boxes);
     QCOMPARE(folderBytes(stand), expected);
     // Without any level, the fall-back of the start-up asked for Level0.
-    QCOMPARE(window.LevelIndex, qint16(reach == Reach::Nothing ? 0 : damaged));
+    QCOMPARE(window.session().LevelIndex, qint16(reach == Reach::Nothing ? 0 : damaged));
     QCOMPARE(stand.text("Label2"), reach == Reach::Nothing ? QStringLiteral("Level") : QStringLiteral("Уровень 1"));
     // The panel keeps the number the player picked there, as after "otmena".
     QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), reach == Reach::Choice ? damaged : 1);
@@ -277,8 +275,7 @@ void TestGameRecords::failedLoadWritesNothing()
         for (int step = 0; step < 15; ++step)
             stand.key(Qt::Key_Right);
     }
-    window.ClockSeconds = 3;
-    window.ClockTenths = 0;
+    window.session().setClock(RunTime{0, 3, 0});
     stand.key(Qt::Key_Right);
 
     // Then the level after the damaged one is asked for: level 3 after a damaged level 2; after a damaged
@@ -290,7 +287,7 @@ void TestGameRecords::failedLoadWritesNothing()
         boxes << LastLevelMessage << LoadErrorMessage;
     QCOMPARE(stand.prompts.messageTexts(), boxes);
     QCOMPARE(folderBytes(stand), expected);
-    QCOMPARE(window.LevelIndex, qint16(reach == Reach::Nothing ? 0 : 3));
+    QCOMPARE(window.session().LevelIndex, qint16(reach == Reach::Nothing ? 0 : 3));
     if (reach != Reach::Nothing) {
         QCOMPARE(stand.text("Label2"), damaged == 2 ? QStringLiteral("Уровень 3") : QStringLiteral("Уровень 1"));
         QCOMPARE(window.windowTitle(), damaged == 2 ? QStringLiteral("Brumlo - Хороший") : QStringLiteral("Brumlo - Первый"));
@@ -354,7 +351,7 @@ void TestGameRecords::fileChangedSinceLoad()
     stand.prompts.inputAnswers = {QStringLiteral("Вася")};
     GameWindow window(stand.prompts, QDir(folder));
     window.Form_Load();
-    window.lockWaitMs = 100;
+    window.session().lockWaitMs = 100;
     stand.prompts.calls.clear();
 
     QVERIFY(write(level1, onDisk));
@@ -364,13 +361,13 @@ void TestGameRecords::fileChangedSinceLoad()
         QVERIFY(lock.tryLock(0)); // a live holder, as another program would be
     } else if (change == QLatin1String("obstacle")) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral(".brumlo-lock.Level1")));
-        window.lockWaitMs = 3600 * 1000; // never waited on: the test's time limit would end it first
+        window.session().lockWaitMs = 3600 * 1000; // never waited on: the test's time limit would end it first
     } else if (change == QLatin1String("removed")) {
         QVERIFY(QFile::remove(level1));
     } else if (change == QLatin1String("folder")) {
         QVERIFY(QDir(folder).removeRecursively());
     }
-    window.ClockSeconds = 5;
+    window.session().setClock(RunTime{0, 5, 0});
     QTest::keyClick(window.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
     lock.unlock();
 
@@ -405,10 +402,9 @@ void TestGameRecords::twoGamesTellWhatWasKept()
     b.Form_Load();
     otherPrompts.calls.clear();
 
-    a.ClockTenths = 4; // 0:0:4
+    a.session().setClock(RunTime{0, 0, 4});
     stand.key(Qt::Key_Right);
-    b.ClockSeconds = 1; // 0:1:6
-    b.ClockTenths = 6;
+    b.session().setClock(RunTime{0, 1, 6});
     QTest::keyClick(b.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_Right);
 
     QCOMPARE(stand.prompts.messageTexts(),
@@ -431,7 +427,7 @@ void TestGameRecords::nextKeyPassesDamagedLevel()
 
     stand.key(Qt::Key_Period);
     QCOMPARE(stand.prompts.messageTexts(), QStringList{LoadErrorMessage});
-    QCOMPARE(window.LevelIndex, qint16(2));
+    QCOMPARE(window.session().LevelIndex, qint16(2));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
 
@@ -443,7 +439,7 @@ void TestGameRecords::nextKeyPassesDamagedLevel()
     QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), 3);
 
     // Level 3 is played and rewritten as usual; the damaged level 2 is never written.
-    window.ClockSeconds = 2;
+    window.session().setClock(RunTime{0, 2, 0});
     stand.key(Qt::Key_Right);
     QCOMPARE(stand.readFile(QStringLiteral("Level3")),
              levelFileBytes(Layout{{5, 5}, {6, 5}}.grid(), QStringLiteral("Третий")) + recordLine("0,2,0,\"Вася\""));
@@ -461,11 +457,11 @@ void TestGameRecords::levelWithoutTitleGetsNoOtherTitle()
     stand.writeFile(QStringLiteral("Level2"), gridOnly);
     GameWindow &window = stand.start();
 
-    window.ClockSeconds = 1;
+    window.session().setClock(RunTime{0, 1, 0});
     stand.key(Qt::Key_Right);
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 2"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Первый"));
-    window.ClockSeconds = 2;
+    window.session().setClock(RunTime{0, 2, 0});
     stand.key(Qt::Key_Right);
 
     QCOMPARE(stand.readFile(QStringLiteral("Level2")),

@@ -247,7 +247,7 @@ void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs()
         QString seen = stand.seen();
         seen.replace(QRegularExpression(QStringLiteral("clock \\d+:\\d+:\\d+")), QStringLiteral("clock -"));
         const GameWindow &game = *stand.window;
-        return std::pair(seen, game.ClockMinutes * 600 + game.ClockSeconds * 10 + game.ClockTenths);
+        return std::pair(seen, game.session().player().ClockMinutes * 600 + game.session().player().ClockSeconds * 10 + game.session().player().ClockTenths);
     };
     const auto before = clockApart();
     const QStringList files = entries(stand.dir.path());
@@ -272,7 +272,7 @@ void TestGameRecordsTable::f2OpensTheTableWhereverTheFocusIs()
     const auto after = clockApart();
     QCOMPARE(after.first, before.first);
     QVERIFY2(after.second >= before.second, qPrintable(stand.seen()));
-    QCOMPARE(stand.window->LevelIndex, qint16(1));
+    QCOMPARE(stand.window->session().LevelIndex, qint16(1));
     QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
     QCOMPARE(entries(stand.dir.path()), files);
     QVERIFY(stand.prompts.calls.isEmpty());
@@ -293,7 +293,7 @@ void TestGameRecordsTable::enterPlaysTheChosenLevel()
     QTest::keyClick(records->table(), Qt::Key_Return);
     QVERIFY(!stand.records() || !stand.records()->isVisible());
     // Level 3, as «ok» of the level choice loads it: the attempt dropped, nothing written.
-    QCOMPARE(stand.window->LevelIndex, qint16(3));
+    QCOMPARE(stand.window->session().LevelIndex, qint16(3));
     QCOMPARE(stand.seen(), QStringLiteral("avatar 1,1 right | clock 0:0:0 stopped | record \"Петя\" 0:5:0 | "
                                           "Brumlo - Left, right | Уровень 3"));
     QCOMPARE(stand.child<QScrollBar>("Scroller")->value(), 3);
@@ -320,7 +320,7 @@ void TestGameRecordsTable::doubleClickAndSortThroughTheWindow()
     QCOMPARE(shownNumbers(*records), (QList<int>{3, 4, 1, 2}));
     QTest::mouseClick(records->table()->viewport(), Qt::LeftButton, {}, rowCentre(*records, 1));
     QTest::mouseDClick(records->table()->viewport(), Qt::LeftButton, {}, rowCentre(*records, 1));
-    QCOMPARE(stand.window->LevelIndex, qint16(4));
+    QCOMPARE(stand.window->session().LevelIndex, qint16(4));
     QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 4"));
     QTRY_COMPARE(QApplication::focusWidget(), stand.child("Picture1"));
 }

@@ -249,19 +249,19 @@ void TestGameStartup::startUp()
     QCOMPARE(describeAll(stand.prompts.calls), expectedCalls);
     QCOMPARE(stand.text("Label10"), countText);
     QCOMPARE(stand.text("Label3"), QStringLiteral("Игрок"));
-    QCOMPARE(window.PlayerName, QStringLiteral("Игрок"));
+    QCOMPARE(window.session().PlayerName, QStringLiteral("Игрок"));
     QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
     QVERIFY(!stand.timer("Timer2")->isActive());
     if (levels.isEmpty()) {
         Board initial;
         initialiseBoard(initial);
-        QCOMPARE(window.board.Cells, initial.Cells);
+        QCOMPARE(window.session().board().Cells, initial.Cells);
         QCOMPARE(window.windowTitle(), QStringLiteral("Брумло"));
-        QCOMPARE(window.LevelCount, qint16(0));
+        QCOMPARE(window.session().LevelCount, qint16(0));
     } else {
         QCOMPARE(window.windowTitle(), QStringLiteral("Brumlo - Уровень номер 1"));
         QCOMPARE(stand.text("Label2"), QStringLiteral("Уровень 1"));
-        QCOMPARE(stand.child<QScrollBar>("Scroller")->maximum(), int(window.LevelCount));
+        QCOMPARE(stand.child<QScrollBar>("Scroller")->maximum(), int(window.session().LevelCount));
     }
 }
 

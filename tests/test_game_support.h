@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "scriptedprompts.h"
 #include "twips.h"
 

@@ -306,8 +306,8 @@ QStringList gameTrace(const QString &folder, quint32 seed, int steps)
         stand.create();
         // Nor does time pass between the ticks: each step is timed at its tick, so the run a record keeps
         // has the same bytes in every replay.
-        stand.window->playCore().setTimeSource([] { return qint64(0); });
-        stand.window->lockWaitMs = 0;
+        stand.window->session().setTimeSource([] { return qint64(0); });
+        stand.window->session().lockWaitMs = 0;
         stand.window->Form_Load();
     };
     const auto record = [&] {
@@ -336,7 +336,7 @@ QStringList gameTrace(const QString &folder, quint32 seed, int steps)
         trace.value(QStringLiteral("splash"), QStringLiteral("\"%1\" %2").arg(splash->text(),
                                                                            QLatin1String(splash->isHidden() ? "hidden" : "shown")));
         trace.picture(QStringLiteral("board"), window.boardSurface());
-        trace.grid(QStringLiteral("cells"), window.board.Cells);
+        trace.grid(QStringLiteral("cells"), window.session().board().Cells);
         trace.files();
     };
 
@@ -364,7 +364,7 @@ QStringList gameTrace(const QString &folder, quint32 seed, int steps)
                 std::optional<QPoint> goal;
                 for (int gx = 0; gx < BoardSize && !goal; ++gx) {
                     for (int gy = 0; gy < BoardSize && !goal; ++gy) {
-                        if (window.board.Cells.at(gx, gy) == CellFinish)
+                        if (window.session().board().Cells.at(gx, gy) == CellFinish)
                             goal = QPoint(gx, gy);
                     }
                 }

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void shortcutLetters_data();
     void shortcutLetters();
     void windowsPlaces();
+    void usSymbolsByPlace_data();
+    void usSymbolsByPlace();
 };
 
 namespace {
@@ -281,7 +283,11 @@ void TestKeyCodes::virtualKeyCodes_data()
     QTest::newRow("4") << int(Qt::Key_4) << none << "4" << 52;
     QTest::newRow("5") << int(Qt::Key_5) << none << "5" << 53;
     QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << shift << "!" << 49;
+    QTest::newRow("Shift+2") << int(Qt::Key_At) << shift << "@" << 50;
+    QTest::newRow("Shift+3") << int(Qt::Key_NumberSign) << shift << "#" << 51;
+    QTest::newRow("Shift+4") << int(Qt::Key_Dollar) << shift << "$" << 52;
     QTest::newRow("Shift+5") << int(Qt::Key_Percent) << shift << "%" << 53;
+    QTest::newRow("Russian Shift+3") << 0x2116 << shift << "№" << 51;
     QTest::newRow("keypad 1") << int(Qt::Key_1) << keypad << "1" << 0;
     QTest::newRow("keypad 5") << int(Qt::Key_5) << keypad << "5" << 0;
     QTest::newRow("comma") << int(Qt::Key_Comma) << none << "," << 188;
@@ -348,6 +354,9 @@ void TestKeyCodes::shortcutLetters_data()
 
     QTest::newRow("us Z") << 52u << "z" << int(Qt::Key_Z);
     QTest::newRow("ru Я on the Z key") << 52u << "я" << int(Qt::Key_Z);
+    QTest::newRow("ru Ф on the A key") << 38u << "ф" << int(Qt::Key_A);
+    QTest::newRow("ru Й on the Q key") << 24u << "й" << int(Qt::Key_Q);
+    QTest::newRow("ru Ь on the M key") << 58u << "ь" << int(Qt::Key_M);
     QTest::newRow("ru Н on the Y key") << 29u << "н" << int(Qt::Key_Y);
     QTest::newRow("ru С on the C key") << 54u << "с" << int(Qt::Key_C);
     QTest::newRow("de Y on the Z key") << 52u << "y" << int(Qt::Key_Y);
@@ -383,6 +392,59 @@ void TestKeyCodes::windowsPlaces()
     QCOMPARE(virtualKeyCode(press(0x0421, 'C', u"с"_qs), KeyPlaces::WindowsKeys), int(C));
     QCOMPARE(virtualKeyCode(press(0x042B, 'S', u"ы"_qs), KeyPlaces::WindowsKeys), int(None));
     QCOMPARE(shortcutKey(press(0x042F, 'Z', u"я"_qs), KeyPlaces::WindowsKeys), int(Qt::Key_Z));
+    QCOMPARE(shortcutKey(press(0x0424, 'A', u"ф"_qs), KeyPlaces::WindowsKeys), int(Qt::Key_A));
+}
+
+void TestKeyCodes::usSymbolsByPlace_data()
+{
+    QTest::addColumn<int>("places");
+    QTest::addColumn<quint32>("place"); // the X11 keycode or the Windows virtual key
+    QTest::addColumn<QString>("symbol"); // empty: none of the US layout's symbols
+
+    const int xkb = int(KeyPlaces::XkbKeycodes);
+    const int windows = int(KeyPlaces::WindowsKeys);
+    // The first and last key of each row of the main block, and the keys just outside them.
+    QTest::newRow("X11 Esc") << xkb << 9u << "";
+    QTest::newRow("X11 1") << xkb << 10u << "1";
+    QTest::newRow("X11 9") << xkb << 18u << "9";
+    QTest::newRow("X11 0") << xkb << 19u << "0";
+    QTest::newRow("X11 =") << xkb << 21u << "=";
+    QTest::newRow("X11 Backspace") << xkb << 22u << "";
+    QTest::newRow("X11 Tab") << xkb << 23u << "";
+    QTest::newRow("X11 Q") << xkb << 24u << "q";
+    QTest::newRow("X11 ]") << xkb << 35u << "]";
+    QTest::newRow("X11 Enter") << xkb << 36u << "";
+    QTest::newRow("X11 A") << xkb << 38u << "a";
+    QTest::newRow("X11 `") << xkb << 49u << "`";
+    QTest::newRow("X11 left Shift") << xkb << 50u << "";
+    QTest::newRow("X11 backslash") << xkb << 51u << "\\";
+    QTest::newRow("X11 Z") << xkb << 52u << "z";
+    QTest::newRow("X11 /") << xkb << 61u << "/";
+    QTest::newRow("X11 right Shift") << xkb << 62u << "";
+    QTest::newRow("X11 key left of Z") << xkb << 94u << "";
+    QTest::newRow("Windows A") << windows << quint32('A') << "a";
+    QTest::newRow("Windows Z") << windows << quint32('Z') << "z";
+    QTest::newRow("Windows before A") << windows << quint32('@') << "";
+    QTest::newRow("Windows after Z") << windows << quint32('[') << "";
+    QTest::newRow("Windows 0") << windows << quint32('0') << "0";
+    QTest::newRow("Windows 9") << windows << quint32('9') << "9";
+    QTest::newRow("Windows before 0") << windows << quint32('/') << "";
+    QTest::newRow("Windows after 9") << windows << quint32(':') << "";
+    QTest::newRow("Windows comma") << windows << 188u << ",";
+    QTest::newRow("Windows minus") << windows << 189u << "";
+    QTest::newRow("Windows period") << windows << 190u << ".";
+    QTest::newRow("no places known") << int(KeyPlaces::Unknown) << 38u << "";
+}
+
+// What the US layout types at a key's place, as the shortcuts and the keys of other layouts read it.
+void TestKeyCodes::usSymbolsByPlace()
+{
+    QFETCH(int, places);
+    QFETCH(quint32, place);
+    QFETCH(QString, symbol);
+    const QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, place, place, 0, QString());
+    const char16_t found = usSymbolAt(press, KeyPlaces(places));
+    QCOMPARE(found ? QString(QChar(found)) : QString(), symbol);
 }
 
 QTEST_MAIN(TestKeyCodes)

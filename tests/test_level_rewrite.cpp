@@ -7,6 +7,7 @@
 #include "levelrewrite.h"
 #include "recordrun.h"
 #include "runclock.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void twoGamesInAFolderThatTakesNoFile();
     void cleanUpTakesOnlyItsOwn_data();
     void cleanUpTakesOnlyItsOwn();
+    void temporaryCopiedWithItsOldTime();
 };
 
 void TestLevelRewrite::mergeWithTheFile_data()
@@ -577,6 +580,13 @@ void TestLevelRewrite::lockOfAGoneProcess_data()
     QTest::newRow("a zero inside") << QByteArray("41203567");
     QTest::newRow("zeros at the end") << QByteArray("41000000");
     QTest::newRow("zeros only after the first digit") << QByteArray("10000000");
+    // One digit: a process number under 10 that no process has here (a container's own numbers), if any.
+    QByteArray oneDigit;
+    for (pid_t pid = 9; pid >= 2 && oneDigit.isEmpty(); --pid) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            oneDigit = QByteArray::number(pid);
+    }
+    QTest::newRow("one digit") << oneDigit;
 }
 
 // A lock whose process is gone is left by a kill: the next start removes it at once, whatever digits its
@@ -584,6 +594,8 @@ void TestLevelRewrite::lockOfAGoneProcess_data()
 void TestLevelRewrite::lockOfAGoneProcess()
 {
     QFETCH(QByteArray, pid);
+    if (pid.isEmpty())
+        QSKIP("every process number under 10 is taken here");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -847,6 +859,8 @@ void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
     QTest::newRow("a person's backup of a level") << ".brumlo-tmp.Level1.backup" << QByteArray("1\r\n") << false;
     QTest::newRow("a person's empty notes") << ".brumlo-lock.notes" << QByteArray() << false;
     QTest::newRow("a person's lock-like notes") << ".brumlo-lock.notes" << QByteArray("41203567\n") << false;
+    QTest::newRow("a lock's name, a line break first") << ".brumlo-lock.Level4" << QByteArray("\n41203567\n") << false;
+    QTest::newRow("a lock's name, a line break alone") << ".brumlo-lock.Level4" << QByteArray("\n") << false;
     QTest::newRow("a person's kept notes") << ".brumlo-kept.notes" << QByteArray("notes\n") << false;
     QTest::newRow("a run file") << ".brumlo-run.Level3" << QByteArray("run\r\n") << false;
     QTest::newRow("a run file's lock-like name") << ".brumlo-run.Level3.aB3dE6" << QByteArray("run\r\n") << false;
@@ -873,6 +887,25 @@ void TestLevelRewrite::cleanUpTakesOnlyItsOwn()
     QCOMPARE(QFileInfo::exists(path), !removed);
     if (!removed)
         QCOMPARE(readAll(path), bytes);
+}
+
+// A temporary file that a copy or a restore brought in with its old time is still new to this folder: the
+// time of its last change is now, and a write that is still making it may own it.
+void TestLevelRewrite::temporaryCopiedWithItsOldTime()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral(".brumlo-tmp.Level1.aB3dE6"));
+    QVERIFY(writeAll(path, "1\r\n"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path())), QStringList());
+    QCOMPARE(readAll(path), QByteArray("1\r\n"));
+    // Once the change is old enough too, it goes.
+    QCOMPARE(removeStaleTemporaries(QDir(dir.path()), 0), QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestLevelRewrite)

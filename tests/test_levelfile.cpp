@@ -5,6 +5,8 @@
 #include "filelock.h"
 #include "levelfile.h"
 #include "asplayer.h"
+#include "levelfolder.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <QBuffer>
@@ -874,6 +876,7 @@ void TestLevelFile::inPlaceWriteKeepsTheSameBytes_data()
     QTest::newRow("a longer record") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle, &longer);
     QTest::newRow("no record line any more") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle);
     QTest::newRow("another board") << levelFileBytes(grid, FixtureTitle) << levelFileBytes(Grid{}, QStringLiteral("Пусто"));
+    QTest::newRow("the same bytes") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle, &shorter);
 }
 
 // A folder that takes no new file: the file itself is written, the same file (not a new one), to exactly the
@@ -887,6 +890,12 @@ void TestLevelFile::inPlaceWriteKeepsTheSameBytes()
     QVERIFY(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("Level1"));
     QVERIFY(writeRaw(path, before));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
     const ino_t inode = statOf(path).st_ino;
     QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 0555), 0);
     WriteWay taken = WriteWay::Replaced;
@@ -897,6 +906,11 @@ void TestLevelFile::inPlaceWriteKeepsTheSameBytes()
     QCOMPARE(taken, WriteWay::InPlace);
     QCOMPARE(readAll(path), after);
     QCOMPARE(statOf(path).st_ino, inode);
+    // Nothing written where nothing differs: the file does not even look changed.
+    if (before == after)
+        QCOMPARE(QFileInfo(path).lastModified(), old);
+    else
+        QVERIFY(QFileInfo(path).lastModified() > old);
 }
 
 // A name as long as the file system takes still gets a temporary file (and a lock) beside it; two long names

@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "fileerror.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "packsource.h"
 
 #include <QBuffer>

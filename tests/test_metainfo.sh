@@ -3,13 +3,15 @@
 # The AppStream metadata validates with appstreamcli at its strictest, and names the same ID as the desktop
 # entries and the icon: each launchable is a desktop entry of dist, whose Icon is the component's ID for
 # the game and an icon of its own, the ID with .LevelEditor, for the editor. Its
-# newest release, like the newest entry of the Debian changelog, is the version the build gives the game.
+# newest release, like the newest entry of the Debian changelog, is the release the build follows; the
+# package of a tree past it has a newest changelog entry of its own, with the version the build gives.
 # It lists the languages the windows speak.
-# Usage: test_metainfo.sh <source folder> <version>
+# Usage: test_metainfo.sh <source folder> <version> [<version the build gives>]
 set -eu
 
 dist=$1/dist
 version=$2
+build=${3:-$2}
 id=org.brumlo.Brumlo
 metainfo=$dist/$id.metainfo.xml
 
@@ -32,7 +34,7 @@ done
 newest=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$newest" = "$version" ] || fail "the newest release in the metadata is $newest, not $version"
 packaged=$(sed -n '1s/^brumlo (\([^-)]*\)-[^)]*).*/\1/p' "$1/debian/changelog")
-[ "$packaged" = "$version" ] || fail "the Debian changelog packages ${packaged:-no version}, not $version"
+[ "$packaged" = "$version" ] || [ "$packaged" = "$build" ] || fail "the Debian changelog packages ${packaged:-no version}, not $version"
 
 # The languages: Russian, in which the windows are written, and each language of a windows' catalogue.
 for catalogue in "$1"/translations/brumlo_*.ts; do

@@ -59,6 +59,14 @@ const Node *named(const QList<Node> &nodes, const QString &name)
     return nullptr;
 }
 
+// A reader speaks a window's name once: the caption is not its description or its value as well.
+void verifyCaptionIsTheNameOnly(const Node &window)
+{
+    QVERIFY(!window.name.isEmpty());
+    QVERIFY2(window.description != window.name, qPrintable(window.description));
+    QVERIFY2(window.value != window.name, qPrintable(window.value));
+}
+
 QStringList hiddenIn(const QList<Node> &nodes)
 {
     QStringList hidden;
@@ -99,6 +107,8 @@ void TestPlayerDesktop::editorTree()
     QVERIFY(!nodes.isEmpty());
     QCOMPARE(nodes.first().role, QAccessible::Window);
     QCOMPARE(nodes.first().name, QStringLiteral("Brumlo - Редактор уровней"));
+    verifyCaptionIsTheNameOnly(nodes.first());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->indexOfChild(nullptr), -1);
     QCOMPARE(hiddenIn(nodes), QStringList());
 
     const Node *field = named(nodes, QStringLiteral("Поле клавиш"));
@@ -157,6 +167,8 @@ void TestPlayerDesktop::gameTree()
     QVERIFY(!nodes.isEmpty());
     QCOMPARE(nodes.first().role, QAccessible::Window);
     QCOMPARE(nodes.first().name, QStringLiteral("Brumlo - Лабиринт"));
+    verifyCaptionIsTheNameOnly(nodes.first());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&window)->indexOfChild(nullptr), -1);
     QCOMPARE(hiddenIn(nodes), QStringList());
     const Node *time = named(nodes, QStringLiteral("Твоё время"));
     QVERIFY(time);

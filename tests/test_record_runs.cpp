@@ -3,6 +3,7 @@
 // by the completion that sets the record, and confirmed by the level checker on a play core of its own.
 #include "levelcheck.h"
 #include "recordrun.h"
+#include "safefile.h"
 #include "test_game_support.h"
 
 using namespace brumlo;
@@ -69,10 +70,8 @@ void TestRecordRuns::keptAndConfirmed()
     stand.writeLevel(2, Layout{});
     GameWindow &window = stand.start(QStringLiteral("Ваня"));
     HandClock clock;
-    window.playCore().setTimeSource(clock.source());
-    window.ClockMinutes = clockBefore.minutes;
-    window.ClockSeconds = clockBefore.seconds;
-    window.ClockTenths = clockBefore.tenths;
+    window.session().setTimeSource(clock.source());
+    window.session().setClock(clockBefore);
     for (const QString &token : script.split(QLatin1Char(' '))) {
         if (token == QLatin1String("t")) {
             clock.now += 100;
@@ -80,9 +79,7 @@ void TestRecordRuns::keptAndConfirmed()
         } else if (token.startsWith(QLatin1Char('w'))) {
             clock.now += token.mid(1).toInt();
         } else if (token == QLatin1String("c")) {
-            window.ClockMinutes = 32767;
-            window.ClockSeconds = 59;
-            window.ClockTenths = 9;
+            window.session().setClock(RunTime{32767, 59, 9});
         } else {
             static const Qt::Key arrows[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left};
             stand.key(arrows[QStringLiteral("UDRL").indexOf(token)]);
@@ -119,7 +116,7 @@ void TestRecordRuns::slowerRunKeepsTheRecordsRun()
     stand.writeLevel(2, Layout{});
     GameWindow &window = stand.start(QStringLiteral("Ваня"));
     HandClock clock;
-    window.playCore().setTimeSource(clock.source());
+    window.session().setTimeSource(clock.source());
     stand.key(Qt::Key_Right);
     for (int tick = 0; tick < 5; ++tick) {
         clock.now += 100;
@@ -132,7 +129,7 @@ void TestRecordRuns::slowerRunKeepsTheRecordsRun()
     QVERIFY2(run.contains("\r\n4\r\nR0R500R0R0\r\n"), run.constData());
 
     stand.key(Qt::Key_Comma);
-    window.ClockSeconds = 3;
+    window.session().setClock(RunTime{0, 3, 0});
     for (int i = 0; i < 4; ++i)
         stand.key(Qt::Key_Right);
     QCOMPARE(stand.prompts.messageTexts().last(), QStringLiteral("Уровень пройден! Твоё время: 0:3:0"));

@@ -3,7 +3,9 @@
 // names, and hidden from everything that lists a level folder.
 #include "filelock.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "recordrun.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <QDir>

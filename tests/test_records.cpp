@@ -2,6 +2,7 @@
 // The records of a whole folder: the reader both tables use, and `brumlo-levels records` run as a
 // person runs it, on a table of folders.
 #include "levelcheck.h"
+#include "levelfolder.h"
 #include "levelrecords.h"
 #include "recordfolders.h"
 #include "toolkitnotice.h"
@@ -225,6 +226,12 @@ void TestRecords::commandColumnsAlignByDisplayWidth()
     QCOMPARE(levelcheck::displayWidth(QStringLiteral("灯台")), 4);
     QCOMPARE(levelcheck::displayWidth(QStringLiteral("e\u0301")), 1);
     QCOMPARE(levelcheck::displayWidth(QString::fromUcs4(U"\U0001F600")), 2);
+    // The first and the last Hangul syllable are wide; the jamo after them are not.
+    QCOMPARE(levelcheck::displayWidth(QStringLiteral("\uAC00")), 2);
+    QCOMPARE(levelcheck::displayWidth(QStringLiteral("\uD7A3")), 2);
+    QCOMPARE(levelcheck::displayWidth(QStringLiteral("\uD7B0")), 1);
+    QCOMPARE(levelcheck::displayWidth(QStringLiteral("\u1100\u115F")), 4);
+    QCOMPARE(levelcheck::displayWidth(QString::fromUcs4(U"\U0001F64F\U0001F650")), 3);
 
     // Ten levels: the numbers are right-aligned, the times too.
     QTemporaryDir temp;

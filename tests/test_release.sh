@@ -66,4 +66,22 @@ fi
 grep -q 'uncommitted' "$work/out" || fail "the refusal of a changed tree does not say why"
 [ "$(git -C "$clone" rev-parse HEAD)" = "$head" ] && [ "$(git -C "$clone" status --porcelain)" = " M README.md" ] ||
     fail "a refused release changed the clone"
-echo "release: $version made and tagged; refusals change nothing"
+
+# The version of a tree: the release's number exactly at the release, else how far past it, worked out
+# from the history without the tags; an unpacked tarball takes its VERSION file.
+[ "$("$clone/scripts/version")" = "$version" ] || fail "the release's tree calls itself $("$clone/scripts/version")"
+git -C "$clone" tag -d "v$version" >/dev/null
+git -C "$clone" commit -q -m "A change after the release" -- README.md
+past=$version+1.g$(git -C "$clone" rev-parse --short=7 HEAD)
+[ "$("$clone/scripts/version")" = "$past" ] || fail "one commit past the release calls itself $("$clone/scripts/version"), not $past"
+[ "$("$clone/scripts/version" --suffix)" = "${past#"$version"}" ] || fail "the suffix past the release is not ${past#"$version"}"
+mkdir "$work/unpacked"
+git -C "$clone" archive HEAD | tar -x -C "$work/unpacked"
+[ "$("$work/unpacked/scripts/version")" = "$version" ] || fail "a tree without history or VERSION is not $version"
+echo "$past" >"$work/unpacked/VERSION"
+[ "$("$work/unpacked/scripts/version")" = "$past" ] || fail "an unpacked tarball does not take its VERSION"
+echo "1.0.0+3.gabcdef0" >"$work/unpacked/VERSION"
+if "$work/unpacked/scripts/version" >/dev/null 2>&1; then
+    fail "a VERSION of another release was taken"
+fi
+echo "release: $version made and tagged; refusals change nothing; the next commit is $past"

@@ -6,7 +6,9 @@
 #include "keptboard.h"
 #include "gamewindow.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "recordrun.h"
+#include "safefile.h"
 #include "scriptedprompts.h"
 #include "twips.h"
 
@@ -177,7 +179,7 @@ void TestSoak::gameSession()
     prompts.inputAnswers = {QStringLiteral("Испытатель")};
     GameWindow game(prompts, QDir(dir.path()));
     game.Form_Load();
-    QCOMPARE(game.LevelCount, qint16(names.size()));
+    QCOMPARE(game.session().LevelCount, qint16(names.size()));
 
     QWidget *keys = game.findChild<QWidget *>(QStringLiteral("Picture1"));
     auto *x = game.findChild<QScrollBar *>(QStringLiteral("HScroll1"));
@@ -219,7 +221,7 @@ void TestSoak::gameSession()
         if (guided == 0 && random.bounded(1000) < 5)
             guided = 150;
         const QPoint at(x->value(), y->value());
-        std::optional<Qt::Key> walk = guided > 0 ? towardsFinish(game.board.Cells, at) : std::nullopt;
+        std::optional<Qt::Key> walk = guided > 0 ? towardsFinish(game.session().board().Cells, at) : std::nullopt;
         const int roll = random.bounded(100);
         if (walk) {
             --guided;
@@ -245,19 +247,19 @@ void TestSoak::gameSession()
             for (int tick = random.bounded(1, 40); tick > 0; --tick)
                 game.Timer2_Timer();
         }
-        visited.insert(game.LevelIndex);
+        visited.insert(game.session().LevelIndex);
 
         const int px = x->value();
         const int py = y->value();
-        if (px < 1 || px > 17 || py < 1 || py > 17 || isWall(game.board.Cells.at(px, py)))
+        if (px < 1 || px > 17 || py < 1 || py > 17 || isWall(game.session().board().Cells.at(px, py)))
             QFAIL(qPrintable(QStringLiteral("step %1: the avatar stands on (%2, %3), code %4")
-                                 .arg(step).arg(px).arg(py).arg(game.board.Cells.at(px, py))));
-        if (game.ClockTenths < 0 || game.ClockTenths > 9 || game.ClockSeconds < 0 || game.ClockSeconds > 59
-            || game.ClockMinutes < 0
+                                 .arg(step).arg(px).arg(py).arg(game.session().board().Cells.at(px, py))));
+        if (game.session().player().ClockTenths < 0 || game.session().player().ClockTenths > 9 || game.session().player().ClockSeconds < 0 || game.session().player().ClockSeconds > 59
+            || game.session().player().ClockMinutes < 0
             || clock->text()
-                   != QStringLiteral("%1:%2:%3").arg(game.ClockMinutes).arg(game.ClockSeconds).arg(game.ClockTenths))
+                   != QStringLiteral("%1:%2:%3").arg(game.session().player().ClockMinutes).arg(game.session().player().ClockSeconds).arg(game.session().player().ClockTenths))
             QFAIL(qPrintable(QStringLiteral("step %1: clock %2:%3:%4 showing %5")
-                                 .arg(step).arg(game.ClockMinutes).arg(game.ClockSeconds).arg(game.ClockTenths)
+                                 .arg(step).arg(game.session().player().ClockMinutes).arg(game.session().player().ClockSeconds).arg(game.session().player().ClockTenths)
                                  .arg(clock->text())));
         if (step % CheckEvery == 0 || step == steps) {
             if (const QString fault = checkFiles(step); !fault.isEmpty())

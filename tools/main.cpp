@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
 // as a picture. A plain command-line program on the level library: no window.
+#include "brumloversion.h"
 #include "language.h"
 #include "levelcheck.h"
 
@@ -68,7 +69,7 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     const levelcheck::FolderReport report = levelcheck::checkFolder(folder);
     if (!report.unreadable.isEmpty()) {
-        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << report.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(levelcheck::quotedName(folder)) << report.unreadable << "\n";
         return report.exitStatus();
     }
     for (const QString &line : levelcheck::reportLines(report))
@@ -83,7 +84,7 @@ int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bo
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder);
     if (!table.unreadable.isEmpty()) {
-        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << table.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(levelcheck::quotedName(folder)) << table.unreadable << "\n";
         return table.exitStatus();
     }
     for (const QString &line : levelcheck::recordLines(table, tabs ? levelcheck::RecordsLayout::Tabs
@@ -100,11 +101,11 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
     const QString &output = arguments.at(1);
     const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
     if (!rendering.problem.isEmpty()) {
-        err << "brumlo-levels: " << level << ": " << rendering.problem << "\n";
+        err << "brumlo-levels: " << levelcheck::quotedName(level) << ": " << rendering.problem << "\n";
         return UsageError;
     }
     if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
-        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(output) << levelcheck::describeFileError(error) << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(levelcheck::quotedName(output)) << levelcheck::describeFileError(error) << "\n";
         return UsageError;
     }
     return 0;

@@ -429,6 +429,14 @@ error, a folder that cannot be read or a level that cannot be drawn.</source>
         <source>, its run confirmed (%1)</source>
         <translation>, забег подтверждён (%1)</translation>
     </message>
+    <message>
+        <source>foreign run %1: it is a file of %2, who is neither you nor the folder&apos;s owner; the game ignores it</source>
+        <translation>чужой забег %1: это файл пользователя %2, а не твой и не владельца папки; игра его не берёт</translation>
+    </message>
+    <message>
+        <source>the game never writes that record: seconds run from 0 to 59, tenths from 0 to 9</source>
+        <translation>такого рекорда игра не пишет: секунды бывают от 0 до 59, десятые от 0 до 9</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::CommandLine</name>

@@ -351,6 +351,14 @@
         <source>%1 — ссылка на %2, а папки %3 нет</source>
         <translation>%1 is a link to %2, but there is no folder %3</translation>
     </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a plain file</translation>
+    </message>
+    <message>
+        <source>%1 — файл другого пользователя (%2)</source>
+        <translation>%1 is another user&apos;s file (%2)</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::GameWindow</name>
@@ -520,6 +528,10 @@
         <source>Уровень %1 не открыт: %2.</source>
         <translation>Level %1 was not opened: %2.</translation>
     </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelRewrite</name>
@@ -562,6 +574,13 @@
     <message>
         <source>Файл уровня %1 изменён другой программой, пока ты проходил уровень. </source>
         <translation>The level file %1 was changed by another program while you were playing. </translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::PlaySession</name>
+    <message>
+        <source>Рекорд записан, забег не сохранён</source>
+        <translation>Record kept, its run not saved</translation>
     </message>
 </context>
 <context>

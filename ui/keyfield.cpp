@@ -21,9 +21,4 @@ void KeyField::keyPressEvent(QKeyEvent *event)
         event->ignore();
 }
 
-QString literalCaption(QString caption)
-{
-    return caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-}
-
 } // namespace brumlo

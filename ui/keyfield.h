@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFrame>
-#include <QString>
 
 #include <functional>
 
@@ -22,8 +21,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
-
-// Qt takes "[*]" in a window title for the modified mark and hides it; doubled, a title shows as written.
-QString literalCaption(QString caption);
 
 } // namespace brumlo

@@ -111,4 +111,9 @@ bool reportStartFailure(UserPrompts &prompts)
     return true;
 }
 
+QString literalCaption(QString caption)
+{
+    return caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 } // namespace brumlo

@@ -2,8 +2,9 @@
 // toolkit.h: how both programs set up the toolkit before their first window.
 #pragma once
 
+#include <QString>
+
 class QApplication;
-class QWidget;
 class QWidget;
 
 namespace brumlo {
@@ -31,5 +32,8 @@ void centreOnScreen(QWidget &window);
 // shown a window just shown, so that a box opened over it next is centred where it really is (before
 // that a window manager may not have moved it from the screen's corner yet).
 void waitUntilPlaced(QWidget &window, int timeoutMs = 2000);
+
+// Qt takes "[*]" in a window title for the modified mark and hides it; doubled, a title shows as written.
+QString literalCaption(QString caption);
 
 } // namespace brumlo

@@ -20,7 +20,7 @@ struct LevelReading
     bool found = false; // false: there is no level of that number, as with a missing level file
     std::optional<LevelContent> whole; // the level, when its grid reads whole
     LevelReadResult result;            // what was read either way
-    // The level file is another user's link, which is never followed (levelfile.h): found, not read, and
+    // The level file is another user's link, which is never followed (safefile.h): found, not read, and
     // this says why, naming the link and its owner.
     FileError refusal;
 };

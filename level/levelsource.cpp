@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "levelfolder.h"
 #include "levelsource.h"
+
+#include "safefile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,0 +1,456 @@
+// SPDX-License-Identifier: MIT
+#include "playsession.h"
+
+#include "levelfolder.h"
+#include "levelrewrite.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
+
+namespace brumlo {
+
+namespace {
+
+// The texts keep the context they have always had in the catalogue: they are the game window's boxes.
+QString windowText(const char *text)
+{
+    return QCoreApplication::translate("brumlo::GameWindow", text);
+}
+
+const char LastLevelText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow",
+    "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
+    "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
+const char LoadErrorText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Ошибка при открытии файла уровня");
+const char LoadErrorTitle[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Крит :(");
+const char LastLevelTitle[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "That's all");
+const char RefusedText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Уровень %1 не открыт: %2.");
+const char FinishText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Уровень пройден! Твоё время: ");
+const char FinishTitle[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "You Win!");
+const char RecordText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "РЕКОРД!");
+const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
+
+const PlayRules ReplayRules = PlayRules::replay();
+
+qint64 clampedMs(qint64 ms)
+{
+    return std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max());
+}
+
+} // namespace
+
+std::optional<qint16> previousLevel(qint16 index, qint16 count)
+{
+    if (count < 1 || index < 1)
+        return std::nullopt;
+    return index > 1 ? qint16(index - 1) : count;
+}
+
+std::optional<qint16> nextLevel(qint16 index, qint16 count)
+{
+    if (count < 1 || index > count)
+        return std::nullopt;
+    return index < count ? qint16(index + 1) : qint16(1);
+}
+
+PlaySession::PlaySession(LevelSource levels, PlayCore::TimeSource now)
+    : m_levels(std::move(levels))
+    , m_core(std::move(now))
+{
+}
+
+const PlayRules &PlaySession::rules() const
+{
+    return m_replaying ? ReplayRules : m_levels.rules();
+}
+
+void PlaySession::emitEvent(PlayEvent event) const
+{
+    if (m_sink)
+        m_sink(event);
+}
+
+void PlaySession::box(const QString &text, PlayEvent::Style style, const QString &title) const
+{
+    PlayEvent event{.kind = PlayEvent::Kind::Box, .text = text, .title = title, .style = style};
+    emitEvent(event);
+}
+
+void PlaySession::avatarShown() const
+{
+    emitEvent({.kind = PlayEvent::Kind::Avatar, .cell = m_core.avatar()});
+}
+
+void PlaySession::setClock(RunTime time)
+{
+    m_core.ClockMinutes = time.minutes;
+    m_core.ClockSeconds = time.seconds;
+    m_core.ClockTenths = time.tenths;
+}
+
+void PlaySession::setTimeSource(PlayCore::TimeSource now)
+{
+    m_core.setTimeSource(std::move(now));
+}
+
+// ---- Start-up and levels
+
+void PlaySession::start(const QString &untitled)
+{
+    LevelTitle = untitled;
+    m_core.resetBoard();
+    m_keptRun.reset();
+    resetGhost();
+    LevelIndex = 1;
+    loadLevel(1);
+}
+
+void PlaySession::countLevels()
+{
+    LevelCount = qint16(m_levels.count(LevelCount));
+}
+
+void PlaySession::loadLevel(qint16 N)
+{
+    // A load that takes no board leaves LevelIndex at the level asked for, so that ">" and the next
+    // finish move on past a damaged level. The board on screen then is not that level's: finishing it
+    // writes no file (rewrite).
+    loadAttempt(N, true);
+}
+
+bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
+{
+    emitEvent({.kind = PlayEvent::Kind::ClearBoard});
+    LevelPath = levelFileName(N);
+    const LevelReading reading = m_levels.read(N);
+    if (!reading.found) {
+        // No file for this level: the one before was the last. The second attempt never falls back
+        // again, so a missing level cannot start a chain of lower and lower numbers.
+        if (mayFallBack) {
+            box(windowText(LastLevelText), PlayEvent::Style::Exclamation, windowText(LastLevelTitle));
+            LevelIndex = qint16(LevelIndex - 1);
+            return loadAttempt(LevelIndex, false);
+        }
+        return false;
+    }
+
+    const auto loadFailed = [this] {
+        box(windowText(LoadErrorText), PlayEvent::Style::Critical, windowText(LoadErrorTitle));
+    };
+    // Another user's link in the level's place is never followed: said so, the board left as shown.
+    if (reading.refusal.isError()) {
+        box(windowText(RefusedText).arg(LevelPath, reading.refusal.description), PlayEvent::Style::Exclamation);
+        return false;
+    }
+    // Taken over only whole: a damaged file leaves the board as shown.
+    if (!reading.whole) {
+        loadFailed();
+        return false;
+    }
+    const LevelReadResult &result = reading.result;
+    const LevelContent &read = *reading.whole;
+    // From here on the board is this file's, even if a later step is refused.
+    const PlayCore::LoadResult placed = m_core.load(
+        read, PlayedLevel{N, LoadedLevel{read.cells, result.titleRead, read.title}, m_levels.resultPath(N)});
+    // A missing title is no error: the title shown stays.
+    if (result.titleRead) {
+        LevelTitle = read.title;
+        emitEvent({.kind = PlayEvent::Kind::Caption, .text = LevelTitle});
+    }
+    const LevelRecord record = m_core.record();
+    emitEvent({.kind = PlayEvent::Kind::Record, .text = record.holder,
+               .time = RunTime{record.minutes, record.seconds, record.tenths}});
+    emitEvent({.kind = PlayEvent::Kind::DrawBoard});
+    avatarShown();
+    m_keptRun.reset();
+    if (placed.startRefused) {
+        // A start cell on the outer ring: the avatar stays where the core could put it, the clock runs.
+        emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
+        resetGhost();
+        loadFailed();
+        return true;
+    }
+    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
+        m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
+    m_ghostCore.load(read);
+    resetGhost();
+    zeroClock();
+    emitEvent({.kind = PlayEvent::Kind::LevelReady, .text = LevelTitle, .number = N});
+    return true;
+}
+
+void PlaySession::switchTo(std::optional<qint16> target)
+{
+    // The program places the avatar: no cell on the way is checked.
+    m_core.MoveLock = 1;
+    if (!target)
+        return;
+    LevelIndex = *target;
+    m_core.returnToStart();
+    avatarShown();
+    loadLevel(LevelIndex);
+}
+
+void PlaySession::previous()
+{
+    if (rules().changesLevel)
+        switchTo(previousLevel(LevelIndex, LevelCount));
+}
+
+void PlaySession::next()
+{
+    if (rules().changesLevel)
+        switchTo(nextLevel(LevelIndex, LevelCount));
+}
+
+void PlaySession::choose(qint16 N)
+{
+    if (!rules().changesLevel || LevelCount < 1)
+        return;
+    LevelIndex = N;
+    loadLevel(LevelIndex);
+}
+
+// ---- Keys and the clock
+
+void PlaySession::key(int facing)
+{
+    if (m_replaying) {
+        // Any key ends a replay, and does nothing else.
+        stopReplay();
+        return;
+    }
+    step(facing);
+}
+
+PlayCore::Outcome PlaySession::step(int facing)
+{
+    const PlayCore::StepResult step = m_core.step(facing);
+    // A new attempt: what the line said of the last one is done.
+    if (step.clockStarted && !m_replaying)
+        emitEvent({.kind = PlayEvent::Kind::Notice});
+    if (step.outcome != PlayCore::Outcome::Blocked) {
+        // The holders show the cell stepped onto, and what it sets off follows.
+        emitEvent({.kind = PlayEvent::Kind::Avatar, .cell = step.entered});
+        if (step.clockStarted && m_core.clockRunning())
+            emitEvent({.kind = PlayEvent::Kind::Clock, .running = true});
+        switch (step.outcome) {
+        case PlayCore::Outcome::WallHit:
+            // The core has put the avatar back on the start and the clock at zero; the player hears the
+            // wall first, with the clock as it stood.
+            emitEvent({.kind = PlayEvent::Kind::Beep});
+            avatarShown();
+            zeroClock();
+            break;
+        case PlayCore::Outcome::Finished:
+            LevelCompleted();
+            break;
+        case PlayCore::Outcome::Moved:
+        case PlayCore::Outcome::Blocked:
+            break;
+        }
+    }
+    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing});
+    // The ghost sets off with the clock, after the avatar's own pixels went out; a wall hit sends it back
+    // to wait for the next first step.
+    if (step.outcome == PlayCore::Outcome::WallHit) {
+        resetGhost();
+    } else if (step.clockStarted && m_keptRun && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
+        m_ghostFeed.start(m_core.now());
+        advanceGhost();
+    }
+    emitEvent({.kind = PlayEvent::Kind::Told});
+    return step.outcome;
+}
+
+RunTime PlaySession::tick()
+{
+    return m_core.tick();
+}
+
+void PlaySession::zeroClock()
+{
+    m_core.zeroClock();
+    emitEvent({.kind = PlayEvent::Kind::Clock, .text = QStringLiteral("0:0:0"), .running = false});
+    emitEvent({.kind = PlayEvent::Kind::ClearBoard});
+}
+
+void PlaySession::stopClock()
+{
+    m_core.stopClock();
+    emitEvent({.kind = PlayEvent::Kind::Clock, .running = false});
+}
+
+void PlaySession::clearHints()
+{
+    clearHintGrids(m_core.board);
+}
+
+// ---- The finish
+
+void PlaySession::LevelCompleted()
+{
+    const bool announce = rules().announcesFinish;
+    if (announce)
+        emitEvent({.kind = PlayEvent::Kind::Beep});
+    stopClock();
+    const RunTime run = m_core.runTime();
+    // The record box is shown by the rewrite, once it has read the record the file holds now (another game
+    // may have beaten the one read at the load), and before the file is written.
+    if (rules().keepsResults || announce)
+        rewrite(announce, &m_core.recordedSteps());
+    switch (rules().afterFinish) {
+    case PlayRules::AfterFinish::NextLevel:
+        LevelIndex = qint16(LevelIndex + 1);
+        box(windowText(FinishText) + timeText(run), PlayEvent::Style::Exclamation, windowText(FinishTitle));
+        loadLevel(LevelIndex);
+        break;
+    case PlayRules::AfterFinish::Close:
+        LevelIndex = qint16(LevelIndex + 1);
+        box(windowText(FinishText) + timeText(run), PlayEvent::Style::Exclamation, windowText(FinishTitle));
+        // The one board is done: back to the editor.
+        emitEvent({.kind = PlayEvent::Kind::Close});
+        break;
+    case PlayRules::AfterFinish::Stay:
+        break;
+    }
+}
+
+void PlaySession::saveLevel()
+{
+    rewrite(false, nullptr);
+}
+
+void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
+{
+    LevelPath = levelFileName(LevelIndex);
+    const RunTime run = m_core.runTime();
+    bool told = !announceRecord;
+    const auto tellRecord = [&](const LevelRecord &stored) {
+        told = true;
+        if (announceRecord && beatsRecord(run, stored))
+            box(windowText(RecordText), PlayEvent::Style::Plain);
+    };
+    // Only the level whose board was read from that very file is rewritten, and only in that file: never a
+    // level that failed to load, never the initial board, never a board that came from no file.
+    const std::optional<PlayedLevel> &level = m_core.level();
+    if (!m_levels.rules().keepsResults || !level || level->number != LevelIndex || level->resultPath.isEmpty()) {
+        tellRecord(m_core.record());
+        return;
+    }
+    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
+                             steps ? *steps : QList<RunStep>()};
+    const RewriteResult result = rewriteLevel(
+        level->resultPath, level->loaded, m_core.board.Cells, LevelTitle,
+        [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
+        announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
+        steps ? &finished : nullptr);
+    // The file could not be read again: the box goes by the record read at the load.
+    if (!told)
+        tellRecord(m_core.record());
+    const QString text = rewriteFailureText(result, LevelPath);
+    if (!text.isEmpty())
+        box(text, PlayEvent::Style::Exclamation);
+    else if (result.runError.isError())
+        // The record stands; only the run that would have let the next player race it is missing. Said once,
+        // on a line of its own: a box here would stand between the record and the next level.
+        emitEvent({.kind = PlayEvent::Kind::Notice,
+                   .text = QCoreApplication::translate("brumlo::PlaySession", RunNotKeptText),
+                   .title = result.runError.description});
+}
+
+// ---- The kept run: its ghost and its replay
+
+void PlaySession::resetGhost()
+{
+    m_ghostFeed = RunFeed(m_keptRun ? m_keptRun->steps : QList<RunStep>());
+    m_ghostCore.restart();
+    ghostShownNow(std::nullopt);
+}
+
+void PlaySession::ghostShownNow(const std::optional<qint64> &due) const
+{
+    emitEvent({.kind = PlayEvent::Kind::Ghost, .cell = m_ghostCore.avatar(), .facing = m_ghostCore.facing(),
+               .shown = m_ghostOn && m_keptRun && !m_replaying, .dueInMs = due});
+}
+
+void PlaySession::advanceGhost()
+{
+    const qint64 now = m_core.now();
+    while (const std::optional<RunStep> step = m_ghostFeed.take(now)) {
+        // The ghost's board is its own: it never touches the player's walls, clock or record.
+        const PlayCore::Outcome outcome = m_ghostCore.step(step->facing).outcome;
+        if (outcome == PlayCore::Outcome::Finished || outcome == PlayCore::Outcome::WallHit)
+            m_ghostFeed.stop();
+    }
+    // A hidden ghost needs no timer; shown again, it catches up at once.
+    const std::optional<qint64> next = m_ghostFeed.nextAt();
+    ghostShownNow(next && m_ghostOn ? std::optional<qint64>(clampedMs(*next - now)) : std::nullopt);
+}
+
+void PlaySession::toggleGhost()
+{
+    m_ghostOn = !m_ghostOn;
+    advanceGhost();
+}
+
+void PlaySession::setGhostShown(bool shown)
+{
+    m_ghostOn = shown;
+    ghostShownNow(std::nullopt);
+}
+
+bool PlaySession::startReplay()
+{
+    if (!m_keptRun)
+        return false;
+    m_replaying = true;
+    putLevelBack();
+    ghostShownNow(std::nullopt);
+    m_replayFeed = RunFeed(m_keptRun->steps);
+    m_replayFeed.start(m_core.now());
+    emitEvent({.kind = PlayEvent::Kind::Replay, .shown = true});
+    advanceReplay();
+    return true;
+}
+
+void PlaySession::advanceReplay()
+{
+    const qint64 now = m_core.now();
+    while (m_replaying) {
+        const std::optional<RunStep> due = m_replayFeed.take(now);
+        if (!due)
+            break;
+        // The avatar itself walks the run, by the same path as the player's keys.
+        const PlayCore::Outcome outcome = step(due->facing);
+        if (outcome == PlayCore::Outcome::WallHit || outcome == PlayCore::Outcome::Finished)
+            m_replayFeed.stop();
+    }
+    if (!m_replaying)
+        return;
+    const std::optional<qint64> next = m_replayFeed.nextAt();
+    emitEvent({.kind = PlayEvent::Kind::Replay, .shown = true,
+               .dueInMs = next ? std::optional<qint64>(clampedMs(*next - now)) : std::nullopt});
+}
+
+void PlaySession::stopReplay()
+{
+    if (!m_replaying)
+        return;
+    m_replaying = false;
+    emitEvent({.kind = PlayEvent::Kind::Replay, .shown = false});
+    m_replayFeed.stop();
+    putLevelBack();
+    resetGhost();
+}
+
+void PlaySession::putLevelBack()
+{
+    m_core.restart();
+    avatarShown();
+    zeroClock();
+    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = FacingRight});
+}
+
+} // namespace brumlo

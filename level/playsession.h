@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// playsession.h: the play of the game's levels from one load to the next, without a window: the player's
+// attempt, the ghost of the kept run and the replay of it, the clock's state, the level number and the
+// moves to other levels, and every decision of a finish (the record kept, the «РЕКОРД!» box, the run kept
+// beside the level, what the player is told when something could not be kept). Keys and clock ticks go in;
+// what the player is to see and hear comes out as events, in the order the window shows them.
+#pragma once
+
+#include "filelock.h"
+#include "levelsource.h"
+#include "playcore.h"
+#include "recordrun.h"
+#include "runclock.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace brumlo {
+
+// The level the "<" and ">" keys go to, wrapping around at 1 and count; nothing when there is no level
+// to go to (no level counted, or the current one lies outside 1..count on the side of the key).
+std::optional<qint16> previousLevel(qint16 index, qint16 count);
+std::optional<qint16> nextLevel(qint16 index, qint16 count);
+
+struct PlayEvent
+{
+    enum class Kind {
+        ClearBoard,  // run the board clearing: hint grids reset, the board repainted
+        DrawBoard,   // the board as it stands is painted, the level's start taken from it
+        Caption,     // text: the title read from the level file
+        Record,      // text: the holder, time: the record, as the level holds them
+        Avatar,      // cell: the avatar's cell, shown by the position holders
+        Beep,
+        Clock,       // running: whether the clock runs; text, unless empty: what it shows now
+        Box,         // text, style and title of a modal box
+        LevelReady,  // number and text (the title): a level was loaded and is shown from its start
+        Facing,      // facing: the avatar's sprite after a key or a replay's start, painted at once
+        Ghost,       // shown, cell, facing: the ghost; dueInMs: when its next step falls due
+        Replay,      // shown: whether a replay runs; dueInMs: when its next step falls due
+        Told,        // what a screen reader is told with the clock may have changed
+        Notice,      // text: a line for the player, without a box (empty: the line is cleared); title: more
+                     // about it, for whoever asks
+        Close,       // the one board is done: the window closes
+    };
+    enum class Style { Plain, Critical, Exclamation };
+
+    Kind kind = Kind::Told;
+    QString text;
+    QString title;
+    Style style = Style::Plain;
+    QPoint cell;
+    int facing = FacingRight;
+    bool running = false;
+    bool shown = false;
+    RunTime time;
+    qint16 number = 0;
+    std::optional<qint64> dueInMs;
+};
+
+class PlaySession
+{
+public:
+    using Sink = std::function<void(const PlayEvent &)>;
+    explicit PlaySession(LevelSource levels, PlayCore::TimeSource now = {});
+
+    // Where the events go; nothing is said before one is given.
+    void setSink(Sink sink) { m_sink = std::move(sink); }
+    // Takes effect at the next start.
+    void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
+    const LevelSource &levelSource() const { return m_levels; }
+    // What the player may do now: a replay's rules while one runs.
+    const PlayRules &rules() const;
+
+    // The start-up's part: the initial board, level 1 loaded. untitled: the title shown before a level
+    // gives one.
+    void start(const QString &untitled);
+    // The levels counted again, as the start-up counts them.
+    void countLevels();
+    // Loads level N, falling back to the level before when N has none.
+    void loadLevel(qint16 N);
+
+    // An arrow key: a step of the avatar (facing its way), or the end of a replay.
+    void key(int facing);
+    // "<" and ">": the level before or after, wrapping around.
+    void previous();
+    void next();
+    // «ok» of the level choice: level N afresh.
+    void choose(qint16 N);
+    // One tick of the run clock; returns the time it shows now.
+    RunTime tick();
+    // The clock at 0:0:0 and stopped, and the board clearing.
+    void zeroClock();
+    // The clock stopped where it stands.
+    void stopClock();
+    // The hint grids reset, their marks restored.
+    void clearHints();
+    // The level file written with the board as it stands and the better record, telling nothing.
+    void saveLevel();
+
+    // F4: the ghost shown or hidden.
+    void toggleGhost();
+    void setGhostShown(bool shown);
+    bool ghostShown() const { return m_ghostOn; }
+    // The ghost's steps that are due.
+    void advanceGhost();
+    // F3: the avatar walks the kept run from the start. False when the level keeps none.
+    bool startReplay();
+    void advanceReplay();
+    void stopReplay();
+    bool replaying() const { return m_replaying; }
+
+    const PlayCore &player() const { return m_core; }
+    const PlayCore &ghost() const { return m_ghostCore; }
+    // The board, for the developer controls that change it.
+    Board &board() { return m_core.board; }
+    const Board &board() const { return m_core.board; }
+    bool clockRunning() const { return m_core.clockRunning(); }
+    // The start taken from the board as it stands (the painter's part of a repaint).
+    void refreshStart() { m_core.refreshStart(); }
+    bool hasKeptRun() const { return m_keptRun.has_value(); }
+
+    // For tests: the clock as a run has reached it, and the time source of every attempt.
+    void setClock(RunTime time);
+    void setTimeSource(PlayCore::TimeSource now);
+
+    // The game's values, by the names they have always had.
+    qint16 LevelIndex = 1; // the level asked for; a failed load leaves it there
+    qint16 LevelCount = 0;
+    QString PlayerName;
+    QString LevelTitle;
+    QString LevelPath;
+    // How long a finish waits for another program's lock on the level file.
+    int lockWaitMs = DefaultLockWaitMs;
+
+private:
+    void emitEvent(PlayEvent event) const;
+    void box(const QString &text, PlayEvent::Style style, const QString &title = {}) const;
+    void avatarShown() const;
+    bool loadAttempt(qint16 N, bool mayFallBack);
+    void switchTo(std::optional<qint16> target);
+    PlayCore::Outcome step(int facing);
+    // The finish: beep, clock stopped, the record's box and the write, «You Win!», the next level.
+    void LevelCompleted();
+    void rewrite(bool announceRecord, const QList<RunStep> *steps);
+    void resetGhost();
+    void ghostShownNow(const std::optional<qint64> &due) const;
+    void putLevelBack();
+
+    Sink m_sink;
+    LevelSource m_levels;
+    PlayCore m_core;
+    std::optional<RecordRun> m_keptRun;
+    PlayCore m_ghostCore; // the ghost plays the kept run on a board of its own
+    RunFeed m_ghostFeed;
+    bool m_ghostOn = true;
+    bool m_replaying = false;
+    RunFeed m_replayFeed;
+};
+
+} // namespace brumlo

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The play session without a window: whole sessions played from keys and clock ticks, with what the
+// player is told (boxes, beeps, the clock stopping, the level shown, the line of notices) and what the
+// level files hold afterwards; and what the play core's calls leave behind them.
+#include "cp1251.h"
+#include "levelfile.h"
+#include "playsession.h"
+#include "recordrun.h"
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brumlo;
+
+namespace {
+
+// A board for set-ups: walled ring, open floor, the start and the finish, and extra cells.
+Grid layout(QPoint start, QPoint finish, const QList<std::pair<QPoint, qint16>> &cells = {})
+{
+    Board board;
+    initialiseBoard(board);
+    board.Cells.set(1, 1, CellPath);
+    board.Cells.set(17, 17, CellPath);
+    board.Cells.set(start.x(), start.y(), CellStart);
+    board.Cells.set(finish.x(), finish.y(), CellFinish);
+    for (const auto &[cell, code] : cells)
+        board.Cells.set(cell.x(), cell.y(), code);
+    return board.Cells;
+}
+
+// Level 1: start (1, 1), finish (3, 1), a wall at (1, 3). Level 2: start (5, 5), finish (6, 5).
+const Grid First = layout({1, 1}, {3, 1}, {{{1, 3}, CellWall}});
+const Grid Second = layout({5, 5}, {6, 5});
+
+// What the player is told, one event a word group; the board's repaints and the holders' moves are left
+// out, as they follow every load.
+QString eventText(const PlayEvent &event)
+{
+    using Kind = PlayEvent::Kind;
+    switch (event.kind) {
+    case Kind::Beep: return QStringLiteral("beep");
+    case Kind::Clock:
+        return event.running ? QStringLiteral("clock runs")
+                             : QStringLiteral("clock stopped") + (event.text.isEmpty() ? QString() : QLatin1Char(' ') + event.text);
+    case Kind::Box: return QStringLiteral("box «%1»").arg(event.text);
+    case Kind::LevelReady: return QStringLiteral("level %1").arg(event.number);
+    case Kind::Notice: return event.text.isEmpty() ? QString() : QStringLiteral("notice «%1»").arg(event.text);
+    case Kind::Replay: return event.shown ? QString() : QStringLiteral("replay ends");
+    case Kind::Close: return QStringLiteral("close");
+    default: return {};
+    }
+}
+
+struct SessionStand
+{
+    QTemporaryDir dir;
+    qint64 now = 1000;
+    QStringList told;
+    std::unique_ptr<PlaySession> session;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void start()
+    {
+        session = std::make_unique<PlaySession>(LevelSource::folder(QDir(dir.path())), [this] { return now; });
+        session->setSink([this](const PlayEvent &event) {
+            const QString text = eventText(event);
+            if (!text.isEmpty())
+                told.append(text);
+        });
+        session->start(QStringLiteral("Безымянный уровень"));
+        session->zeroClock();
+        session->PlayerName = QStringLiteral("Вася");
+        session->countLevels();
+        session->lockWaitMs = 0;
+        told.clear();
+    }
+
+    // U D R L the arrows; "t" a tick; "wN" N ms pass (the ghost's and the replay's due steps taken);
+    // "cM:S:T" the clock put at a run's time; "<" ">" the level keys; "F3" a replay.
+    void play(const QString &script)
+    {
+        for (const QString &token : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (token == QLatin1String("t")) {
+                now += 100;
+                session->tick();
+            } else if (token.startsWith(QLatin1Char('w'))) {
+                now += token.mid(1).toInt();
+                session->advanceGhost();
+                session->advanceReplay();
+            } else if (token.startsWith(QLatin1Char('c'))) {
+                const QStringList parts = token.mid(1).split(QLatin1Char(':'));
+                session->setClock(RunTime{qint16(parts[0].toInt()), qint16(parts[1].toInt()), qint16(parts[2].toInt())});
+            } else if (token == QLatin1String("<")) {
+                session->previous();
+            } else if (token == QLatin1String(">")) {
+                session->next();
+            } else if (token == QLatin1String("F3")) {
+                QVERIFY(session->startReplay());
+            } else {
+                static const int facings[] = {FacingUp, FacingDown, FacingRight, FacingLeft};
+                const qsizetype key = QStringLiteral("UDRL").indexOf(token);
+                QVERIFY2(key >= 0, qPrintable(token));
+                session->key(facings[key]);
+            }
+        }
+    }
+};
+
+QByteArray recordLine(const QString &record)
+{
+    return record.isEmpty() ? QByteArray() : toCp1251(record) + "\r\n";
+}
+
+} // namespace
+
+class TestPlaySession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeSessions_data();
+    void wholeSessions();
+    void coreCallsLeave_data();
+    void coreCallsLeave();
+};
+
+void TestPlaySession::wholeSessions_data()
+{
+    QTest::addColumn<QString>("stored");  // Level1's record line, empty for none
+    QTest::addColumn<bool>("keptRun");    // Level1 keeps the run of a record of 0:1:0, two steps right
+    QTest::addColumn<bool>("runBlocked"); // something no file can replace stands where the run would go
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("told");     // what the player is told, events joined by " | "
+    QTest::addColumn<QString>("record");   // Level1's record line afterwards
+    QTest::addColumn<qint16>("level");     // the level number afterwards
+    QTest::addColumn<QString>("steps");    // the run kept beside Level1 afterwards, "facing@ms", or "-"
+
+    const QString win = QStringLiteral("box «Уровень пройден! Твоё время: %1»");
+    const QString loadSecond = QStringLiteral("clock stopped 0:0:0 | level 2");
+
+    QTest::newRow("finish beating the record")
+        << "0,5,0,\"Ann\"" << false << false << "c0:3:0 R R"
+        << "clock runs | beep | clock stopped | box «РЕКОРД!» | " + win.arg("0:3:0") + " | " + loadSecond
+        << "0,3,0,\"Вася\"" << qint16(2) << "2@3000 2@3000";
+    QTest::newRow("finish without a record yet: written, no record box")
+        << "" << false << false << "R t t R"
+        << "clock runs | beep | clock stopped | " + win.arg("0:0:2") + " | " + loadSecond
+        << "2,0,0,\"Вася\"" << qint16(2) << "2@0 2@200";
+    QTest::newRow("finish slower than the record: the record stays")
+        << "0,5,0,\"Ann\"" << false << false << "c0:7:0 R R"
+        << "clock runs | beep | clock stopped | " + win.arg("0:7:0") + " | " + loadSecond
+        << "0,5,0,\"Ann\"" << qint16(2) << "-";
+    QTest::newRow("equal time: the holder stays")
+        << "0,5,0,\"Ann\"" << false << false << "c0:5:0 R R"
+        << "clock runs | beep | clock stopped | " + win.arg("0:5:0") + " | " + loadSecond
+        << "0,5,0,\"Ann\"" << qint16(2) << "-";
+    QTest::newRow("wall hit: back to the start, nothing written")
+        << "" << false << false << "D t D"
+        << "clock runs | beep | clock stopped 0:0:0" << "" << qint16(1) << "-";
+    QTest::newRow("level switch mid-run: nothing written")
+        << "0,5,0,\"Ann\"" << false << false << "R t >"
+        << "clock runs | clock stopped 0:0:0 | level 2" << "0,5,0,\"Ann\"" << qint16(2) << "-";
+    QTest::newRow("\"<\" from the first level wraps round to the last")
+        << "" << false << false << "<" << "clock stopped 0:0:0 | level 2" << "" << qint16(2) << "-";
+    QTest::newRow("the last level's finish falls back to it")
+        << "" << false << false << "> c0:1:0 R"
+        << "clock stopped 0:0:0 | level 2 | beep | clock stopped | " + win.arg("0:1:0")
+               + " | box «Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
+                 "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.» | "
+               + loadSecond
+        << "" << qint16(2) << "-";
+    // The replay walks the kept run from the start as time passes, finishes without a box and writes
+    // nothing; a key ends it and puts the level back.
+    QTest::newRow("a replay")
+        << "0,1,0,\"Ann\"" << true << false << "F3 w500 w600 R"
+        << "clock stopped 0:0:0 | clock runs | clock stopped | replay ends | clock stopped 0:0:0"
+        << "0,1,0,\"Ann\"" << qint16(1) << "2@0 2@1000";
+    // The run's place is taken by a folder: the record is written, the run is not, and the player reads
+    // so once, with no box.
+    QTest::newRow("a run that cannot be kept")
+        << "" << false << true << "c0:2:0 R R"
+        << "clock runs | beep | clock stopped | notice «Рекорд записан, забег не сохранён» | " + win.arg("0:2:0") + " | "
+               + loadSecond
+        << "0,2,0,\"Вася\"" << qint16(2) << "-";
+}
+
+void TestPlaySession::wholeSessions()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, keptRun);
+    QFETCH(bool, runBlocked);
+    QFETCH(QString, script);
+    QFETCH(QString, told);
+    QFETCH(QString, record);
+    QFETCH(qint16, level);
+    QFETCH(QString, steps);
+
+    SessionStand stand;
+    const QString level1 = stand.path(QStringLiteral("Level1"));
+    QVERIFY(writeAll(level1, levelFileBytes(First, QStringLiteral("Первый")) + recordLine(stored)));
+    QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
+    if (keptRun) {
+        const LevelRecord held{0, 1, 0, QStringLiteral("Ann")};
+        const RecordRun run{held, gridDigest(First), {{FacingRight, 0}, {FacingRight, 1000}}};
+        QVERIFY(writeAll(runPathFor(level1), recordRunBytes(run)));
+    }
+    if (runBlocked)
+        QVERIFY(QDir(stand.dir.path()).mkdir(QFileInfo(runPathFor(level1)).fileName()));
+    stand.start();
+
+    stand.play(script);
+
+    QCOMPARE(stand.told.join(QStringLiteral(" | ")), told);
+    QCOMPARE(stand.session->LevelIndex, level);
+    QCOMPARE(readAll(level1), levelFileBytes(First, QStringLiteral("Первый")) + recordLine(record));
+    const RunFileRead kept = readRunFile(runPathFor(level1));
+    QStringList keptSteps;
+    for (const RunStep &step : kept.run.steps)
+        keptSteps.append(QStringLiteral("%1@%2").arg(step.facing).arg(step.ms));
+    QCOMPARE(kept.state == RunFileState::Whole ? keptSteps.join(QLatin1Char(' ')) : QStringLiteral("-"), steps);
+}
+
+void TestPlaySession::coreCallsLeave_data()
+{
+    // "load"; "bare": a level without a start; "reset": the start-up's board; arrows U D R L; "lock": a
+    // level switch's lock.
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QString>("left");  // avatar, facing, start and move lock afterwards
+
+    // The start (5, 4), a wall at (5, 6).
+    QTest::newRow("load faces right, on the start, the lock set") << "load" << "5,4 right start 5,4 lock 1";
+    QTest::newRow("load after a turn faces right again") << "load U L load" << "5,4 right start 5,4 lock 1";
+    QTest::newRow("a key move clears the lock") << "load D" << "5,5 down start 5,4 lock 0";
+    QTest::newRow("a turn at the edge keeps it") << "load R R R R R R R R R R R R R" << "17,4 right start 5,4 lock 0";
+    QTest::newRow("a wall hit leaves it clear") << "load D D" << "5,4 down start 5,4 lock 0";
+    QTest::newRow("a level switch sets it; the next move clears it") << "load D lock L" << "4,5 left start 5,4 lock 0";
+    QTest::newRow("the board reset takes the start back to 1,1") << "load reset" << "5,4 right start 1,1 lock 1";
+    QTest::newRow("a level without a start after the reset starts at 1,1")
+        << "load D reset bare" << "1,1 right start 1,1 lock 1";
+}
+
+void TestPlaySession::coreCallsLeave()
+{
+    QFETCH(QString, calls);
+    QFETCH(QString, left);
+
+    const Grid cells = layout({5, 4}, {9, 9}, {{{5, 6}, CellWall}});
+    PlayCore core([] { return qint64(0); });
+    for (const QString &call : calls.split(QLatin1Char(' '))) {
+        if (call == QLatin1String("load")) {
+            core.load(LevelContent{cells, QStringLiteral("Уровень"), {}});
+        } else if (call == QLatin1String("bare")) {
+            Grid bare = cells;
+            bare.set(5, 4, CellPath);
+            core.load(LevelContent{bare, QStringLiteral("Без старта"), {}});
+        } else if (call == QLatin1String("reset")) {
+            core.resetBoard();
+        } else if (call == QLatin1String("lock")) {
+            core.MoveLock = 1;
+        } else {
+            static const int facings[] = {FacingUp, FacingDown, FacingRight, FacingLeft};
+            core.step(facings[QStringLiteral("UDRL").indexOf(call)]);
+        }
+    }
+    static const char *const names[] = {"up", "down", "right", "left"};
+    QCOMPARE(QStringLiteral("%1,%2 %3 start %4,%5 lock %6")
+                 .arg(core.avatar().x())
+                 .arg(core.avatar().y())
+                 .arg(QLatin1String(names[core.facing()]))
+                 .arg(core.SpawnX)
+                 .arg(core.SpawnY)
+                 .arg(core.MoveLock),
+             left);
+}
+
+QTEST_GUILESS_MAIN(TestPlaySession)
+#include "test_playsession.moc"
