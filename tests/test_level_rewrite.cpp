@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
 #include <csignal>
 
@@ -95,6 +100,7 @@ private Q_SLOTS:
     void runKeptWithItsRecord();
     void runThatCannotBeKept();
     void twoGamesInAFolderThatTakesNoFile();
+    void runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile();
     void cleanUpTakesOnlyItsOwn_data();
     void cleanUpTakesOnlyItsOwn();
     void temporaryCopiedWithItsOldTime();
@@ -841,6 +847,63 @@ void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
     const LevelRecord fast{0, 10, 0, QStringLiteral("Быстрый")};
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fast));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+// In a folder that takes no new file, the run is written in place under the level's own lock, as the
+// record is: while the slower finish's run write is held up, the faster finish cannot take the level, and
+// so it writes its record and run after the slower one's, and the level keeps the faster run with its record.
+void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord old{0, 30, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &old)));
+    const QString runPath = runPathFor(path);
+    QVERIFY(writeAll(runPath, recordRunBytes({old, gridDigest(Loaded), runSteps(RunTime{0, 30, 0}, 3)})));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    // The slower finish's run write waits for this lock on the run file.
+    const int runFd = ::open(QFile::encodeName(runPath).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(runFd >= 0);
+    QCOMPARE(::flock(runFd, LOCK_EX), 0);
+    auto runLock = qScopeGuard([&] { ::close(runFd); });
+
+    const auto finish = [&](RunTime time, const QString &player, RewriteResult &result) {
+        const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 5)};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 5000, {}, &run);
+    };
+    RewriteResult slow;
+    RewriteResult fast;
+    std::thread slower([&] { finish(RunTime{0, 9, 0}, QStringLiteral("Медленный"), slow); });
+    const LevelRecord slowRecord{0, 9, 0, QStringLiteral("Медленный")};
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(path), levelFileBytes(Loaded, Title, &slowRecord), 10000);
+
+    // The slower finish has written its record and waits to write its run: the level is still locked.
+    const int levelFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(levelFd >= 0);
+    const bool free = ::flock(levelFd, LOCK_EX | LOCK_NB) == 0;
+    ::close(levelFd);
+    std::thread faster([&] { finish(RunTime{0, 5, 0}, QStringLiteral("Быстрый"), fast); });
+    QThread::msleep(300);
+    runLock.dismiss();
+    ::close(runFd);
+    slower.join();
+    faster.join();
+    QVERIFY2(!free, "the level was not locked while its run was being written");
+
+    QCOMPARE(slow.outcome, RewriteOutcome::Written);
+    QCOMPARE(fast.outcome, RewriteOutcome::Written);
+    QVERIFY(slow.runKept && fast.runKept);
+    const LevelRecord fastRecord{0, 5, 0, QStringLiteral("Быстрый")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fastRecord));
+    const std::optional<RecordRun> kept = keptAtLoad(path);
+    QVERIFY(kept);
+    QCOMPARE(kept->record, fastRecord);
 }
 
 void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
