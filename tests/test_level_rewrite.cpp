@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rewrite of a completed level read again under its lock and merged with what is on disk, and the
 // start-up clean-up of temporary files left by cut-short writes.
+#include "asplayer.h"
 #include "cp1251.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void runThatCannotBeKept();
     void twoGamesInAFolderThatTakesNoFile();
     void runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile();
+    void anotherUsersLockInASharedFolder_data();
+    void anotherUsersLockInASharedFolder();
     void cleanUpTakesOnlyItsOwn_data();
     void cleanUpTakesOnlyItsOwn();
     void temporaryCopiedWithItsOldTime();
@@ -904,6 +907,83 @@ void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
     const std::optional<RecordRun> kept = keptAtLoad(path);
     QVERIFY(kept);
     QCOMPARE(kept->record, fastRecord);
+}
+
+void TestLevelRewrite::anotherUsersLockInASharedFolder_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::newRow("its process gone") << "dead" << RewriteOutcome::Written;
+    QTest::newRow("empty, older than any hold") << "empty and old" << RewriteOutcome::Written;
+    QTest::newRow("a folder") << "folder" << RewriteOutcome::Written;
+    QTest::newRow("held by a live process") << "live" << RewriteOutcome::Busy;
+    QTest::newRow("empty, just made") << "empty and new" << RewriteOutcome::Busy;
+}
+
+// In a folder open to all (1777, not the player's), another user's lock that no process holds any more
+// stays where the player may not remove it: the finish steps around it and keeps the record, leaving that
+// user's file as it is. A live lock is waited for, as ever.
+void TestLevelRewrite::anotherUsersLockInASharedFolder()
+{
+    QFETCH(QString, lock);
+    QFETCH(RewriteOutcome, outcome);
+    if (::geteuid() != 0)
+        QSKIP("another user's lock and a player who is not the folder's owner need the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
+    constexpr uid_t Other = 1;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
+    const QString lockPath = lockPathFor(path);
+    std::unique_ptr<QLockFile> live;
+    if (lock == QLatin1String("dead")) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 pid = gone.processId() ? gone.processId() : 999999;
+        QVERIFY(writeAll(lockPath, QByteArray::number(pid) + "\nbrumlo\nhost\n"));
+    } else if (lock.startsWith(QLatin1String("empty"))) {
+        QVERIFY(writeAll(lockPath, {}));
+        if (lock == QLatin1String("empty and old")) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), times, 0), 0);
+        }
+    } else if (lock == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else {
+        live = std::make_unique<QLockFile>(lockPath);
+        QVERIFY(live->tryLock(0));
+    }
+    QCOMPARE(::lchown(QFile::encodeName(lockPath).constData(), Other, Other), 0);
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &before), 0);
+
+    RewriteResult result;
+    {
+        QCOMPARE(::setegid(AsPlayer::Nobody), 0);
+        QCOMPARE(::seteuid(AsPlayer::Nobody), 0);
+        auto back = qScopeGuard([] {
+            if (::seteuid(0) != 0 || ::setegid(0) != 0)
+                qFatal("root is not back");
+        });
+        const RunTime run{0, 5, 0};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
+    }
+    QCOMPARE(result.outcome, outcome);
+    const LevelRecord fast{0, 5, 0, QStringLiteral("Вася")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, outcome == RewriteOutcome::Written ? &fast : &stored));
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, Other);
+    QCOMPARE(after.st_size, before.st_size);
 }
 
 void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
