@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -156,35 +157,11 @@ QString replayProblem(const Replay &replay, qsizetype count)
     return {};
 }
 
-// The level's kept run, when it has one: a stale, damaged or foreign one is a warning (the game ignores
-// it), a false one an error; a confirmed one is told on the level's line. The run looked at is the one the
-// game would show this user: the first name's, or this user's own where the first is missing or another
-// user's.
-void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
+// The verdict on a level's kept run, read whole or damaged: a stale or damaged one is a warning (the game
+// ignores it), a false one an error; a confirmed one is told on the level's line. name is how the run is
+// called: its file beside the level, or its entry in a pack.
+void judgeKeptRun(LevelReport &level, const QString &name, const RunFileRead &read, const LevelContent &content)
 {
-    const QString levelPath = dir.filePath(level.file);
-    QString runPath = runPathFor(levelPath);
-    uid_t owner = 0;
-    RunFileRead read = readRunFile(runPath, &owner);
-    if (read.state == RunFileState::Foreign) {
-        addFinding(level, Severity::Warning,
-                   LevelCheck::tr("foreign run %1: it is a file of %2, who is neither you nor the folder's owner; "
-                                  "the game ignores it")
-                       .arg(quotedName(dir.relativeFilePath(runPath)), quotedName(userNameOf(owner))));
-    }
-    if (read.state == RunFileState::None || read.state == RunFileState::Foreign) {
-        const QString own = ownRunPathFor(levelPath);
-        RunFileRead mine = readRunFile(own);
-        if (mine.state == RunFileState::None) {
-            if (read.state == RunFileState::Foreign)
-                level.run = RunCheck{RunVerdict::Foreign, {}, 0};
-            return;
-        }
-        read = std::move(mine);
-        runPath = own;
-    }
-    // Beside the level, or beside the file a link of that name points to.
-    const QString name = quotedName(dir.relativeFilePath(runPath));
     RunCheck check;
     Replay replay;
     const RunJudgement judgement =
@@ -225,22 +202,48 @@ void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &conte
     level.run = check;
 }
 
-LevelReport checkLevel(const QDir &dir, int number)
+// The level's kept run, when it has one: a stale, damaged or foreign one is a warning (the game ignores
+// it), a false one an error; a confirmed one is told on the level's line. The run looked at is the one the
+// game would show this user: the first name's, or this user's own where the first is missing or another
+// user's.
+void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
 {
-    LevelReport level;
-    level.file = levelFileName(number);
-    QFile file(dir.filePath(level.file));
-    if (const FileError error = openForReading(file); error.isError()) {
-        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
-        return level;
+    const QString levelPath = dir.filePath(level.file);
+    QString runPath = runPathFor(levelPath);
+    uid_t owner = 0;
+    RunFileRead read = readRunFile(runPath, &owner);
+    if (read.state == RunFileState::Foreign) {
+        addFinding(level, Severity::Warning,
+                   LevelCheck::tr("foreign run %1: it is a file of %2, who is neither you nor the folder's owner; "
+                                  "the game ignores it")
+                       .arg(quotedName(dir.relativeFilePath(runPath)), quotedName(userNameOf(owner))));
     }
+    if (read.state == RunFileState::None || read.state == RunFileState::Foreign) {
+        const QString own = ownRunPathFor(levelPath);
+        RunFileRead mine = readRunFile(own);
+        if (mine.state == RunFileState::None) {
+            if (read.state == RunFileState::Foreign)
+                level.run = RunCheck{RunVerdict::Foreign, {}, 0};
+            return;
+        }
+        read = std::move(mine);
+        runPath = own;
+    }
+    // Beside the level, or beside the file a link of that name points to.
+    judgeKeptRun(level, quotedName(dir.relativeFilePath(runPath)), read, content);
+}
+
+// The level read from the device as the game reads it, and its board's findings; keptRun then judges the
+// level's kept run, once the level has read whole.
+void checkLevelFrom(LevelReport &level, QIODevice &device, const std::function<void(const LevelContent &)> &keptRun)
+{
     LevelContent content;
-    const LevelReadResult read = readLevel(file, content, LevelParts::All);
+    const LevelReadResult read = readLevel(device, content, LevelParts::All);
     if (!read.gridComplete()) {
         addFinding(level, Severity::Error,
                    LevelCheck::tr("does not read whole: %1; the game shows its error box instead of the level")
                        .arg(gridProblem(read)));
-        return level;
+        return;
     }
     if (!read.titleRead) {
         addFinding(level, Severity::Warning,
@@ -259,9 +262,22 @@ LevelReport checkLevel(const QDir &dir, int number)
     level.sound = std::none_of(level.findings.begin(), level.findings.end(),
                                [](const Finding &finding) { return finding.severity == Severity::Error; });
     // A false run is an error of the record, not of the board: the level still plays, and says so.
-    checkKeptRun(level, dir, content);
+    keptRun(content);
     level.title = content.title;
     level.record = content.record;
+}
+
+
+LevelReport checkLevel(const QDir &dir, int number)
+{
+    LevelReport level;
+    level.file = levelFileName(number);
+    QFile file(dir.filePath(level.file));
+    if (const FileError error = openForReading(file); error.isError()) {
+        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
+        return level;
+    }
+    checkLevelFrom(level, file, [&](const LevelContent &content) { checkKeptRun(level, dir, content); });
     return level;
 }
 
@@ -344,6 +360,27 @@ QString folderProblem(const QString &folder)
 }
 
 } // namespace
+
+LevelReport checkLevelBytes(const QString &file, const QByteArray &bytes, const QByteArray &runBytes,
+                            const QString &runName)
+{
+    LevelReport level;
+    level.file = file;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    checkLevelFrom(level, buffer, [&](const LevelContent &content) {
+        if (runBytes.isEmpty())
+            return;
+        RunFileRead read;
+        const std::optional<RecordRun> run = recordRunFromBytes(runBytes);
+        read.state = run ? RunFileState::Whole : RunFileState::Damaged;
+        if (run)
+            read.run = *run;
+        judgeKeptRun(level, runName, read, content);
+    });
+    return level;
+}
 
 RunCheck replayRun(const LevelContent &level, const QList<RunStep> &steps)
 {

@@ -77,6 +77,11 @@ struct FolderReport
     int exitStatus() const;
 };
 
+// One level file's bytes, read and judged as checkFolder judges a level of a folder; runBytes, when not
+// empty, is its kept run, named runName in the findings.
+LevelReport checkLevelBytes(const QString &file, const QByteArray &bytes, const QByteArray &runBytes,
+                            const QString &runName);
+
 // Reads Level1 to Level999 in the folder with the game's probing and reader, and each level's kept run when
 // it has one. Writes nothing.
 FolderReport checkFolder(const QString &folder);
