@@ -529,10 +529,10 @@ void TestLevelCheck::keptRuns_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");         // a line of the report
 
-    const LevelRecord record{8, 0, 0, QStringLiteral("Ваня")};
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
     const QByteArray digest = gridDigest(corridor());
     const QList<RunStep> straight = stepsOf({Right, Right, Right, Right}, 812);
-    const auto runFile = [&](const QList<RunStep> &steps, const LevelRecord &of = {8, 0, 0, QStringLiteral("Ваня")},
+    const auto runFile = [&](const QList<RunStep> &steps, const LevelRecord &of = {RunTime{0, 0, 8}, QStringLiteral("Ваня")},
                              const QByteArray &grid = {}) {
         return recordRunBytes({of, grid.isEmpty() ? digest : grid, steps});
     };
@@ -546,11 +546,11 @@ void TestLevelCheck::keptRuns_data()
     QTest::newRow("confirmed, the last step 99 ms past the tick")
         << record << runFile(stepsOf({Right, Right, Right, Right}, 899)) << int(RunVerdict::Confirmed) << 0
         << sound + QStringLiteral(", its run confirmed (4 steps)");
-    QTest::newRow("stale: another record") << LevelRecord{7, 0, 0, QStringLiteral("Ваня")} << runFile(straight)
+    QTest::newRow("stale: another record") << LevelRecord{RunTime{0, 0, 7}, QStringLiteral("Ваня")} << runFile(straight)
                                            << int(RunVerdict::Stale) << 0
                                            << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
                                               "record 0:0:8 by Ваня, not of the level's; the game ignores it";
-    QTest::newRow("stale: another holder") << LevelRecord{8, 0, 0, QStringLiteral("Петя")} << runFile(straight)
+    QTest::newRow("stale: another holder") << LevelRecord{RunTime{0, 0, 8}, QStringLiteral("Петя")} << runFile(straight)
                                            << int(RunVerdict::Stale) << 0
                                            << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
                                               "record 0:0:8 by Ваня, not of the level's; the game ignores it";
@@ -715,7 +715,7 @@ void TestLevelCheck::runsPlayedOnTheCoreAreConfirmed()
     QCOMPARE(last.outcome, PlayCore::Outcome::Finished);
 
     const QString player = QStringLiteral("Ваня");
-    const RecordRun run{LevelRecord{last.time.tenths, last.time.seconds, last.time.minutes, player}, {},
+    const RecordRun run{LevelRecord{last.time, player}, {},
                         core.recordedSteps()};
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{cells, true, title}, cells, title,

@@ -125,11 +125,6 @@ void checkBoard(LevelReport &level, const Grid &cells)
         level.shortestWalk = *check.shortestWalk;
 }
 
-qint64 tenthsOf(const LevelRecord &record)
-{
-    return qint64(record.minutes) * 600 + qint64(record.seconds) * 10 + record.tenths;
-}
-
 QString clockText(qint64 tenths)
 {
     return QStringLiteral("%1:%2:%3").arg(tenths / 600).arg(tenths / 10 % 60).arg(tenths % 10);
@@ -177,7 +172,7 @@ void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &conte
             addFinding(level, Severity::Error,
                        LevelCheck::tr("false run %1: it does not make the record %2: %3")
                            .arg(name, recordText(content.record), check.why));
-        } else if (tenthsOf(content.record) != read.run.steps.constLast().ms / 100) {
+        } else if (content.record.time.inTenths() != read.run.steps.constLast().ms / 100) {
             check.verdict = RunVerdict::False;
             const qint32 last = read.run.steps.constLast().ms;
             check.why = LevelCheck::tr("its last step comes at %1 ms, %2 on the clock").arg(last).arg(clockText(last / 100));
