@@ -285,6 +285,8 @@ void GameWindow::Command2_Click()
     m_session.PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), m_session.PlayerName);
     warnOfLostLetters();
     showPlayerName();
+    // The arrows must move the avatar again at once, not press the button once more.
+    keysToClockBox();
 }
 
 void GameWindow::warnOfLostLetters()
@@ -308,7 +310,17 @@ void GameWindow::showPlayerName()
 
 void GameWindow::About_Click()
 {
-    AboutBox::showAbout(m_about);
+    const bool opens = !m_about || !m_about->isVisible();
+    AboutBox *box = AboutBox::showAbout(m_about);
+    // Once the box is closed, the keys go back to the clock box.
+    if (opens)
+        connect(box, &QDialog::finished, this, &GameWindow::keysToClockBox);
+}
+
+void GameWindow::keysToClockBox()
+{
+    activateWindow();
+    Picture1->setFocus();
 }
 
 void GameWindow::showRecords()
@@ -320,10 +332,7 @@ void GameWindow::showRecords()
     records->setAttribute(Qt::WA_DeleteOnClose);
     m_records = records;
     // However the table closes, the keys go back to the clock box.
-    connect(records, &QDialog::finished, this, [this] {
-        activateWindow();
-        Picture1->setFocus();
-    });
+    connect(records, &QDialog::finished, this, &GameWindow::keysToClockBox);
     connect(records, &RecordsWindow::levelChosen, this, [this](int level) {
         Scroller->setValue(level);
         Command4_Click();
@@ -356,12 +365,14 @@ void GameWindow::Command4_Click()
     if (!m_session.rules().changesLevel)
         return;
     Frame2->hide();
+    keysToClockBox();
     m_session.choose(Text1->text().toShort());
 }
 
 void GameWindow::Command5_Click()
 {
     Frame2->hide();
+    keysToClockBox();
 }
 
 void GameWindow::Scroller_Change()

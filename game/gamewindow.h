@@ -131,6 +131,8 @@ private:
     void showSprite(int facing, SpritePaint when);
     void setCaption(const QString &caption);
     void showPlayerName();
+    // After a box or a panel button, the keys go back to the clock box.
+    void keysToClockBox();
     void warnOfLostLetters();
     void fitHolderLabel();
     // The time box's and the record boxes' values for a screen reader, from what their labels show.

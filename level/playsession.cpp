@@ -244,6 +244,8 @@ PlayCore::Outcome PlaySession::step(int facing)
             zeroClock();
             break;
         case PlayCore::Outcome::Finished:
+            // The face stands on the finish before anything is said of it.
+            emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing});
             LevelCompleted();
             break;
         case PlayCore::Outcome::Moved:

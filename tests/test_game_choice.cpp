@@ -2,7 +2,10 @@
 // Level choice: the "<" and ">" keys with their wrap-around, and the panel Frame2 with "ok" and "otmena".
 #include "test_game_support.h"
 
+#include "aboutbox.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace brumlo;
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void otmenaKeepsTheNumber();
     void keyboardPressesThePanelsButtons_data();
     void keyboardPressesThePanelsButtons();
+    void keysGoBackToTheClockBox_data();
+    void keysGoBackToTheClockBox();
 };
 
 void TestGameChoice::switchingKeys_data()
@@ -214,6 +219,49 @@ void TestGameChoice::keyboardPressesThePanelsButtons()
 
     QVERIFY(stand.child("Frame2")->isHidden());
     QCOMPARE(stand.text("Label2"), level);
+}
+
+// After «Сменить ник», the level panel's «ok» and «otmena», and the about box, the next arrow moves the
+// avatar, as after the records table: the button pressed keeps no hold on the keys.
+void TestGameChoice::keysGoBackToTheClockBox_data()
+{
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("«Сменить ник»") << "Command2";
+    QTest::newRow("«ok»") << "Command4";
+    QTest::newRow("«otmena»") << "Command5";
+    QTest::newRow("«О программе», then the box closed") << "About";
+}
+
+void TestGameChoice::keysGoBackToTheClockBox()
+{
+    QFETCH(QString, button);
+
+    GameStand stand;
+    writeLevels(stand, 2);
+    GameWindow &window = stand.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (button != QLatin1String("Command2") && button != QLatin1String("About"))
+        click(stand, "Command3");
+    stand.prompts.inputAnswers = {QStringLiteral("Петя")};
+    auto *pressed = qobject_cast<QAbstractButton *>(stand.child(qPrintable(button)));
+    pressed->setFocus();
+    QCOMPARE(window.focusWidget(), pressed);
+    pressed->click();
+    if (button == QLatin1String("About")) {
+        AboutBox *box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *about = qobject_cast<AboutBox *>(top); about && about->isVisible())
+                box = about;
+        }
+        QVERIFY(box);
+        box->close();
+    }
+
+    QCOMPARE(window.focusWidget(), stand.child("Picture1"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Down);
+    QCOMPARE(stand.avatar(), QPoint(2, 3));
 }
 
 QTEST_MAIN(TestGameChoice)

@@ -140,7 +140,7 @@ Run runProgram(const QStringList &arguments, const QString &workingDir = {},
     process.setProcessEnvironment(environment);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
-    process.start(Program, arguments);
+    process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -193,6 +193,11 @@ private Q_SLOTS:
     void programGivesTheRunVerdicts();
     void runsPlayedOnTheCoreAreConfirmed_data();
     void runsPlayedOnTheCoreAreConfirmed();
+    void runOfAnotherUser();
+    void namesWithControlCharacters_data();
+    void namesWithControlCharacters();
+    void folderEnteredButNotListed_data();
+    void folderEnteredButNotListed();
 };
 
 void TestLevelCheck::folders_data()
@@ -588,6 +593,19 @@ void TestLevelCheck::keptRuns_data()
         << falseRun + "its last step comes at 659999 ms, 10:59:9 on the clock";
     QTest::newRow("false: no steps") << record << runFile({}) << int(RunVerdict::False) << 1
                                      << falseRun + "it ends at (1, 1), short of the finish";
+    // Records no clock shows, whose total of tenths a run may still match.
+    const QString outOfRange = QStringLiteral(": the game never writes that record: seconds run from 0 to 59, tenths "
+                                              "from 0 to 9");
+    const LevelRecord tenTenths{RunTime{0, 0, 10}, QStringLiteral("Ваня")};
+    QTest::newRow("false: ten tenths") << tenTenths << runFile(stepsOf({Right, Right, Right, Right}, 1000), tenTenths)
+                                       << int(RunVerdict::False) << 1
+                                       << "Level1: error: false run .brumlo-run.Level1: it does not make the record "
+                                          "0:0:10 by Ваня"
+                                              + outOfRange;
+    const LevelRecord sixtySeconds{RunTime{0, 60, 0}, QStringLiteral("Ваня")};
+    QTest::newRow("false: sixty seconds")
+        << sixtySeconds << runFile(stepsOf({Right, Right, Right, Right}, 60000), sixtySeconds) << int(RunVerdict::False)
+        << 1 << "Level1: error: false run .brumlo-run.Level1: it does not make the record 0:60:0 by Ваня" + outOfRange;
 }
 
 // Each verdict on a one-level folder: a false run is an error of the record (the level is still sound, and
@@ -739,6 +757,154 @@ void TestLevelCheck::runsPlayedOnTheCoreAreConfirmed()
              last.time.minutes * 600 + last.time.seconds * 10 + last.time.tenths);
     QVERIFY2(line.endsWith(QStringLiteral("record %1 by Ваня, its run confirmed (%2 steps)").arg(record).arg(steps)),
              qPrintable(line));
+}
+
+// In a folder open to all (1777), another user's file in the run's place is no run of the player's: said so,
+// and the player's own run beside it is the one judged.
+void TestLevelCheck::runOfAnotherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("another user's file needs the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
+    const QString level = temp.filePath(QStringLiteral("Level1"));
+    QVERIFY(writeAll(level, levelFileBytes(corridor(), QStringLiteral("Коридор"), &record)));
+    // A forged run that the replay would confirm, planted by another user.
+    const QByteArray forged = recordRunBytes({record, gridDigest(corridor()), stepsOf({Right, Right, Right, Right}, 812)});
+    QVERIFY(writeAll(runPathFor(level), forged));
+    QCOMPARE(::chown(QFile::encodeName(runPathFor(level)).constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
+
+    FolderReport report = checkFolder(temp.path());
+    QCOMPARE(report.levels.size(), 1);
+    QVERIFY(report.levels.first().run);
+    QCOMPARE(report.levels.first().run->verdict, RunVerdict::Foreign);
+    QCOMPARE(report.exitStatus(), 0);
+    const QString foreign = QStringLiteral("Level1: warning: foreign run .brumlo-run.Level1: it is a file of nobody, who "
+                                           "is neither you nor the folder's owner; the game ignores it");
+    QVERIFY2(reportLines(report).contains(foreign), qPrintable(reportLines(report).join(QLatin1Char('\n'))));
+    QVERIFY(!readConfirmedRun(level, corridor(), record));
+
+    // The player's own run goes beside it under a name of its own, and is the one confirmed.
+    QCOMPARE(runPathToWrite(level), ownRunPathFor(level));
+    QVERIFY(writeAll(ownRunPathFor(level), forged));
+    report = checkFolder(temp.path());
+    QCOMPARE(report.levels.first().run->verdict, RunVerdict::Confirmed);
+    QVERIFY(reportLines(report).contains(foreign));
+    QVERIFY(readConfirmedRun(level, corridor(), record));
+    QCOMPARE(readAll(runPathFor(level)), forged);
+}
+
+void TestLevelCheck::namesWithControlCharacters_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *locale : {"C", "C.UTF-8", "en_US.UTF-8", "ru_RU.UTF-8", "ru_RU.KOI8-R", "ru_RU"})
+        QTest::newRow(locale) << locale;
+}
+
+// Another user's names with ESC, BEL, a CSI and a C1 control in them reach the terminal quoted as ls quotes
+// them, in every character set: no byte of a control sequence is printed, whichever command prints it.
+void TestLevelCheck::namesWithControlCharacters()
+{
+    QFETCH(QString, locale);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("lv\x1b[2Jx"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString strayTitle = QStringLiteral("Level2\x1b]0;owned\x07");
+    const QString strayCsi = QStringLiteral("level3\u009b2J");
+    QVERIFY(writeAll(QDir(folder).filePath(strayTitle), levelBytes(QStringLiteral("sound"))));
+    QVERIFY(writeAll(QDir(folder).filePath(strayCsi), levelBytes(QStringLiteral("sound"))));
+    QVERIFY(writeAll(QDir(folder).filePath(QStringLiteral("Level1")),
+                     levelFileBytes(corridor(), QStringLiteral("Ти\x1bтул"))));
+
+    const auto clean = [](const QByteArray &bytes) {
+        for (const char c : bytes) {
+            const uchar byte = uchar(c);
+            if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7f)
+                return false;
+        }
+        // A C1 control as UTF-8, or as the one byte of an 8-bit set that has them.
+        return !bytes.contains("\xc2\x9b") && !bytes.contains('\x9b') && !bytes.contains('\x1b');
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("check"), folder}, QStringList{QStringLiteral("records"), folder},
+          QStringList{QStringLiteral("records"), QStringLiteral("--tsv"), folder},
+          QStringList{QStringLiteral("check"), folder + QStringLiteral("\x07gone")}}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(clean(out), out.toPercentEncoding(" \n'$\\:\"").constData());
+        QVERIFY2(clean(err), err.toPercentEncoding(" \n'$\\:\"").constData());
+        QVERIFY(!out.isEmpty() || !err.isEmpty());
+        if (arguments.first() == QLatin1String("check") && process.exitCode() != 2) {
+            QVERIFY2(out.contains("'Level2'$'\\033'']0;owned'$'\\a': "), out.constData());
+            QVERIFY2(out.contains("'level3'$'\\302\\233''2J': "), out.constData());
+        }
+        if (process.exitCode() == 2)
+            QVERIFY2(err.contains("'$'\\033''[2Jx'$'\\a''gone'"), err.constData());
+    }
+}
+
+void TestLevelCheck::folderEnteredButNotListed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("check") << "check";
+    QTest::newRow("records") << "records";
+}
+
+// A folder that others may enter but not list (0311): the game plays its levels by name, and so both
+// commands read them, as the player who is not its owner.
+void TestLevelCheck::folderEnteredButNotListed()
+{
+    QFETCH(QString, command);
+    const bool root = ::geteuid() == 0;
+    if (const QByteArray why = root ? AsPlayer::unavailable() : QByteArray(); !why.isEmpty())
+        QSKIP(why.constData());
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
+    QVERIFY(writeAll(QDir(folder).filePath(QStringLiteral("Level1")),
+                     levelFileBytes(corridor(), QStringLiteral("Коридор"), &record)));
+    QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(QDir(folder).filePath(QStringLiteral("Level1"))).constData(), 0644) == 0);
+    if (!root)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0311) == 0);
+    else
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0311) == 0);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    if (root) {
+        process.setChildProcessModifier([] {
+            if (::setgid(AsPlayer::Nobody) != 0 || ::setuid(AsPlayer::Nobody) != 0)
+                ::_exit(126);
+        });
+    }
+    process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), {command, folder});
+    QVERIFY(process.waitForFinished(60000));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QCOMPARE(process.exitCode(), 0);
+    if (command == QLatin1String("check"))
+        QVERIFY2(out.contains(QStringLiteral("Level1: \"Коридор\": shortest walk 4 steps, record 0:0:8 by Ваня")), qPrintable(out));
+    else
+        QVERIFY2(out.contains(QStringLiteral("1  Коридор  0:0:8  Ваня")), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestLevelCheck)

@@ -5,8 +5,10 @@
 #include "fieldreader.h"
 #include "levelfolder.h"
 #include "painter.h"
+#include "plainopen.h"
 #include "playcore.h"
 #include "recordrun.h"
+#include "runconfirm.h"
 #include "safefile.h"
 
 #include <QBuffer>
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -138,18 +141,38 @@ QString recordText(const LevelRecord &record)
     return text;
 }
 
-// The level's kept run, when it has one: a stale or damaged one is a warning (the game ignores it), a
-// false one an error; a confirmed one is told on the level's line.
-void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
+// Why a replay that the judgement found false is so, in the checker's words.
+QString replayProblem(const Replay &replay, qsizetype count)
 {
-    const QString runPath = runPathFor(dir.filePath(level.file));
-    const RunFileRead read = readRunFile(runPath);
-    if (read.state == RunFileState::None)
-        return;
-    // Beside the level, or beside the file a link of that name points to.
-    const QString name = dir.relativeFilePath(runPath);
+    const QString step = LevelCheck::tr("step %1 of %2").arg(replay.step + 1).arg(count);
+    switch (replay.end) {
+    case ReplayEnd::OffBoard: return LevelCheck::tr("%1 leads off the board from %2").arg(step, cellText(replay.cell));
+    case ReplayEnd::WallHit: return LevelCheck::tr("%1 runs into the wall at %2").arg(step, cellText(replay.cell));
+    case ReplayEnd::EarlyFinish: return LevelCheck::tr("%1 reaches the finish, before its end").arg(step);
+    case ReplayEnd::ShortOfFinish:
+        return LevelCheck::tr("it ends at %1, short of the finish").arg(cellText(replay.cell));
+    case ReplayEnd::Finished: break;
+    }
+    return {};
+}
+
+// The verdict on a level's kept run, read whole or damaged: a stale or damaged one is a warning (the game
+// ignores it), a false one an error; a confirmed one is told on the level's line. name is how the run is
+// called: its file beside the level, or its entry in a pack.
+void judgeKeptRun(LevelReport &level, const QString &name, const RunFileRead &read, const LevelContent &content)
+{
     RunCheck check;
-    if (read.state == RunFileState::Damaged) {
+    Replay replay;
+    const RunJudgement judgement =
+        read.state == RunFileState::Whole ? judgeRun(content, read.run, &replay) : RunJudgement::Stale;
+    const auto falseRun = [&](const QString &why) {
+        check.verdict = RunVerdict::False;
+        check.why = why;
+        addFinding(level, Severity::Error,
+                   LevelCheck::tr("false run %1: it does not make the record %2: %3")
+                       .arg(name, recordText(content.record), check.why));
+    };
+    if (read.state != RunFileState::Whole) {
         check.verdict = RunVerdict::Damaged;
         addFinding(level, Severity::Warning,
                    LevelCheck::tr("damaged run %1: it does not read whole; the game ignores it").arg(name));
@@ -162,45 +185,64 @@ void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &conte
                         : LevelCheck::tr("stale run %1: it is the run of the record %2, not of the level's; the game "
                                          "ignores it"))
                        .arg(name, recordText(read.run.record)));
-    } else if (read.run.gridDigest != gridDigest(content.cells)) {
+    } else if (judgement == RunJudgement::Stale) {
         check.verdict = RunVerdict::Stale;
         addFinding(level, Severity::Warning,
                    LevelCheck::tr("stale run %1: it was run on another board; the game ignores it").arg(name));
-    } else {
-        check = replayRun(content, read.run.steps);
-        if (check.verdict == RunVerdict::False) {
-            addFinding(level, Severity::Error,
-                       LevelCheck::tr("false run %1: it does not make the record %2: %3")
-                           .arg(name, recordText(content.record), check.why));
-        } else if (content.record.time.inTenths() != read.run.steps.constLast().ms / 100) {
-            check.verdict = RunVerdict::False;
-            const qint32 last = read.run.steps.constLast().ms;
-            check.why = LevelCheck::tr("its last step comes at %1 ms, %2 on the clock").arg(last).arg(clockText(last / 100));
-            addFinding(level, Severity::Error,
-                       LevelCheck::tr("false run %1: it does not make the record %2: %3")
-                           .arg(name, recordText(content.record), check.why));
-        }
+    } else if (judgement == RunJudgement::OutOfRange) {
+        falseRun(LevelCheck::tr("the game never writes that record: seconds run from 0 to 59, tenths from 0 to 9"));
+    } else if (judgement == RunJudgement::NotReplayed) {
+        falseRun(replayProblem(replay, read.run.steps.size()));
+    } else if (judgement == RunJudgement::WrongTime) {
+        const qint32 last = read.run.steps.constLast().ms;
+        falseRun(LevelCheck::tr("its last step comes at %1 ms, %2 on the clock").arg(last).arg(clockText(last / 100)));
     }
     check.steps = read.run.steps.size();
     level.run = check;
 }
 
-LevelReport checkLevel(const QDir &dir, int number)
+// The level's kept run, when it has one: a stale, damaged or foreign one is a warning (the game ignores
+// it), a false one an error; a confirmed one is told on the level's line. The run looked at is the one the
+// game would show this user: the first name's, or this user's own where the first is missing or another
+// user's.
+void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
 {
-    LevelReport level;
-    level.file = levelFileName(number);
-    QFile file(dir.filePath(level.file));
-    if (const FileError error = openForReading(file); error.isError()) {
-        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
-        return level;
+    const QString levelPath = dir.filePath(level.file);
+    QString runPath = runPathFor(levelPath);
+    uid_t owner = 0;
+    RunFileRead read = readRunFile(runPath, &owner);
+    if (read.state == RunFileState::Foreign) {
+        addFinding(level, Severity::Warning,
+                   LevelCheck::tr("foreign run %1: it is a file of %2, who is neither you nor the folder's owner; "
+                                  "the game ignores it")
+                       .arg(quotedName(dir.relativeFilePath(runPath)), quotedName(userNameOf(owner))));
     }
+    if (read.state == RunFileState::None || read.state == RunFileState::Foreign) {
+        const QString own = ownRunPathFor(levelPath);
+        RunFileRead mine = readRunFile(own);
+        if (mine.state == RunFileState::None) {
+            if (read.state == RunFileState::Foreign)
+                level.run = RunCheck{RunVerdict::Foreign, {}, 0};
+            return;
+        }
+        read = std::move(mine);
+        runPath = own;
+    }
+    // Beside the level, or beside the file a link of that name points to.
+    judgeKeptRun(level, quotedName(dir.relativeFilePath(runPath)), read, content);
+}
+
+// The level read from the device as the game reads it, and its board's findings; keptRun then judges the
+// level's kept run, once the level has read whole.
+void checkLevelFrom(LevelReport &level, QIODevice &device, const std::function<void(const LevelContent &)> &keptRun)
+{
     LevelContent content;
-    const LevelReadResult read = readLevel(file, content, LevelParts::All);
+    const LevelReadResult read = readLevel(device, content, LevelParts::All);
     if (!read.gridComplete()) {
         addFinding(level, Severity::Error,
                    LevelCheck::tr("does not read whole: %1; the game shows its error box instead of the level")
                        .arg(gridProblem(read)));
-        return level;
+        return;
     }
     if (!read.titleRead) {
         addFinding(level, Severity::Warning,
@@ -219,9 +261,22 @@ LevelReport checkLevel(const QDir &dir, int number)
     level.sound = std::none_of(level.findings.begin(), level.findings.end(),
                                [](const Finding &finding) { return finding.severity == Severity::Error; });
     // A false run is an error of the record, not of the board: the level still plays, and says so.
-    checkKeptRun(level, dir, content);
+    keptRun(content);
     level.title = content.title;
     level.record = content.record;
+}
+
+
+LevelReport checkLevel(const QDir &dir, int number)
+{
+    LevelReport level;
+    level.file = levelFileName(number);
+    QFile file(dir.filePath(level.file));
+    if (const FileError error = openForReading(file); error.isError()) {
+        addFinding(level, Severity::Error, LevelCheck::tr("cannot be opened: ") + describeFileError(error));
+        return level;
+    }
+    checkLevelFrom(level, file, [&](const LevelContent &content) { checkKeptRun(level, dir, content); });
     return level;
 }
 
@@ -294,43 +349,48 @@ QString folderProblem(const QString &folder)
         return LevelCheck::tr("no such folder");
     if (!info.isDir())
         return LevelCheck::tr("not a folder");
-    if (!info.isReadable() || !info.isExecutable())
+    if (!info.isExecutable())
+        return LevelCheck::tr("permission denied");
+    // A folder that can be entered but not listed is played all the same: the game opens its levels by
+    // name. Only when not even Level1 opens there is the missing permission what keeps it empty.
+    if (!info.isReadable() && probeLevels(QDir(folder), ProbeRule::StopAtUnopenable, 0).count == 0)
         return LevelCheck::tr("permission denied");
     return {};
 }
 
 } // namespace
 
+LevelReport checkLevelBytes(const QString &file, const QByteArray &bytes, const QByteArray &runBytes,
+                            const QString &runName)
+{
+    LevelReport level;
+    level.file = file;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    checkLevelFrom(level, buffer, [&](const LevelContent &content) {
+        if (runBytes.isEmpty())
+            return;
+        RunFileRead read;
+        const std::optional<RecordRun> run = recordRunFromBytes(runBytes);
+        read.state = run ? RunFileState::Whole : RunFileState::Damaged;
+        if (run)
+            read.run = *run;
+        judgeKeptRun(level, runName, read, content);
+    });
+    return level;
+}
+
 RunCheck replayRun(const LevelContent &level, const QList<RunStep> &steps)
 {
     RunCheck check;
     check.steps = steps.size();
-    const auto falseRun = [&](const QString &why) {
+    const Replay replay = replaySteps(level, steps);
+    if (replay.end != ReplayEnd::Finished) {
         check.verdict = RunVerdict::False;
-        check.why = why;
-        return check;
-    };
-    // The clock's time plays no part in where the steps lead.
-    PlayCore core([] { return qint64(0); });
-    core.load(level);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QPoint from = core.avatar();
-        const PlayCore::StepResult result = core.step(steps.at(i).facing);
-        const QString step = LevelCheck::tr("step %1 of %2").arg(i + 1).arg(steps.size());
-        switch (result.outcome) {
-        case PlayCore::Outcome::Blocked:
-            return falseRun(LevelCheck::tr("%1 leads off the board from %2").arg(step, cellText(from)));
-        case PlayCore::Outcome::WallHit:
-            return falseRun(LevelCheck::tr("%1 runs into the wall at %2").arg(step, cellText(result.entered)));
-        case PlayCore::Outcome::Finished:
-            if (i + 1 < steps.size())
-                return falseRun(LevelCheck::tr("%1 reaches the finish, before its end").arg(step));
-            return check;
-        case PlayCore::Outcome::Moved:
-            break;
-        }
+        check.why = replayProblem(replay, steps.size());
     }
-    return falseRun(LevelCheck::tr("it ends at %1, short of the finish").arg(cellText(core.avatar())));
+    return check;
 }
 
 QList<Finding> FolderReport::findings() const
@@ -372,7 +432,8 @@ QStringList reportLines(const FolderReport &report)
     QStringList lines;
     const auto findingLine = [](const Finding &finding) {
         const bool error = finding.severity == Severity::Error;
-        return finding.file + (error ? LevelCheck::tr(": error: ") : LevelCheck::tr(": warning: ")) + finding.text;
+        return quotedName(finding.file) + (error ? LevelCheck::tr(": error: ") : LevelCheck::tr(": warning: "))
+               + finding.text;
     };
     int errors = 0;
     int warnings = 0;
@@ -434,6 +495,49 @@ QString describeFileError(const FileError &error)
     default: words = LevelCheck::tr("failed"); break;
     }
     return words + LevelCheck::tr(" (error %1)").arg(error.number);
+}
+
+QString quotedName(const QString &name)
+{
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::none_of(name.begin(), name.end(), control))
+        return name;
+    QString quoted;
+    bool open = false; // inside a '...' run
+    for (const QChar c : name) {
+        if (!control(c)) {
+            if (!open)
+                quoted += QLatin1Char('\'');
+            open = true;
+            if (c == QLatin1Char('\''))
+                quoted += QStringLiteral("'\\''");
+            else
+                quoted += c;
+            continue;
+        }
+        if (open)
+            quoted += QLatin1Char('\'');
+        open = false;
+        quoted += QStringLiteral("$'");
+        switch (c.unicode()) {
+        case '\a': quoted += QStringLiteral("\\a"); break;
+        case '\b': quoted += QStringLiteral("\\b"); break;
+        case '\t': quoted += QStringLiteral("\\t"); break;
+        case '\n': quoted += QStringLiteral("\\n"); break;
+        case '\v': quoted += QStringLiteral("\\v"); break;
+        case '\f': quoted += QStringLiteral("\\f"); break;
+        case '\r': quoted += QStringLiteral("\\r"); break;
+        default:
+            // The bytes the name has on the disk, in octal.
+            for (const char byte : QString(c).toUtf8())
+                quoted += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+            break;
+        }
+        quoted += QLatin1Char('\'');
+    }
+    if (open)
+        quoted += QLatin1Char('\'');
+    return quoted;
 }
 
 QString printableTitle(const QString &title)

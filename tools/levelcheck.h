@@ -38,6 +38,7 @@ enum class RunVerdict {
     Stale,     // the run of another record or another board: the game ignores it
     False,     // it names the level's record and board, yet does not reach that record
     Damaged,   // not a whole run file: the game ignores it
+    Foreign,   // another user's file, not the folder owner's: the game ignores it
 };
 
 struct RunCheck
@@ -76,6 +77,11 @@ struct FolderReport
     int exitStatus() const;
 };
 
+// One level file's bytes, read and judged as checkFolder judges a level of a folder; runBytes, when not
+// empty, is its kept run, named runName in the findings.
+LevelReport checkLevelBytes(const QString &file, const QByteArray &bytes, const QByteArray &runBytes,
+                            const QString &runName);
+
 // Reads Level1 to Level999 in the folder with the game's probing and reader, and each level's kept run when
 // it has one. Writes nothing.
 FolderReport checkFolder(const QString &folder);
@@ -92,6 +98,12 @@ bool looksLikeStrayLevel(const QString &name);
 
 // A failure of the file layer in English words, with its number.
 QString describeFileError(const FileError &error);
+
+// A file or folder name as a terminal may be given it: unchanged when it holds no control character, and
+// otherwise quoted as ls quotes it, each control character written out as $'\ooo' (or $'\a', $'\n' and
+// the other short escapes of the shell), so that no name can move the cursor, set the window's title or
+// clear the screen, in any character set.
+QString quotedName(const QString &name);
 
 // A title as one printable line: control characters become "?".
 QString printableTitle(const QString &title);

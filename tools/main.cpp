@@ -4,10 +4,12 @@
 #include "brumloversion.h"
 #include "language.h"
 #include "levelcheck.h"
+#include "packtool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -25,7 +27,8 @@ struct Command
 };
 
 const char Description[] = QT_TRANSLATE_NOOP("Command",
-    "Checks a folder of Brumlo levels and draws levels as pictures.\n"
+    "Checks a folder of Brumlo levels, draws levels as pictures, and makes, checks\n"
+    "and unpacks packs of levels.\n"
     "\n"
     "Commands:\n"
     "  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working\n"
@@ -34,6 +37,17 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "                                   of each sound level. The run kept with a record\n"
     "                                   is played again from the start and reported as\n"
     "                                   confirmed, stale (the game ignores it) or false.\n"
+    "  check PACK                       Check a pack file: the archive, its manifest and\n"
+    "                                   licence, then each level as in a folder.\n"
+    "  pack FOLDER PACK --title T --author A --licence L [--pack-version V] [--id ID]\n"
+    "                                   Make a pack of the levels the game counts in\n"
+    "                                   FOLDER, with their kept record runs. A folder\n"
+    "                                   that check finds an error in is not packed. L is\n"
+    "                                   an SPDX licence expression, such as CC-BY-4.0.\n"
+    "  unpack PACK FOLDER               Write the pack's levels into an empty FOLDER.\n"
+    "  import PACK FOLDER               Add the pack's levels after the last level of\n"
+    "                                   FOLDER, never over a file, and print which\n"
+    "                                   level went to which number.\n"
     "  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png.\n"
@@ -43,8 +57,9 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
-    "play or a kept run is false (records: a level does not read), 2 for a usage\n"
-    "error, a folder that cannot be read or a level that cannot be drawn.");
+    "play or a kept run is false (records: a level does not read; the pack commands:\n"
+    "the pack, or a level of it, is refused), 2 for a usage error, a folder or file\n"
+    "that cannot be read or written, or a level that cannot be drawn.");
 
 // Qt's help text names the program by the path it was started with; a person types its name.
 QString helpText(const QCommandLineParser &parser)
@@ -62,14 +77,25 @@ int usageError(QTextStream &err, const QString &problem)
     return UsageError;
 }
 
+int printed(QTextStream &out, QTextStream &err, const levelcheck::CommandResult &result)
+{
+    for (const QString &line : result.out)
+        out << line << "\n";
+    for (const QString &line : result.err)
+        err << line << "\n";
+    return result.status;
+}
+
 int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
 {
     if (arguments.size() > 1)
         return usageError(err, Command::tr("check takes at most one folder"));
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
+    if (QFileInfo(folder).isFile())
+        return printed(out, err, levelcheck::checkPack(folder));
     const levelcheck::FolderReport report = levelcheck::checkFolder(folder);
     if (!report.unreadable.isEmpty()) {
-        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << report.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(levelcheck::quotedName(folder)) << report.unreadable << "\n";
         return report.exitStatus();
     }
     for (const QString &line : levelcheck::reportLines(report))
@@ -84,7 +110,7 @@ int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bo
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder);
     if (!table.unreadable.isEmpty()) {
-        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(folder) << table.unreadable << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(levelcheck::quotedName(folder)) << table.unreadable << "\n";
         return table.exitStatus();
     }
     for (const QString &line : levelcheck::recordLines(table, tabs ? levelcheck::RecordsLayout::Tabs
@@ -101,11 +127,11 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
     const QString &output = arguments.at(1);
     const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
     if (!rendering.problem.isEmpty()) {
-        err << "brumlo-levels: " << level << ": " << rendering.problem << "\n";
+        err << "brumlo-levels: " << levelcheck::quotedName(level) << ": " << rendering.problem << "\n";
         return UsageError;
     }
     if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
-        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(output) << levelcheck::describeFileError(error) << "\n";
+        err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(levelcheck::quotedName(output)) << levelcheck::describeFileError(error) << "\n";
         return UsageError;
     }
     return 0;
@@ -131,7 +157,25 @@ int runCommand(QTextStream &out, QTextStream &err)
     const QCommandLineOption tsvOption(QStringLiteral("tsv"),
                                        Command::tr("records: tab-separated fields with a header line, for scripts."));
     parser.addOption(tsvOption);
-    parser.addPositionalArgument(Command::tr("command"), Command::tr("check, render or records, with its arguments."),
+    const QCommandLineOption titleOption(QStringLiteral("title"), Command::tr("pack: the pack's title."), Command::tr("T"));
+    const QCommandLineOption authorOption(QStringLiteral("author"), Command::tr("pack: its author."), Command::tr("A"));
+    const QCommandLineOption licenceOption(QStringLiteral("licence"),
+                                           Command::tr("pack: its licence, an SPDX expression: %1, or LicenseRef-NAME, "
+                                                       "joined with AND, OR, WITH.")
+                                               .arg(knownLicences().join(QStringLiteral(", "))),
+                                           Command::tr("L"));
+    const QCommandLineOption packVersionOption(QStringLiteral("pack-version"),
+                                               Command::tr("pack: its version, numbers and dots (default 1)."),
+                                               Command::tr("V"), QStringLiteral("1"));
+    const QCommandLineOption idOption(QStringLiteral("id"),
+                                      Command::tr("pack: the name that every version of the pack keeps (by default "
+                                                  "made from the author and title)."),
+                                      Command::tr("ID"));
+    const QList<QCommandLineOption> packOptions{titleOption, authorOption, licenceOption, packVersionOption, idOption};
+    for (const QCommandLineOption &option : packOptions)
+        parser.addOption(option);
+    parser.addPositionalArgument(Command::tr("command"),
+                                 Command::tr("check, render, records, pack, unpack or import, with its arguments."),
                                  Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -153,8 +197,33 @@ int runCommand(QTextStream &out, QTextStream &err)
         return usageError(err, Command::tr("--tsv belongs to records"));
     if (command != QLatin1String("render") && parser.isSet(scaleOption))
         return usageError(err, Command::tr("--scale belongs to render"));
+    const bool packOptionSet = std::any_of(packOptions.begin(), packOptions.end(),
+                                           [&](const QCommandLineOption &option) { return parser.isSet(option); });
+    if (command != QLatin1String("pack") && packOptionSet)
+        return usageError(err, Command::tr("--title, --author, --licence, --pack-version and --id belong to pack"));
     if (command == QLatin1String("check"))
         return check(out, err, arguments);
+    if (command == QLatin1String("pack")) {
+        if (arguments.size() != 2)
+            return usageError(err, Command::tr("pack takes a folder and a pack file to write"));
+        for (const QCommandLineOption *option : {&titleOption, &authorOption, &licenceOption}) {
+            if (parser.value(*option).trimmed().isEmpty())
+                return usageError(err, Command::tr("pack needs --%1").arg(option->names().constFirst()));
+        }
+        levelcheck::PackDetails details;
+        details.title = parser.value(titleOption);
+        details.author = parser.value(authorOption);
+        details.licence = parser.value(licenceOption);
+        details.version = parser.value(packVersionOption);
+        details.id = parser.value(idOption);
+        return printed(out, err, levelcheck::makePack(arguments.at(0), arguments.at(1), details));
+    }
+    if (command == QLatin1String("unpack") || command == QLatin1String("import")) {
+        if (arguments.size() != 2)
+            return usageError(err, Command::tr("%1 takes a pack file and a folder").arg(command));
+        return printed(out, err, command == QLatin1String("unpack") ? levelcheck::unpackPack(arguments.at(0), arguments.at(1))
+                                                                    : levelcheck::importPack(arguments.at(0), arguments.at(1)));
+    }
     if (command == QLatin1String("records"))
         return records(out, err, arguments, parser.isSet(tsvOption));
     if (command == QLatin1String("render")) {
@@ -165,7 +234,9 @@ int runCommand(QTextStream &out, QTextStream &err)
                               Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
         return render(err, arguments, scale);
     }
-    return usageError(err, Command::tr("unknown command '%1'; the commands are check, render and records").arg(command));
+    return usageError(err, Command::tr("unknown command '%1'; the commands are check, render, records, pack, unpack "
+                                       "and import")
+                               .arg(command));
 }
 
 namespace {
