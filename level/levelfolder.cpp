@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "levelfolder.h"
 
+#include "renumber.h"
 #include "safefile.h"
 
 #include <QDir>
@@ -53,6 +54,9 @@ bool isKeptBoardName(const QString &name)
 bool isProgramFileKey(const QString &key)
 {
     if (isLevelName(key) || key == QLatin1String("LastPlayerName.txt") || isKeptBoardName(key))
+        return true;
+    // A renumbering's journal and the new level it puts in.
+    if (key == QLatin1String(RenumberJournalName) || key == QLatin1String(RenumberNewLevelName))
         return true;
     // The game's run files, which it writes beside each level.
     if (key.startsWith(QLatin1String(".brumlo-run.")) && isLevelName(QStringView(key).sliced(12)))

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "levelrewrite.h"
 
+#include "renumber.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -150,7 +153,15 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
         decided(first.record);
     }
 
+    // A renumbering cut short is finished first, so that the number names its level for good before the file
+    // is read again below; one that cannot be finished may still move the file, and the record is then left
+    // unwritten rather than written to a number that is about to change hands.
+    finishRenumbering(QDir(QFileInfo(path).absolutePath()));
     const TargetLock lock(path, lockWaitMs);
+    if (lock.state() == TargetLock::State::Held && renumberingPending(path)) {
+        result.outcome = RewriteOutcome::Busy;
+        return result;
+    }
     if (lock.state() == TargetLock::State::NotPossible) {
         // A folder that takes no new file takes no lock file either: the level itself is locked while it is
         // read again and written in place, so that two games there still keep the better time.

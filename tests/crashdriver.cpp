@@ -6,13 +6,15 @@
 // "hold FILE" takes the lock on FILE, says "held" and keeps it until killed; "finish FILE SECONDS NAME" is
 // one game finishing the level in so many seconds: the file is rewritten with the better of its record and
 // the run, and the driver ends with 0 when it was written; "overwrite FILE BYTES" writes the bytes of the
-// file BYTES to FILE with the one write helper and ends with 0 when it succeeded.
+// file BYTES to FILE with the one write helper and ends with 0 when it succeeded; "move FOLDER FROM TO" moves
+// level FROM there to number TO without end.
 #include "crashruns.h"
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelfolder.h"
 #include "levelrewrite.h"
+#include "renumber.h"
 #include "safefile.h"
 
 #include <QCoreApplication>
@@ -145,6 +147,16 @@ int main(int argc, char *argv[])
                                                   content.cells, content.title, better, DefaultLockWaitMs);
         return result.outcome == RewriteOutcome::Written ? 0 : 3;
     }
+    if (args.size() == 5 && args[1] == QLatin1String("move")) {
+        // The author's move of a level to another number, again and again, from the first moment on.
+        say(QByteArray("ready ") + QByteArray::number(QCoreApplication::applicationPid()));
+        for (;;) {
+            const RenumberResult result = moveLevel(QDir(args[2]), args[3].toInt(), args[4].toInt(), LockWaitMs);
+            if (result.outcome != RenumberOutcome::Done)
+                std::fprintf(stderr, "move: outcome %d %s %s\n", int(result.outcome), qPrintable(result.name),
+                             qPrintable(result.error.description));
+        }
+    }
     if (args.size() == 4 && args[1] == QLatin1String("overwrite")) {
         QFile source(args[3]);
         if (!source.open(QIODevice::ReadOnly))
@@ -155,7 +167,7 @@ int main(int argc, char *argv[])
         return error.isError() ? 3 : 0;
     }
     std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE | finish FILE "
-                         "SECONDS NAME | overwrite FILE BYTES\n",
+                         "SECONDS NAME | overwrite FILE BYTES | move FOLDER FROM TO\n",
                  qPrintable(args.value(0)));
     return 1;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rewrite of a completed level read again under its lock and merged with what is on disk, and the
 // start-up clean-up of temporary files left by cut-short writes.
+#include "helperprocess.h"
 #include "cp1251.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -46,6 +47,7 @@ class LockHolder
 public:
     explicit LockHolder(const QString &target)
     {
+        endWithThisTest(m_process);
         m_process.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("hold"), target});
         m_held = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "held";
     }
@@ -819,6 +821,7 @@ void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
     auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
 
     QProcess faster;
+    endWithThisTest(faster);
     const LevelRecord slow{RunTime{0, 50, 0}, QStringLiteral("Медленный")};
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
