@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rewrite of a completed level read again under its lock and merged with what is on disk, and the
 // start-up clean-up of temporary files left by cut-short writes.
+#include "asplayer.h"
 #include "helperprocess.h"
 #include "cp1251.h"
 #include "filelock.h"
@@ -16,6 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 #include <csignal>
@@ -97,6 +103,9 @@ private Q_SLOTS:
     void runKeptWithItsRecord();
     void runThatCannotBeKept();
     void twoGamesInAFolderThatTakesNoFile();
+    void runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile();
+    void anotherUsersLockInASharedFolder_data();
+    void anotherUsersLockInASharedFolder();
     void cleanUpTakesOnlyItsOwn_data();
     void cleanUpTakesOnlyItsOwn();
     void temporaryCopiedWithItsOldTime();
@@ -844,6 +853,140 @@ void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
     const LevelRecord fast{RunTime{0, 10, 0}, QStringLiteral("Быстрый")};
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fast));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+// In a folder that takes no new file, the run is written in place under the level's own lock, as the
+// record is: while the slower finish's run write is held up, the faster finish cannot take the level, and
+// so it writes its record and run after the slower one's, and the level keeps the faster run with its record.
+void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord old{0, 30, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &old)));
+    const QString runPath = runPathFor(path);
+    QVERIFY(writeAll(runPath, recordRunBytes({old, gridDigest(Loaded), runSteps(RunTime{0, 30, 0}, 3)})));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    // The slower finish's run write waits for this lock on the run file.
+    const int runFd = ::open(QFile::encodeName(runPath).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(runFd >= 0);
+    QCOMPARE(::flock(runFd, LOCK_EX), 0);
+    auto runLock = qScopeGuard([&] { ::close(runFd); });
+
+    const auto finish = [&](RunTime time, const QString &player, RewriteResult &result) {
+        const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 5)};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 5000, {}, &run);
+    };
+    RewriteResult slow;
+    RewriteResult fast;
+    std::thread slower([&] { finish(RunTime{0, 9, 0}, QStringLiteral("Медленный"), slow); });
+    const LevelRecord slowRecord{0, 9, 0, QStringLiteral("Медленный")};
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(path), levelFileBytes(Loaded, Title, &slowRecord), 10000);
+
+    // The slower finish has written its record and waits to write its run: the level is still locked.
+    const int levelFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(levelFd >= 0);
+    const bool free = ::flock(levelFd, LOCK_EX | LOCK_NB) == 0;
+    ::close(levelFd);
+    std::thread faster([&] { finish(RunTime{0, 5, 0}, QStringLiteral("Быстрый"), fast); });
+    QThread::msleep(300);
+    runLock.dismiss();
+    ::close(runFd);
+    slower.join();
+    faster.join();
+    QVERIFY2(!free, "the level was not locked while its run was being written");
+
+    QCOMPARE(slow.outcome, RewriteOutcome::Written);
+    QCOMPARE(fast.outcome, RewriteOutcome::Written);
+    QVERIFY(slow.runKept && fast.runKept);
+    const LevelRecord fastRecord{0, 5, 0, QStringLiteral("Быстрый")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fastRecord));
+    const std::optional<RecordRun> kept = keptAtLoad(path);
+    QVERIFY(kept);
+    QCOMPARE(kept->record, fastRecord);
+}
+
+void TestLevelRewrite::anotherUsersLockInASharedFolder_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::newRow("its process gone") << "dead" << RewriteOutcome::Written;
+    QTest::newRow("empty, older than any hold") << "empty and old" << RewriteOutcome::Written;
+    QTest::newRow("a folder") << "folder" << RewriteOutcome::Written;
+    QTest::newRow("held by a live process") << "live" << RewriteOutcome::Busy;
+    QTest::newRow("empty, just made") << "empty and new" << RewriteOutcome::Busy;
+}
+
+// In a folder open to all (1777, not the player's), another user's lock that no process holds any more
+// stays where the player may not remove it: the finish steps around it and keeps the record, leaving that
+// user's file as it is. A live lock is waited for, as ever.
+void TestLevelRewrite::anotherUsersLockInASharedFolder()
+{
+    QFETCH(QString, lock);
+    QFETCH(RewriteOutcome, outcome);
+    if (::geteuid() != 0)
+        QSKIP("another user's lock and a player who is not the folder's owner need the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
+    constexpr uid_t Other = 1;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
+    const QString lockPath = lockPathFor(path);
+    std::unique_ptr<QLockFile> live;
+    if (lock == QLatin1String("dead")) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 pid = gone.processId() ? gone.processId() : 999999;
+        QVERIFY(writeAll(lockPath, QByteArray::number(pid) + "\nbrumlo\nhost\n"));
+    } else if (lock.startsWith(QLatin1String("empty"))) {
+        QVERIFY(writeAll(lockPath, {}));
+        if (lock == QLatin1String("empty and old")) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), times, 0), 0);
+        }
+    } else if (lock == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else {
+        live = std::make_unique<QLockFile>(lockPath);
+        QVERIFY(live->tryLock(0));
+    }
+    QCOMPARE(::lchown(QFile::encodeName(lockPath).constData(), Other, Other), 0);
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &before), 0);
+
+    RewriteResult result;
+    {
+        QCOMPARE(::setegid(AsPlayer::Nobody), 0);
+        QCOMPARE(::seteuid(AsPlayer::Nobody), 0);
+        auto back = qScopeGuard([] {
+            if (::seteuid(0) != 0 || ::setegid(0) != 0)
+                qFatal("root is not back");
+        });
+        const RunTime run{0, 5, 0};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
+    }
+    QCOMPARE(result.outcome, outcome);
+    const LevelRecord fast{0, 5, 0, QStringLiteral("Вася")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, outcome == RewriteOutcome::Written ? &fast : &stored));
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, Other);
+    QCOMPARE(after.st_size, before.st_size);
 }
 
 void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
