@@ -436,7 +436,7 @@ void PlaySession::advanceGhost()
         if (outcome == PlayCore::Outcome::Finished && m_racing && m_ghostOn && m_keptRun) {
             const LevelRecord &held = m_keptRun->record;
             showGap(true, QCoreApplication::translate("brumlo::PlaySession", GhostFinishedText)
-                              .arg(timeText(held.minutes, held.seconds, held.tenths)));
+                              .arg(timeText(held.time)));
         }
     }
     // A hidden ghost needs no timer; shown again, it catches up at once.

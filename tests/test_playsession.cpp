@@ -255,7 +255,7 @@ void TestPlaySession::gapToTheGhost()
     // The run's corridor, a wall under its second cell, and (2, 2) a cell the run never reached.
     const Grid corridor = layout({1, 1}, {5, 1}, {{{3, 2}, CellWall}});
     const QString level1 = stand.path(QStringLiteral("Level1"));
-    const LevelRecord held{9, 0, 0, QStringLiteral("Ann")};
+    const LevelRecord held{RunTime{0, 0, 9}, QStringLiteral("Ann")};
     QVERIFY(writeAll(level1, levelFileBytes(corridor, QStringLiteral("Коридор"), &held)));
     QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
     const RecordRun run{held, gridDigest(corridor),
