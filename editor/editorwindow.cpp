@@ -316,6 +316,8 @@ void EditorWindow::cmdRestart_Click()
 {
     keepReplacedDrawing();
     const ChangeScope change(*this);
+    // A new board: no file stands behind it.
+    m_state.texts.file.clear();
     Form_Load();
 }
 
@@ -467,6 +469,8 @@ void EditorWindow::Save_Click()
             m_prompts.chooseFile(FileDialogKind::Save, proposedSaveName(LevelCount), tr(LevelFileFilter));
         if (choice.cancelled)
             return;
+        if (!mayDropRecordOf(choice.path))
+            return;
         const FileError error = writeLevelTo(choice.path, warned);
         if (error.number != FileErrorNumber::FileNotFound) {
             if (error.isError())
@@ -485,6 +489,8 @@ void EditorWindow::saveToOpenFile()
         Save_Click();
         return;
     }
+    if (!mayDropRecordOf(path))
+        return;
     bool warned = false;
     const FileError error = writeLevelTo(path, warned);
     // The file's folder is gone: the author picks another place, as after «Сохранить».
@@ -496,10 +502,31 @@ void EditorWindow::saveToOpenFile()
 
 QString EditorWindow::openFilePath() const
 {
-    // The path line holds the full path of the file last loaded or saved, or, before any, its own words;
-    // undo and a restored board bring back the path line with the board it belongs to.
-    const QString &line = m_state.texts.path;
-    return QDir::isAbsolutePath(line) ? line : QString();
+    // The file last loaded or saved, while the board on screen is the one that came from it; undo brings
+    // it back with its board. The reset's new board and a restored one have none, whatever the path line
+    // still shows: Ctrl+S then asks where to write.
+    return m_state.texts.file;
+}
+
+bool EditorWindow::mayDropRecordOf(const QString &path)
+{
+    // The editor writes no record line: a record a player set in the file would go without a word. A
+    // file that cannot be read is the write's to report.
+    QFile file(path);
+    if (openForReading(file).isError())
+        return true;
+    LevelContent content;
+    const LevelReadResult read = readLevel(file, content, LevelParts::All);
+    file.close();
+    if (read.recordFieldsRead < 3 || content.record.isEmpty())
+        return true;
+    return m_prompts.askYesNo(
+        tr("В файле «%1» записан рекорд: %2, игрок «%3». Если сохранить уровень в этот файл, рекорд и запись "
+           "его прохода пропадут. Сохранить?")
+            .arg(QFileInfo(path).fileName(),
+                 timeText(content.record.time),
+                 content.record.holder),
+        tr("Сохранение поверх рекорда"));
 }
 
 FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
@@ -528,6 +555,7 @@ FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
         error = writeFileWhole(path, levelFileBytes(m_state.board.Cells, m_state.texts.title));
     if (!error.isError()) {
         setPathLine(path);
+        m_state.texts.file = path;
         markSaved();
     }
     return error;
@@ -572,6 +600,7 @@ void EditorWindow::Command1_Click()
             setTitle(whole->title);
             setCaption(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
             setPathLine(choice.path);
+            m_state.texts.file = choice.path;
             DrawLevel();
         }
         markSaved();
@@ -598,6 +627,7 @@ void EditorWindow::showTexts(const LevelTexts &texts)
     setTitle(texts.title);
     setPathLine(texts.path);
     setCaption(texts.caption);
+    m_state.texts.file = texts.file;
 }
 
 void EditorWindow::setPathLine(const QString &path)

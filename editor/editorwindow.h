@@ -121,6 +121,8 @@ private:
     // The board and title written to path under its lock, the path line set and the state marked saved
     // when it worked. warned: the title's lost letters were told already.
     FileError writeLevelTo(const QString &path, bool &warned);
+    // Whether the file at path may be written: it holds no record, or the author agrees to drop it.
+    bool mayDropRecordOf(const QString &path);
 
     // StepTarget: what undo and redo change.
     Board &stepBoard() override { return m_state.board; }

@@ -174,6 +174,7 @@ void EditorWindowForm::buildWindow(EditorWindow &window)
     txtVal->setGeometry(twipsRect(240, 4800, 4575, 285));
     txtVal->setAlignment(Qt::AlignCenter);
     txtVal->setToolTip(tr("Название уровня (максимум 49 символов)"));
+    txtVal->setAccessibleName(tr("Название уровня"));
     QPalette titlePalette = txtVal->palette();
     titlePalette.setColor(QPalette::Base, QColor(255, 255, 0));
     titlePalette.setColor(QPalette::Text, QColor(0, 0, 0));

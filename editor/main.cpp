@@ -2,6 +2,7 @@
 // main.cpp: Brumlo Level Editor: one window on the working directory, its start-up run before it shows.
 #include "brumloversion.h"
 #include "commandline.h"
+#include "renumber.h"
 #include "editorwindow.h"
 #include "startupcleanup.h"
 #include "termination.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;
+    // A renumbering of the levels that a killed program left half done is finished before they are counted.
+    brumlo::finishRenumbering(QDir::current());
     // Leftovers of writes that were cut short go once the first window is painted, not before it.
     brumlo::StartupCleanup cleanup(QDir::current());
     brumlo::EditorWindow window(prompts, QDir::current());

@@ -105,7 +105,7 @@ std::unique_ptr<QUndoCommand> makeStep(StepTarget &target, const EditorState &be
     if (was != now) {
         const bool boardSame = before.board.Cells == after.board.Cells && before.board.Wave == after.board.Wave
                                && before.board.Trail == after.board.Trail;
-        if (boardSame && was.path == now.path && was.caption == now.caption)
+        if (boardSame && was.path == now.path && was.caption == now.caption && was.file == now.file)
             return std::make_unique<TitleStep>(target, was.title, now.title);
         return std::make_unique<LoadStep>(target, before, after);
     }

@@ -13,12 +13,15 @@
 
 namespace brumlo {
 
-// The texts of the window that a load replaces: the title box, the path line and the caption.
+// The texts of the window that a load replaces: the title box, the path line and the caption; and the
+// file the board on screen came from, which Ctrl+S writes over: none for a new board, whatever the path
+// line still shows.
 struct LevelTexts
 {
     QString title;
     QString path;
     QString caption;
+    QString file;
 
     bool operator==(const LevelTexts &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "brumloversion.h"
 #include "aboutbox.h"
 #include "commandline.h"
+#include "renumber.h"
 #include "gamewindow.h"
 #include "packopening.h"
 #include "startupcleanup.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
     // Started by the launcher only to say why it could not prepare the player's folder: nothing else is done.
     if (brumlo::reportStartFailure(prompts))
         return 1;
+    // A renumbering of the levels that a killed program left half done is finished before they are counted.
+    brumlo::finishRenumbering(QDir::current());
     // Leftovers of writes that were cut short go once the first window is painted, not before it.
     brumlo::StartupCleanup cleanup(QDir::current());
     brumlo::GameWindow window(prompts, pack.isEmpty() ? brumlo::LevelSource::folder(QDir::current())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "levelfolder.h"
 
+#include "renumber.h"
 #include "safefile.h"
 
 #include <QDir>
@@ -54,9 +55,23 @@ bool isProgramFileKey(const QString &key)
 {
     if (isLevelName(key) || key == QLatin1String("LastPlayerName.txt") || isKeptBoardName(key))
         return true;
-    // The game's run files, which it writes beside each level.
-    if (key.startsWith(QLatin1String(".brumlo-run.")) && isLevelName(QStringView(key).sliced(12)))
+    // A renumbering's journal and the new level it puts in.
+    if (key == QLatin1String(RenumberJournalName) || key == QLatin1String(RenumberNewLevelName))
         return true;
+    // The game's run files, which it writes beside each level: under the level's name, or under it, a dot
+    // and the player's number where another user's file holds the first name.
+    if (key.startsWith(QLatin1String(".brumlo-run."))) {
+        QStringView level = QStringView(key).sliced(12);
+        const qsizetype dot = level.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const QStringView user = level.sliced(dot + 1);
+            if (user.isEmpty() || !std::all_of(user.begin(), user.end(), [](QChar c) { return c.isDigit(); }))
+                return false;
+            level = level.first(dot);
+        }
+        if (isLevelName(level))
+            return true;
+    }
     return isShortenedKey(key);
 }
 

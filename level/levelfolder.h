@@ -23,7 +23,8 @@ bool isKeptBoardName(const QString &name);
 
 // Whether the key is that of a file the programs write in their own folder: a level ("Level" and a number
 // without leading zeros), the name file, a kept board, a level's run file (".brumlo-run." and a level's
-// name), or the key of a name too long to stand whole (its beginning, "~" and eight small hex digits).
+// name), a renumbering's journal or new level (renumber.h), or the key of a name too long to stand whole
+// (its beginning, "~" and eight small hex digits).
 bool isProgramFileKey(const QString &key);
 // Whether the name is one of the temporary files the programs make in their folder: the prefix, a key of
 // isProgramFileKey, a dot and six letters and digits among which a capital, a small letter and a digit.

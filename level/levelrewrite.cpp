@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "levelrewrite.h"
 
+#include "renumber.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -117,7 +120,14 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
             levelBytes = levelFileBytes(cells, loaded.titleRead ? title : QString(), &chosen);
             return levelBytes;
         },
-        &busy);
+        &busy,
+        [&] {
+            // Still under the level's lock: a faster finish waiting for it reads this record and then
+            // writes its own run over this one, never the other way round.
+            if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
+                && chosen != before)
+                keepRun(path, levelBytes, cells, *run, result);
+        });
     if (busy) {
         result.outcome = RewriteOutcome::Busy;
     } else if (error.number == FileErrorNumber::FileNotFound) {
@@ -125,9 +135,6 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
     } else if (error.isError()) {
         result.outcome = RewriteOutcome::WriteFailed;
         result.error = error;
-    } else if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
-               && chosen != before) {
-        keepRun(path, levelBytes, cells, *run, result);
     }
     return result;
 }
@@ -150,7 +157,15 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
         decided(first.record);
     }
 
+    // A renumbering cut short is finished first, so that the number names its level for good before the file
+    // is read again below; one that cannot be finished may still move the file, and the record is then left
+    // unwritten rather than written to a number that is about to change hands.
+    finishRenumbering(QDir(QFileInfo(path).absolutePath()));
     const TargetLock lock(path, lockWaitMs);
+    if (lock.state() == TargetLock::State::Held && renumberingPending(path)) {
+        result.outcome = RewriteOutcome::Busy;
+        return result;
+    }
     if (lock.state() == TargetLock::State::NotPossible) {
         // A folder that takes no new file takes no lock file either: the level itself is locked while it is
         // read again and written in place, so that two games there still keep the better time.

@@ -160,7 +160,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     }
     const LevelRecord record = m_core.record();
     emitEvent({.kind = PlayEvent::Kind::Record, .text = record.holder,
-               .time = RunTime{record.minutes, record.seconds, record.tenths}});
+               .time = record.time});
     emitEvent({.kind = PlayEvent::Kind::DrawBoard});
     avatarShown();
     m_keptRun.reset();
@@ -244,6 +244,8 @@ PlayCore::Outcome PlaySession::step(int facing)
             zeroClock();
             break;
         case PlayCore::Outcome::Finished:
+            // The face stands on the finish before anything is said of it.
+            emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing});
             LevelCompleted();
             break;
         case PlayCore::Outcome::Moved:
@@ -339,7 +341,7 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
         tellRecord(m_core.record());
         return;
     }
-    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
+    const RecordRun finished{LevelRecord{run, PlayerName}, {},
                              steps ? *steps : QList<RunStep>()};
     const RewriteResult result = rewriteLevel(
         level->resultPath, level->loaded, m_core.board.Cells, LevelTitle,

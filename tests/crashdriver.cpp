@@ -6,13 +6,15 @@
 // "hold FILE" takes the lock on FILE, says "held" and keeps it until killed; "finish FILE SECONDS NAME" is
 // one game finishing the level in so many seconds: the file is rewritten with the better of its record and
 // the run, and the driver ends with 0 when it was written; "overwrite FILE BYTES" writes the bytes of the
-// file BYTES to FILE with the one write helper and ends with 0 when it succeeded.
+// file BYTES to FILE with the one write helper and ends with 0 when it succeeded; "move FOLDER FROM TO" moves
+// level FROM there to number TO without end.
 #include "crashruns.h"
 #include "fieldreader.h"
 #include "filelock.h"
 #include "levelfile.h"
 #include "levelfolder.h"
 #include "levelrewrite.h"
+#include "renumber.h"
 #include "safefile.h"
 
 #include <QCoreApplication>
@@ -66,7 +68,7 @@ int rewrite(const QDir &folder, qint64 rounds, int lockWaitMs)
                 error = writeFileWhole(path, levelFileBytes(content.cells, content.title));
         } else {
             const LoadedLevel loaded{content.cells, true, content.title};
-            const LevelRecord run{qint16(random.bounded(10)), qint16(random.bounded(60)), 1, holder};
+            const LevelRecord run{RunTime{1, qint16(random.bounded(60)), qint16(random.bounded(10))}, holder};
             const RewriteResult result = rewriteLevel(path, loaded, content.cells, content.title,
                                                       [&](const LevelRecord &) { return run; }, lockWaitMs);
             if (result.outcome != RewriteOutcome::Written)
@@ -136,14 +138,24 @@ int main(int argc, char *argv[])
         if (openForReading(file).isError() || !readLevel(file, content, LevelParts::All).gridComplete())
             return 2;
         file.close();
-        const LevelRecord run{0, qint16(args[3].toInt()), 0, args[4]};
+        const LevelRecord run{RunTime{0, qint16(args[3].toInt()), 0}, args[4]};
         const auto better = [&](const LevelRecord &stored) {
-            const auto time = [](const LevelRecord &r) { return (r.minutes * 60 + r.seconds) * 10 + r.tenths; };
+            const auto time = [](const LevelRecord &r) { return (r.time.minutes * 60 + r.time.seconds) * 10 + r.time.tenths; };
             return stored.isEmpty() || time(run) < time(stored) ? run : stored;
         };
         const RewriteResult result = rewriteLevel(args[2], LoadedLevel{content.cells, true, content.title},
                                                   content.cells, content.title, better, DefaultLockWaitMs);
         return result.outcome == RewriteOutcome::Written ? 0 : 3;
+    }
+    if (args.size() == 5 && args[1] == QLatin1String("move")) {
+        // The author's move of a level to another number, again and again, from the first moment on.
+        say(QByteArray("ready ") + QByteArray::number(QCoreApplication::applicationPid()));
+        for (;;) {
+            const RenumberResult result = moveLevel(QDir(args[2]), args[3].toInt(), args[4].toInt(), LockWaitMs);
+            if (result.outcome != RenumberOutcome::Done)
+                std::fprintf(stderr, "move: outcome %d %s %s\n", int(result.outcome), qPrintable(result.name),
+                             qPrintable(result.error.description));
+        }
     }
     if (args.size() == 4 && args[1] == QLatin1String("overwrite")) {
         QFile source(args[3]);
@@ -155,7 +167,7 @@ int main(int argc, char *argv[])
         return error.isError() ? 3 : 0;
     }
     std::fprintf(stderr, "usage: %s rewrite FOLDER | race FOLDER ROUNDS | records FOLDER | hold FILE | finish FILE "
-                         "SECONDS NAME | overwrite FILE BYTES\n",
+                         "SECONDS NAME | overwrite FILE BYTES | move FOLDER FROM TO\n",
                  qPrintable(args.value(0)));
     return 1;
 }

@@ -4,6 +4,7 @@
 // In a folder that takes no new file the levels are written in place: a kill there never empties a level nor
 // touches its grid and title. And the start-up clean-up, racing live writes, takes no write's file away.
 // A record and its run, killed between and within their writes, always belong together.
+#include "helperprocess.h"
 #include "crashruns.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -101,6 +102,7 @@ void TestCrashConsistency::killedWriterLosesNoLevel()
     QRandomGenerator random(20261222);
     for (int kill = 1; kill <= Kills; ++kill) {
         QProcess writer;
+        endWithThisTest(writer);
         writer.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("rewrite"), dir.path()});
         QVERIFY2(writer.waitForReadyRead(10000), qPrintable(writer.errorString()));
         QThread::usleep(random.bounded(4000));
@@ -226,6 +228,7 @@ void TestCrashConsistency::killedInPlaceWriterKeepsGridAndTitle()
     QRandomGenerator random(20261225);
     for (int kill = 1; kill <= kills; ++kill) {
         QProcess writer;
+        endWithThisTest(writer);
         const QStringList driver{QStringLiteral(BRUMLO_CRASH_DRIVER), QStringLiteral("rewrite"), dir.path()};
         if (slowed) {
             writer.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
@@ -278,7 +281,7 @@ void TestCrashConsistency::killedInPlaceWriterKeepsGridAndTitle()
         QVERIFY(!openForReading(file).isError());
         readLevel(file, content, LevelParts::All);
         file.close();
-        const LevelRecord kept{1, 2, 3, QStringLiteral("Итог")};
+        const LevelRecord kept{RunTime{3, 2, 1}, QStringLiteral("Итог")};
         const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
                                                   content.title, [&](const LevelRecord &) { return kept; }, 0);
         QCOMPARE(result.outcome, RewriteOutcome::Written);
@@ -308,6 +311,7 @@ void TestCrashConsistency::cleanUpRacingLiveWritesRemovesNothing()
     }
 
     QProcess writer;
+    endWithThisTest(writer);
     writer.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("race"), dir.path(), QStringLiteral("600")});
     QVERIFY(writer.waitForStarted(10000));
     int cleanUps = 0;
@@ -375,6 +379,7 @@ void TestCrashConsistency::killedRecordWriterKeepsRunWithItsRecord()
     QRandomGenerator random(20270102);
     for (int kill = 1; kill <= kills; ++kill) {
         QProcess writer;
+        endWithThisTest(writer);
         writer.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("records"), dir.path()});
         const qint64 pid = readyWriter(writer);
         QVERIFY2(pid > 0, qPrintable(writer.errorString()));
@@ -488,6 +493,7 @@ void TestCrashConsistency::shortReadsInPlace()
     auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
 
     QProcess writer;
+    endWithThisTest(writer);
     writer.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                           QStringLiteral("-P"), path, QStringLiteral("-e"), QStringLiteral("trace=pread64"),
                           QStringLiteral("-e"),

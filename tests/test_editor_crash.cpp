@@ -2,6 +2,7 @@
 // An editor drawing through its window's handlers, killed with SIGKILL at random moments a few hundred
 // times: each next start offers a board that the editor had drawn, never an older one than the start
 // before offered, never a mixture; no file named Level* appears, and nothing piles up in the folder.
+#include "helperprocess.h"
 #include "editordrawing.h"
 #include "keptboard.h"
 #include "levelfile.h"
@@ -64,6 +65,7 @@ void TestEditorCrash::killedEditorOffersWhatItDrew()
     int windowUs = 30000;
     for (int kill = 1; kill <= Kills; ++kill) {
         QProcess editor;
+        endWithThisTest(editor);
         editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("draw"), dir.path()});
         const QByteArray offer = lineFrom(editor);
         QVERIFY2(offer.startsWith("offered "), qPrintable(QStringLiteral("run %1: %2").arg(kill).arg(QString::fromUtf8(offer))));
@@ -133,6 +135,7 @@ void TestEditorCrash::killMidStrokeKeepsTheStroke()
 
     QTemporaryDir dir;
     QProcess editor;
+    endWithThisTest(editor);
     editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("stroke"), dir.path()});
     QCOMPARE(lineFrom(editor), QByteArray("ready"));
     QElapsedTimer clock;
@@ -149,6 +152,7 @@ void TestEditorCrash::killMidStrokeKeepsTheStroke()
     QVERIFY(editor.waitForFinished(10000));
 
     QProcess next;
+    endWithThisTest(next);
     next.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("offer"), dir.path()});
     const QByteArray offer = lineFrom(next);
     QVERIFY(next.waitForFinished(10000));
@@ -184,6 +188,7 @@ void TestEditorCrash::signalledEditorKeepsItsBoard()
     QVERIFY(dir.isValid());
     constexpr int Steps = 12;
     QProcess editor;
+    endWithThisTest(editor);
     QStringList arguments{QStringLiteral("terminate"), dir.path(), QString::number(Steps)};
     if (reset)
         arguments.append(QStringLiteral("reset"));
@@ -198,6 +203,7 @@ void TestEditorCrash::signalledEditorKeepsItsBoard()
 
     for (int start = 0; start < 2; ++start) {
         QProcess next;
+        endWithThisTest(next);
         next.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), {QStringLiteral("draw"), dir.path()});
         const QByteArray offer = lineFrom(next);
         QCOMPARE(lineFrom(next), QByteArray("ready"));

@@ -9,6 +9,7 @@
 // where Xvfb, xdotool or the window manager is missing.
 #include "editorwindow.h"
 #include "gamewindow.h"
+#include "helperprocess.h"
 #include "keptboard.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
@@ -409,24 +410,9 @@ void TestEditorDesktop::levelKeysByWhatTheyPrint()
 
 namespace {
 
-// A process of this test's own, ended by its id when the test is over.
-struct Helper
-{
-    QProcess process;
-    ~Helper()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000))
-                process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
-
 // Xvfb on the display BRUMLO_DISPLAY names, or on the first free one from :100 on (far from the numbers
 // people give their own displays). The display's name, or empty when none started.
-QString startDisplay(Helper &xvfb)
+QString startDisplay(HelperProcess &xvfb)
 {
     bool fixed = false;
     const int wanted = qEnvironmentVariableIntValue("BRUMLO_DISPLAY", &fixed);
@@ -472,7 +458,7 @@ int main(int argc, char *argv[])
             return 77;
         }
     }
-    Helper xvfb;
+    HelperProcess xvfb;
     const QString display = startDisplay(xvfb);
     if (display.isEmpty()) {
         std::printf("editor desktop test: Xvfb did not start\n");
@@ -481,7 +467,7 @@ int main(int argc, char *argv[])
     qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("XAUTHORITY");
-    Helper openbox;
+    HelperProcess openbox;
     if (withWindowManager) {
         openbox.process.start(QStringLiteral("openbox"), {});
         // Running once it has taken the root window's focus handling: a second of grace is plenty.

@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "editorrules.h"
 #include "editorwindow.h"
+#include "keptboard.h"
 #include "keycodes.h"
 #include "levelfile.h"
 #include "levelfolder.h"
@@ -14,6 +15,7 @@
 #include "twips.h"
 #include "widgetprompts.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -139,6 +141,11 @@ private Q_SLOTS:
     void saveOverTheOpenFile_data();
     void saveOverTheOpenFile();
     void saveKeyWhereverTheFocusIs();
+    void saveOverARecordAsks_data();
+    void saveOverARecordAsks();
+    void savesLeaveTheDrawingsSetAside_data();
+    void savesLeaveTheDrawingsSetAside();
+    void titleBoxIsNamed();
 };
 
 void TestEditorFiles::proposedNames_data()
@@ -621,6 +628,14 @@ void TestEditorFiles::saveOverTheOpenFile_data()
         << "save sub/Level1, remove folder" << "Level3" << QStringList{"Level3"} << "";
     QTest::newRow("a load undone: the file loaded before it") << "load Level1, load Level2, undo" << "Level1"
                                                               << QStringList{} << "";
+    QTest::newRow("the reset's new board: the save dialog, the loaded file kept")
+        << "load Level1, reset" << "Level3" << QStringList{"Level3"} << "";
+    QTest::newRow("the reset's board saved: its file from then on") << "load Level1, reset, save Level5" << "Level5"
+                                                                   << QStringList{} << "";
+    QTest::newRow("a reset undone: the loaded file again") << "load Level1, reset, undo" << "Level1"
+                                                           << QStringList{} << "";
+    QTest::newRow("a reset undone and redone: the save dialog") << "load Level1, reset, undo, redo" << "Level3"
+                                                                << QStringList{"Level3"} << "";
 }
 
 // Ctrl+S writes the board over the file the path line names, through the save's own write, lock and
@@ -657,6 +672,10 @@ void TestEditorFiles::saveOverTheOpenFile()
             QCOMPARE(::chmod(QFile::encodeName(editor.pathLine()).constData(), 0444), 0);
         } else if (step == QLatin1String("undo")) {
             editor.window.undoStep();
+        } else if (step == QLatin1String("redo")) {
+            editor.window.redoStep();
+        } else if (step == QLatin1String("reset")) {
+            editor.window.cmdRestart_Click();
         } else {
             QFAIL(qPrintable(step));
         }
@@ -732,6 +751,138 @@ void TestEditorFiles::saveKeyWhereverTheFocusIs()
     for (int x = 3; x <= 7; ++x)
         QCOMPARE(saved.cells.at(x, 6), CellWall);
     QCOMPARE(editor.prompts.ofKind(PromptCall::FileDialog).size(), 1); // the load's
+}
+
+void TestEditorFiles::saveOverARecordAsks_data()
+{
+    QTest::addColumn<bool>("record"); // the file holds a record a game wrote
+    QTest::addColumn<bool>("saveKey"); // Ctrl+S, or «Сохранить» and the same file chosen
+    QTest::addColumn<bool>("yes"); // the answer to the question, if one comes
+
+    for (const bool record : {true, false}) {
+        for (const bool saveKey : {true, false}) {
+            for (const bool yes : {true, false}) {
+                QTest::addRow("%s, %s, %s", record ? "a record" : "no record", saveKey ? "Ctrl+S" : "Сохранить",
+                              yes ? "yes" : "no")
+                    << record << saveKey << yes;
+            }
+        }
+    }
+}
+
+// A save never drops a record without asking: the question names the holder and the time, and "No" leaves
+// the file as it was, byte for byte, and the board unsaved. A file without a record is written as before.
+void TestEditorFiles::saveOverARecordAsks()
+{
+    QFETCH(bool, record);
+    QFETCH(bool, saveKey);
+    QFETCH(bool, yes);
+
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    const QByteArray before = fixture(record ? "game-record.level" : "initial-board.level");
+    QVERIFY(writeBytes(path, before));
+    editor.answer(path);
+    editor.load();
+    editor.window.Picture1_KeyDown(VirtualKey::Right);
+    editor.window.Zabor_Click();
+    const Grid cells = editor.window.board().Cells;
+    editor.prompts.calls.clear();
+    editor.prompts.questionAnswers = {yes};
+    if (saveKey) {
+        editor.window.saveToOpenFile();
+    } else {
+        editor.answer(path);
+        editor.save();
+    }
+
+    const QList<PromptCall> questions = editor.prompts.ofKind(PromptCall::Question);
+    QCOMPARE(questions.size(), record ? 1 : 0);
+    if (record) {
+        const LevelRecord held = contentOf(before, LevelParts::All).record;
+        const QString text = questions[0].text;
+        QVERIFY2(text.contains(QStringLiteral("«Level1»")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("«%1»").arg(held.holder)), qPrintable(text));
+        QVERIFY2(text.contains(timeText(held.time)), qPrintable(text));
+        QCOMPARE(questions[0].title, QStringLiteral("Сохранение поверх рекорда"));
+    }
+    const bool written = !record || yes;
+    QCOMPARE(fileBytes(path), written ? levelFileBytes(cells, editor.title()->text()) : before);
+    QCOMPARE(editor.window.undoStack()->isClean(), written);
+    QVERIFY(editor.prompts.messageTexts().isEmpty());
+    // No dialog comes back after "No": the command is over.
+    QCOMPARE(editor.proposals().size(), saveKey ? 0 : 1);
+}
+
+void TestEditorFiles::savesLeaveTheDrawingsSetAside_data()
+{
+    QTest::addColumn<QString>("steps"); // after drawing on the board loaded from Level1
+    QTest::addColumn<QString>("saved"); // the file the last save writes
+
+    QTest::newRow("reset, Ctrl+S into a new file") << "reset, save key Level3" << "Level3";
+    QTest::newRow("reset, «Сохранить» over the level") << "reset, save Level1" << "Level1";
+    QTest::newRow("another level loaded, Ctrl+S") << "load Level2, save key" << "Level2";
+    QTest::newRow("reset twice, Ctrl+S") << "reset, draw, reset, save key Level3" << "Level3";
+}
+
+// A save removes the kept board of the drawing it saved and no other: the drawings a reset or a load
+// replaced stay on disk for the next start, until they are saved, restored or declined.
+void TestEditorFiles::savesLeaveTheDrawingsSetAside()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, saved);
+
+    Editor editor;
+    editor.addLevels({1, 2});
+    editor.answer(editor.path(QStringLiteral("Level1")));
+    editor.load();
+    QList<Grid> drawings;
+    const auto draw = [&] {
+        editor.window.Picture1_KeyDown(VirtualKey::Down);
+        editor.window.Zabor_Click();
+        drawings.append(editor.window.board().Cells);
+    };
+    draw();
+    for (const QString &step : steps.split(QStringLiteral(", "))) {
+        const QString name = step.section(QLatin1Char(' '), -1);
+        if (step == QLatin1String("reset")) {
+            editor.window.cmdRestart_Click();
+        } else if (step == QLatin1String("draw")) {
+            draw();
+        } else if (step.startsWith(QLatin1String("load "))) {
+            editor.answer(editor.path(name));
+            editor.load();
+        } else if (step.startsWith(QLatin1String("save key"))) {
+            if (step != QLatin1String("save key"))
+                editor.answer(editor.path(name));
+            editor.window.saveToOpenFile();
+        } else if (step.startsWith(QLatin1String("save "))) {
+            editor.answer(editor.path(name));
+            editor.save();
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(fileBytes(editor.path(saved)), levelFileBytes(editor.window.board().Cells, editor.title()->text()));
+    QList<Grid> kept;
+    for (const QString &path : findKeptBoards(QDir(editor.dir.path()))) {
+        const KeptRead read = readKeptBoard(path);
+        QCOMPARE(read.state, KeptReadState::Whole);
+        kept.append(read.board.cells);
+    }
+    for (const Grid &drawing : drawings)
+        QVERIFY(kept.contains(drawing));
+    QCOMPARE(kept.size(), drawings.size());
+}
+
+// A screen reader finds the title box by what it holds.
+void TestEditorFiles::titleBoxIsNamed()
+{
+    Editor editor;
+    QCOMPARE(editor.title()->accessibleName(), QStringLiteral("Название уровня"));
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(editor.title());
+    QVERIFY(box);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Название уровня"));
 }
 
 QTEST_MAIN(TestEditorFiles)

@@ -2,6 +2,7 @@
 // What the editor keeps so that no work is lost, without its window: the undo steps hold only what they
 // changed and bring it back exactly; the kept board reads back whole or not at all; each editor keeps its
 // own under its lock, and a board whose editor is gone can be claimed.
+#include "helperprocess.h"
 #include "asplayer.h"
 #include "keptboard.h"
 #include "levelfolder.h"
@@ -345,6 +346,7 @@ void TestEditorKeeping::boardOfAKilledEditorIsClaimed()
     const QString path = dir.filePath(QStringLiteral(".brumlo-kept.00000000000000aa"));
     QVERIFY(writeAll(path, keptBoardBytes(someBoard(QStringLiteral("Убитый")))));
     QProcess holder;
+    endWithThisTest(holder);
     holder.start(QStringLiteral(BRUMLO_CRASH_DRIVER), {QStringLiteral("hold"), path});
     QVERIFY(holder.waitForReadyRead(10000));
     QVERIFY(!claimKeptBoard(path));
@@ -490,7 +492,7 @@ void TestEditorKeeping::anotherUsersLinkInAStickyFolder()
     QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
 
     QProcess author;
-    author.setChildProcessModifier([] {
+    endWithThisTest(author, [] {
         // Without the switch the row would test root, who may replace anything: the driver is not run.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(77);

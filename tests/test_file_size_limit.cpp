@@ -2,6 +2,8 @@
 // Both programs started under a file-size limit: they ignore the signal that would end them at the first
 // write past it, so that the write fails with its error and the usual box tells it (the write faults test
 // shows the box). Each program runs in a scratch folder until it is seen to ignore the signal.
+#include "helperprocess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,7 +62,7 @@ void TestFileSizeLimit::programsIgnoreTheLimitsSignal()
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     // As "ulimit -f 0" does: no file may grow past 0 bytes.
-    process.setChildProcessModifier([] {
+    brumlo::endWithThisTest(process, [] {
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 0;
@@ -87,4 +89,5 @@ void TestFileSizeLimit::programsIgnoreTheLimitsSignal()
 }
 
 QTEST_GUILESS_MAIN(TestFileSizeLimit)
+#include "helperprocess.h"
 #include "test_file_size_limit.moc"

@@ -19,7 +19,7 @@ namespace {
 // Start (1, 1), finish (5, 1), a wall at (1, 3).
 const Layout Corridor{{1, 1}, {5, 1}, {{{1, 3}, CellWall}}};
 // The record the run set, 0:0:9, and the run: four steps right.
-const LevelRecord Record{9, 0, 0, QStringLiteral("Ann")};
+const LevelRecord Record{RunTime{0, 0, 9}, QStringLiteral("Ann")};
 const QList<RunStep> Run = {{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 990}};
 
 struct HandClock
@@ -218,8 +218,8 @@ void TestGameGhost::noKeptRunNoGhost_data()
     QTest::addColumn<LevelRecord>("runRecord");
 
     QTest::newRow("no run file") << false << Record;
-    QTest::newRow("the run of another record") << true << LevelRecord{8, 0, 0, QStringLiteral("Ann")};
-    QTest::newRow("the run of another holder") << true << LevelRecord{9, 0, 0, QStringLiteral("Bob")};
+    QTest::newRow("the run of another record") << true << LevelRecord{RunTime{0, 0, 8}, QStringLiteral("Ann")};
+    QTest::newRow("the run of another holder") << true << LevelRecord{RunTime{0, 0, 9}, QStringLiteral("Bob")};
 }
 
 // Without a run that belongs to the record the level file holds, the level plays as it always did: no

@@ -202,7 +202,7 @@ void TestPlaySession::wholeSessions()
     QVERIFY(writeAll(level1, levelFileBytes(First, QStringLiteral("Первый")) + recordLine(stored)));
     QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
     if (keptRun) {
-        const LevelRecord held{0, 1, 0, QStringLiteral("Ann")};
+        const LevelRecord held{RunTime{0, 1, 0}, QStringLiteral("Ann")};
         const RecordRun run{held, gridDigest(First), {{FacingRight, 0}, {FacingRight, 1000}}};
         QVERIFY(writeAll(runPathFor(level1), recordRunBytes(run)));
     }

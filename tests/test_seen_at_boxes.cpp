@@ -41,9 +41,9 @@ void TestSeenAtBoxes::seenBehindEachBox_data()
     QTest::addColumn<QByteArray>("recordInFileAtLastBox"); // the record line of Level1 then
 
     const QString win = QStringLiteral("Уровень пройден! Твоё время: 0:0:3");
-    // The avatar is drawn where the key found it: the sprites move only once the chain has run.
-    const QString onFirst = seenLine("2,1", "right", "0:0:3 stopped", "", "0:0:0", "Первый", 1);
-    const QString onFirstWithRecord = seenLine("2,1", "right", "0:0:3 stopped", "Ann", "0:10:0", "Первый", 1);
+    // The face stands on the finish behind every box the finish opens.
+    const QString onFirst = seenLine("3,1", "right", "0:0:3 stopped", "", "0:0:0", "Первый", 1);
+    const QString onFirstWithRecord = seenLine("3,1", "right", "0:0:3 stopped", "Ann", "0:10:0", "Первый", 1);
 
     QTest::newRow("completion") << Scene::Completion << QStringList{win} << QStringList{onFirst}
                                 << seenLine("5,5", "right", "0:0:0 stopped", "", "0:0:0", "Второй", 2)

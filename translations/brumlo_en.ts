@@ -391,6 +391,18 @@
         <source>код %1</source>
         <translation>code %1</translation>
     </message>
+    <message>
+        <source>В файле «%1» записан рекорд: %2, игрок «%3». Если сохранить уровень в этот файл, рекорд и запись его прохода пропадут. Сохранить?</source>
+        <translation>The file «%1» holds a record: %2, by «%3». Saving the level to this file drops the record and the record run. Save?</translation>
+    </message>
+    <message>
+        <source>Сохранение поверх рекорда</source>
+        <translation>Saving over a record</translation>
+    </message>
+    <message>
+        <source>Название уровня</source>
+        <translation>Level title</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
