@@ -567,7 +567,7 @@ LevelRecord recordIn(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
-    return content ? content->record : LevelRecord{0, 0, 0, QStringLiteral("<unreadable>")};
+    return content ? content->record : LevelRecord(RunTime{}, QStringLiteral("<unreadable>"));
 }
 
 } // namespace
@@ -589,7 +589,7 @@ void TestPackFile::openedPackInstalledOnceAndUpdatedKeepingRecords()
     QCOMPARE(entries(packs), QStringList{"mazes"}); // nothing of the install left beside it
 
     // The player sets records on all three, with a run on the first.
-    const LevelRecord mine{7, 4, 0, QStringLiteral("Игрок")};
+    const LevelRecord mine(RunTime{0, 4, 7}, QStringLiteral("Игрок"));
     Grid walkable = markedCells(3);
     QVERIFY(writeAll(folder.filePath("Level1"), levelFileBytes(markedCells(3), "Первый", &mine)));
     QVERIFY(writeAll(runPathFor(folder.filePath("Level1")), recordRunBytes({mine, gridDigest(walkable), walkToFinish()})));
