@@ -863,7 +863,7 @@ void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord old{0, 30, 0, QStringLiteral("Аня")};
+    const LevelRecord old{RunTime{0, 30, 0}, QStringLiteral("Аня")};
     QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &old)));
     const QString runPath = runPathFor(path);
     QVERIFY(writeAll(runPath, recordRunBytes({old, gridDigest(Loaded), runSteps(RunTime{0, 30, 0}, 3)})));
@@ -878,7 +878,7 @@ void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
     auto runLock = qScopeGuard([&] { ::close(runFd); });
 
     const auto finish = [&](RunTime time, const QString &player, RewriteResult &result) {
-        const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 5)};
+        const RecordRun run{LevelRecord{time, player}, {}, runSteps(time, 5)};
         result = rewriteLevel(
             path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
             [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 5000, {}, &run);
@@ -886,7 +886,7 @@ void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
     RewriteResult slow;
     RewriteResult fast;
     std::thread slower([&] { finish(RunTime{0, 9, 0}, QStringLiteral("Медленный"), slow); });
-    const LevelRecord slowRecord{0, 9, 0, QStringLiteral("Медленный")};
+    const LevelRecord slowRecord{RunTime{0, 9, 0}, QStringLiteral("Медленный")};
     QTRY_COMPARE_WITH_TIMEOUT(readAll(path), levelFileBytes(Loaded, Title, &slowRecord), 10000);
 
     // The slower finish has written its record and waits to write its run: the level is still locked.
@@ -905,7 +905,7 @@ void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
     QCOMPARE(slow.outcome, RewriteOutcome::Written);
     QCOMPARE(fast.outcome, RewriteOutcome::Written);
     QVERIFY(slow.runKept && fast.runKept);
-    const LevelRecord fastRecord{0, 5, 0, QStringLiteral("Быстрый")};
+    const LevelRecord fastRecord{RunTime{0, 5, 0}, QStringLiteral("Быстрый")};
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fastRecord));
     const std::optional<RecordRun> kept = keptAtLoad(path);
     QVERIFY(kept);
@@ -939,7 +939,7 @@ void TestLevelRewrite::anotherUsersLockInASharedFolder()
     QVERIFY(dir.isValid());
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
     QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
     QCOMPARE(::chown(QFile::encodeName(path).constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
     const QString lockPath = lockPathFor(path);
@@ -980,7 +980,7 @@ void TestLevelRewrite::anotherUsersLockInASharedFolder()
             [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
     }
     QCOMPARE(result.outcome, outcome);
-    const LevelRecord fast{0, 5, 0, QStringLiteral("Вася")};
+    const LevelRecord fast{RunTime{0, 5, 0}, QStringLiteral("Вася")};
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, outcome == RewriteOutcome::Written ? &fast : &stored));
     struct stat after {};
     QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &after), 0);
