@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Brumlo Level Editor"),
         brumlo::WidgetPrompts::BeepSound::ToolkitOnly,
     };
-    return brumlo::runProgram(argc, argv, start, [](brumlo::WidgetPrompts &prompts, brumlo::StartupCleanup &cleanup) {
+    return brumlo::runProgram(argc, argv, start,
+                              [](brumlo::WidgetPrompts &prompts, brumlo::StartupCleanup &cleanup, const QString &) {
         brumlo::EditorWindow window(prompts, QDir::current());
         prompts.setParent(&window);
         window.Form_Load();

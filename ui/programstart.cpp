@@ -12,10 +12,10 @@
 
 namespace brumlo {
 
-int runProgram(int argc, char *argv[], const ProgramStart &start,
-               const std::function<int(WidgetPrompts &prompts, StartupCleanup &cleanup)> &window)
+int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramWindow &window)
 {
-    const int exitCode = handleCommandLine(argc, argv, start.identity);
+    QString file;
+    const int exitCode = handleCommandLine(argc, argv, start.identity, &file);
     if (exitCode >= 0)
         return exitCode;
 
@@ -31,7 +31,7 @@ int runProgram(int argc, char *argv[], const ProgramStart &start,
         return 1;
     finishRenumbering(QDir::current());
     StartupCleanup cleanup(QDir::current());
-    return window(prompts, cleanup);
+    return window(prompts, cleanup, file);
 }
 
 } // namespace brumlo

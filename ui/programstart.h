@@ -26,9 +26,9 @@ struct ProgramStart
 // to say why it could not prepare the player's folder says so and ends. Then a renumbering of the levels
 // that a killed program left half done is finished, before they are counted, and the clean-up of the
 // working folder is set to run once the first window is painted. window makes and shows the program's
-// window with the prompts (whose boxes have no parent until it gives them one) and returns the program's
-// exit code, usually that of the event loop.
-int runProgram(int argc, char *argv[], const ProgramStart &start,
-               const std::function<int(WidgetPrompts &prompts, StartupCleanup &cleanup)> &window);
+// window with the prompts (whose boxes have no parent until it gives them one) and the file the program
+// was given (empty when none), and returns the program's exit code, usually that of the event loop.
+using ProgramWindow = std::function<int(WidgetPrompts &prompts, StartupCleanup &cleanup, const QString &file)>;
+int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramWindow &window);
 
 } // namespace brumlo
