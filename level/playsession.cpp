@@ -172,7 +172,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
         return true;
     }
     if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
-        m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
+        m_keptRun = readConfirmedRun(level->resultPath, read.cells, read.record);
     m_ghostCore.load(read);
     resetGhost();
     zeroClock();
@@ -328,9 +328,8 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
 {
     LevelPath = levelFileName(LevelIndex);
     const RunTime run = m_core.runTime();
-    bool told = !announceRecord;
+    // Told once the file has been read again as the level and its record chosen, before it is written.
     const auto tellRecord = [&](const LevelRecord &stored) {
-        told = true;
         if (announceRecord && beatsRecord(run, stored))
             box(windowText(RecordText), PlayEvent::Style::Plain);
     };
@@ -348,9 +347,8 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
         announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
         steps ? &finished : nullptr);
-    // The file could not be read again: the box goes by the record read at the load.
-    if (!told)
-        tellRecord(m_core.record());
+    // The file no longer holds the level as loaded (or is gone, or held by another program): nothing is
+    // written, so no record is told either.
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         box(text, PlayEvent::Style::Exclamation);

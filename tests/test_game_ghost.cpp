@@ -37,12 +37,12 @@ struct GhostStand
     GameStand stand;
     HandClock clock;
 
-    explicit GhostStand(bool keepRun = true, const LevelRecord &runRecord = Record)
+    explicit GhostStand(bool keepRun = true, const LevelRecord &runRecord = Record, const QList<RunStep> &steps = Run)
     {
         stand.writeFile(QStringLiteral("Level1"), levelFileBytes(Corridor.grid(), QStringLiteral("Коридор"), &Record));
         stand.writeLevel(2, Layout{});
         if (keepRun) {
-            const RecordRun run{runRecord, gridDigest(Corridor.grid()), Run};
+            const RecordRun run{runRecord, gridDigest(Corridor.grid()), steps};
             QVERIFY(writeAll(runPathFor(stand.path(QStringLiteral("Level1"))), recordRunBytes(run)));
         }
     }
@@ -80,6 +80,7 @@ QByteArray nameLine(const QByteArray &name)
 } // namespace
 
 Q_DECLARE_METATYPE(LevelRecord)
+Q_DECLARE_METATYPE(QList<brumlo::RunStep>)
 
 class TestGameGhost : public QObject
 {
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void ghostDrawnUnderTheAvatar();
     void noKeptRunNoGhost_data();
     void noKeptRunNoGhost();
+    void falseRunNoGhost_data();
+    void falseRunNoGhost();
     void f4HidesTheGhostAndIsRemembered();
     void f3ReplaysTheRun();
     void replayEnds_data();
@@ -240,6 +243,36 @@ void TestGameGhost::noKeptRunNoGhost()
     QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
     QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
+}
+
+void TestGameGhost::falseRunNoGhost_data()
+{
+    QTest::addColumn<QList<RunStep>>("steps");
+
+    QTest::newRow("its last step a tenth early")
+        << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 899}};
+    QTest::newRow("its last step a tenth late")
+        << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 1000}};
+    QTest::newRow("into the wall") << QList<RunStep>{{FacingDown, 0}, {FacingDown, 300}, {FacingRight, 990}};
+    QTest::newRow("short of the finish") << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 990}};
+}
+
+// A run that names the level's record and board but does not make that record, as the level checker
+// judges it, is no run of the level's: no ghost, and F3 is no key of the game.
+void TestGameGhost::falseRunNoGhost()
+{
+    QFETCH(QList<RunStep>, steps);
+
+    GhostStand ghost(true, Record, steps);
+    GameWindow &window = ghost.start();
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!window.Picture1_KeyDown(VirtualKey::F3));
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    ghost.stand.key(Qt::Key_Up);
+    ghost.pass(1000);
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
 }
 
 // F4 hides the ghost and shows it again; the name file keeps the choice on a second line, written only
