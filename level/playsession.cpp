@@ -3,8 +3,10 @@
 
 #include "levelfolder.h"
 #include "levelrewrite.h"
+#include "moverules.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <limits>
@@ -32,6 +34,9 @@ const char RecordText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "РЕКОРД!
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
 
 const PlayRules ReplayRules = PlayRules::replay();
+
+// The longest turn of a replay's catching up: less than a frame at 60 per second.
+constexpr qint64 ReplayTurnMs = 8;
 
 qint64 clampedMs(qint64 ms)
 {
@@ -415,17 +420,38 @@ bool PlaySession::startReplay()
     return true;
 }
 
+bool PlaySession::walksOnly(int facing) const
+{
+    // A step onto floor, with the clock already running: nothing follows from it but the move.
+    const QPoint target = stepFrom(m_core.avatar(), facing);
+    return m_core.clockRunning() && target != m_core.avatar() && avatarCanStand(target.x(), target.y())
+           && stepOnto(m_core.board.Cells.at(target.x(), target.y())) == Step::Walk;
+}
+
 void PlaySession::advanceReplay()
 {
+    // Steps that fell due together are caught up at once, but only the last of them is shown, and no
+    // turn takes longer than a frame of the screen: what is left waits for the next turn, after whatever
+    // the player pressed meanwhile (a key ends the replay).
+    QElapsedTimer spent;
+    spent.start();
     const qint64 now = m_core.now();
     while (m_replaying) {
         const std::optional<RunStep> due = m_replayFeed.take(now);
         if (!due)
             break;
+        const std::optional<qint64> after = m_replayFeed.nextAt();
+        const bool caughtUpLater = after && *after <= now && spent.elapsed() < ReplayTurnMs;
+        if (caughtUpLater && walksOnly(due->facing)) {
+            m_core.step(due->facing);
+            continue;
+        }
         // The avatar itself walks the run, by the same path as the player's keys.
         const PlayCore::Outcome outcome = step(due->facing);
         if (outcome == PlayCore::Outcome::WallHit || outcome == PlayCore::Outcome::Finished)
             m_replayFeed.stop();
+        if (spent.elapsed() >= ReplayTurnMs)
+            break;
     }
     if (!m_replaying)
         return;

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
+    void longReplayCaughtUpWithoutAPaintEach_data();
+    void longReplayCaughtUpWithoutAPaintEach();
 };
 
 void TestGameGhost::ghostWalksTheRun_data()
@@ -406,6 +408,74 @@ void TestGameGhost::replayEnds()
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
     window.close();
+}
+
+void TestGameGhost::longReplayCaughtUpWithoutAPaintEach_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::newRow("20,000 steps") << 20000;
+    QTest::newRow("200,000 steps") << 200000;
+}
+
+// A valid run of many steps that all fall due at once (0 ms each, as a held key on a slow machine can
+// record): F3 catches them up in turns that each end within a frame, paints the avatar once a turn, not once
+// a step, and a key pressed meanwhile ends the replay at once.
+void TestGameGhost::longReplayCaughtUpWithoutAPaintEach()
+{
+    QFETCH(int, steps);
+    // Start (1, 1), finish (3, 1): right and left in turn, then right twice onto the finish at 0:0:1.
+    const Layout corridor{{1, 1}, {3, 1}};
+    const LevelRecord record{1, 0, 0, QStringLiteral("Ann")};
+    QList<RunStep> run;
+    for (int i = 0; i < steps - 2; ++i)
+        run.append(RunStep{quint8(i % 2 ? FacingLeft : FacingRight), 0});
+    run.append(RunStep{FacingRight, 0});
+    run.append(RunStep{FacingRight, 100});
+    GameStand stand;
+    stand.writeFile(QStringLiteral("Level1"), levelFileBytes(corridor.grid(), QStringLiteral("Коридор"), &record));
+    QVERIFY(writeAll(runPathFor(stand.path(QStringLiteral("Level1"))),
+                     recordRunBytes({record, gridDigest(corridor.grid()), run})));
+    HandClock clock;
+    GameWindow &window = stand.start();
+    window.session().setTimeSource(clock.source());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    window.installEventFilter(&counter);
+
+    // The whole run caught up, turn by turn: far fewer paints than steps.
+    stand.key(Qt::Key_F3);
+    QVERIFY(window.session().replaying());
+    clock.now += 1000;
+    int turns = 0;
+    while (window.session().replaying() && stand.timer("ReplayTimer")->isActive() && turns < steps) {
+        window.ReplayTimer_Timer();
+        ++turns;
+    }
+    QCOMPARE(stand.avatar(), QPoint(3, 1));
+    QVERIFY2(counter.paints < 100, qPrintable(QString::number(counter.paints)));
+    QVERIFY(stand.prompts.calls.isEmpty());
+
+    // Again, and a key pressed after the first turn: the replay ends then and there, the level as loaded.
+    stand.key(Qt::Key_Left);
+    stand.key(Qt::Key_F3);
+    clock.now += 1000;
+    window.ReplayTimer_Timer();
+    stand.key(Qt::Key_Down);
+    QVERIFY(!window.session().replaying());
+    QVERIFY(!stand.timer("ReplayTimer")->isActive());
+    QCOMPARE(stand.avatar(), QPoint(1, 1));
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
+    window.removeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestGameGhost)
