@@ -327,8 +327,10 @@ void GameWindow::showRecords()
 {
     if (!m_session.rules().changesLevel || levelSource().inMemory() || m_records)
         return;
-    auto *records = new RecordsWindow(readRecords(levelSource().workingFolder(), m_session.LevelCount),
+    auto *records = new RecordsWindow(readRecords(levelSource().levelFolder(), m_session.LevelCount),
                                       m_session.LevelIndex, m_session.PlayerName, this);
+    if (!levelSource().packTitle().isEmpty())
+        records->setPackTitle(levelSource().packTitle());
     records->setAttribute(Qt::WA_DeleteOnClose);
     m_records = records;
     // However the table closes, the keys go back to the clock box.
@@ -430,6 +432,11 @@ void GameWindow::tellScreenReader()
     if (accessibleValue(Picture1) != Label1->text()) {
         setAccessibleValue(Picture1, Label1->text());
         announceValue(Picture1);
+    }
+    // The gap is told with the clock, when it changed.
+    if (!Gap->isHidden() && m_toldGap != Gap->text()) {
+        m_toldGap = Gap->text();
+        announceValue(Gap);
     }
     const std::pair<QWidget *, QLabel *> records[] = {{Picture2, Label4}, {Picture3, Label5}};
     for (const auto &[box, label] : records) {
@@ -582,6 +589,12 @@ void GameWindow::showPlayEvent(const PlayEvent &event)
         break;
     case PlayEvent::Kind::Told:
         tellScreenReader();
+        break;
+    case PlayEvent::Kind::Gap:
+        Gap->setText(event.text);
+        Gap->setVisible(event.shown);
+        Gap->setAccessibleDescription(event.text);
+        setAccessibleValue(Gap, event.text);
         break;
     case PlayEvent::Kind::Notice:
         showNotice(event.text, event.title);

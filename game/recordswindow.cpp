@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "recordswindow.h"
 
+#include "toolkit.h"
 #include "twips.h"
 
 #include <QEvent>
@@ -42,6 +43,11 @@ QString RecordsWindow::problemText(const RecordRow &row)
     return {};
 }
 
+void RecordsWindow::setPackTitle(const QString &title)
+{
+    setWindowTitle(literalCaption(tr("Рекорды: набор «%1»").arg(title)));
+}
+
 RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, const QString &playerName,
                              QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -64,7 +70,7 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
         QList<QStandardItem *> items;
         if (row.readable()) {
             const LevelRecord &record = row.record;
-            const int tenths = record.isEmpty() ? NoRecord : (record.minutes * 60 + record.seconds) * 10 + record.tenths;
+            const int tenths = record.isEmpty() ? NoRecord : int(record.time.inTenths());
             items = {cell(QString::number(row.number), row.number), cell(row.title, row.title.toCaseFolded()),
                      cell(recordTimeText(record), tenths), cell(record.holder, record.holder.toCaseFolded())};
             if (row.heldBy(playerName)) {
