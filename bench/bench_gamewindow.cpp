@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 QByteArray serpentineLevel()
 {
     const Board board = bench::serpentineBoard();
-    const LevelRecord record{4, 12, 1, QStringLiteral("Игрок")};
+    const LevelRecord record{RunTime{1, 12, 4}, QStringLiteral("Игрок")};
     return levelFileBytes(board.Cells, QStringLiteral("Змейка"), &record);
 }
 

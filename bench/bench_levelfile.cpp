@@ -26,7 +26,7 @@ struct SampleLevel
 {
     Grid cells;
     QString title = QStringLiteral("Длинный коридор, с поворотами");
-    LevelRecord record{4, 12, 1, QStringLiteral("Игрок")};
+    LevelRecord record{RunTime{1, 12, 4}, QStringLiteral("Игрок")};
 
     SampleLevel()
     {

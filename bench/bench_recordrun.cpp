@@ -35,7 +35,7 @@ Grid sampleGrid()
 RecordRun sampleRun(int count, int gapMin, int gapMax)
 {
     QRandomGenerator random(20270102);
-    RecordRun run{LevelRecord{0, 0, 0, QStringLiteral("Игрок")}, gridDigest(sampleGrid()), {}};
+    RecordRun run{LevelRecord{RunTime{0, 0, 0}, QStringLiteral("Игрок")}, gridDigest(sampleGrid()), {}};
     qint64 ms = 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
@@ -43,9 +43,9 @@ RecordRun sampleRun(int count, int gapMin, int gapMax)
         run.steps.append(RunStep{quint8(random.bounded(4)), qint32(ms)});
     }
     const qint64 tenths = ms / 100;
-    run.record.tenths = qint16(tenths % 10);
-    run.record.seconds = qint16(tenths / 10 % 60);
-    run.record.minutes = qint16(tenths / 600);
+    run.record.time.tenths = qint16(tenths % 10);
+    run.record.time.seconds = qint16(tenths / 10 % 60);
+    run.record.time.minutes = qint16(tenths / 600);
     return run;
 }
 
@@ -124,7 +124,7 @@ void rewriteWithRun(benchmark::State &state, bool keepRun)
     const LoadedLevel loaded{cells, true, title};
     qint16 minutes = 30000;
     for (auto _ : state) {
-        run.record.minutes = --minutes;
+        run.record.time.minutes = --minutes;
         const RewriteResult result = rewriteLevel(
             path, loaded, cells, title, [&](const LevelRecord &) { return run.record; }, DefaultLockWaitMs, {},
             keepRun ? &run : nullptr);

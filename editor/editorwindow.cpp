@@ -525,7 +525,7 @@ bool EditorWindow::mayDropRecordOf(const QString &path)
         tr("В файле «%1» записан рекорд: %2, игрок «%3». Если сохранить уровень в этот файл, рекорд и запись "
            "его прохода пропадут. Сохранить?")
             .arg(QFileInfo(path).fileName(),
-                 timeText(content.record.minutes, content.record.seconds, content.record.tenths),
+                 timeText(content.record.time),
                  content.record.holder),
         tr("Сохранение поверх рекорда"));
 }

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool same = again.gridComplete() && again.titleRead && second.cells == first.cells
                 && second.title == asWritten(first.title);
     if (withRecord) {
-        same = same && again.recordFieldsRead == 4 && second.record.tenths == first.record.tenths
-               && second.record.seconds == first.record.seconds && second.record.minutes == first.record.minutes
+        same = same && again.recordFieldsRead == 4 && second.record.time == first.record.time
                && second.record.holder == asWritten(first.record.holder);
     } else {
         same = same && again.recordFieldsRead == 0;

@@ -431,6 +431,11 @@ void GameWindow::tellScreenReader()
         setAccessibleValue(Picture1, Label1->text());
         announceValue(Picture1);
     }
+    // The gap is told with the clock, when it changed.
+    if (!Gap->isHidden() && m_toldGap != Gap->text()) {
+        m_toldGap = Gap->text();
+        announceValue(Gap);
+    }
     const std::pair<QWidget *, QLabel *> records[] = {{Picture2, Label4}, {Picture3, Label5}};
     for (const auto &[box, label] : records) {
         if (accessibleValue(box) != label->text()) {
@@ -582,6 +587,12 @@ void GameWindow::showPlayEvent(const PlayEvent &event)
         break;
     case PlayEvent::Kind::Told:
         tellScreenReader();
+        break;
+    case PlayEvent::Kind::Gap:
+        Gap->setText(event.text);
+        Gap->setVisible(event.shown);
+        Gap->setAccessibleDescription(event.text);
+        setAccessibleValue(Gap, event.text);
         break;
     case PlayEvent::Kind::Notice:
         showNotice(event.text, event.title);

@@ -162,6 +162,7 @@ private:
 
     QRect m_drawnGhost;
     std::array<QImage, 4> m_ghostPictures;
+    QString m_toldGap; // the gap as a screen reader was last told it
 };
 
 } // namespace brumlo

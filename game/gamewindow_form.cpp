@@ -254,6 +254,18 @@ void GameWindowForm::buildPanel(GameWindow &window)
     // A label without a name of its own tells every new text, here ten a second; the box tells the time.
     Label1->setAccessibleName(tr("Твоё время"));
 
+    // The gap to the ghost, in the strip between the clock box and "Рекорд:", in a size of its own so that
+    // no desktop font size makes it outgrow the strip.
+    Gap = makeLabel(Frame1, "Gap", QString(), twipsRect(120, 1695, 1815, 225), Qt::AlignHCenter);
+    {
+        QFont font = layoutFont();
+        font.setPixelSize(11);
+        font.setBold(true);
+        Gap->setFont(font);
+    }
+    Gap->setAccessibleName(tr("Разница"));
+    Gap->hide();
+
     Label7 = makeLabel(Frame1, "Label7", tr("Рекорд:"), twipsRect(360, 1920, 1335, 255));
 
     Picture2 = makeBlackBox(Frame1, "Picture2", twipsRect(240, 2160, 1575, 615));

@@ -97,6 +97,7 @@ public:
     QLabel *Label6 = nullptr;
     KeyField *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
+    QLabel *Gap = nullptr; // the gap to the ghost, under the clock box
     QLabel *Label7 = nullptr;
     QWidget *Picture2 = nullptr;
     QLabel *Label4 = nullptr;

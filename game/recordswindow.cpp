@@ -64,7 +64,7 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
         QList<QStandardItem *> items;
         if (row.readable()) {
             const LevelRecord &record = row.record;
-            const int tenths = record.isEmpty() ? NoRecord : (record.minutes * 60 + record.seconds) * 10 + record.tenths;
+            const int tenths = record.isEmpty() ? NoRecord : int(record.time.inTenths());
             items = {cell(QString::number(row.number), row.number), cell(row.title, row.title.toCaseFolded()),
                      cell(recordTimeText(record), tenths), cell(record.holder, record.holder.toCaseFolded())};
             if (row.heldBy(playerName)) {

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +122,51 @@ bool takeAndDrop(const QString &lockPath)
 
 } // namespace
 
+namespace {
+
+// Another user's thing in the lock's place that no program will ever release: not a lock file at all, or a
+// lock whose holder is provably gone. Such a thing this user may not be able to remove (a sticky folder).
+bool deadForeignObstacle(const QString &lockPath)
+{
+    struct stat info {};
+    if (!lstatOf(lockPath, info) || info.st_uid == ::geteuid())
+        return false;
+    return !S_ISREG(info.st_mode) || staleLock(lockPath);
+}
+
+// Waits for the lock on the file at path itself, polling, for at most waitMs; the file a rename put in
+// its place meanwhile is locked anew, so that the lock is always on the file the name now holds.
+int lockFileItself(const QByteArray &path, int waitMs, bool &missing)
+{
+    missing = false;
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            missing = errno == ENOENT;
+            return -1;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+            struct stat now {};
+            if (::stat(path.constData(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+                return fd;
+            ::close(fd); // replaced while this one waited: the new file is the one to lock
+            continue;
+        }
+        ::close(fd);
+        if (deadline.hasExpired())
+            return -1;
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
 TargetLock::TargetLock(const QString &targetPath, int waitMs, LockedFile kind)
     : m_lock(lockPathFor(targetPath, kind))
 {
@@ -127,6 +175,12 @@ TargetLock::TargetLock(const QString &targetPath, int waitMs, LockedFile kind)
     if (!(QFileInfo(QFileInfo(m_lock.fileName()).absolutePath()).permissions() & AnyWrite))
         return;
     const QString lockPath = m_lock.fileName();
+    // A dead lock is broken as QLockFile breaks it; one of another user's that stays, as in a sticky
+    // folder, would keep every record out for ever, so it is stepped around.
+    if (deadForeignObstacle(lockPath) && (!staleLock(lockPath) || !takeAndDrop(lockPath) || deadForeignObstacle(lockPath))) {
+        stepAround(targetPath, waitMs, kind);
+        return;
+    }
     struct stat info {};
     if (lstatOf(lockPath, info) && !S_ISREG(info.st_mode)) {
         m_state = State::Busy;
@@ -140,6 +194,38 @@ TargetLock::TargetLock(const QString &targetPath, int waitMs, LockedFile kind)
     // Only a lock file that exists and names a live process keeps the write away; a lock that cannot be
     // made at all (permission, a vanished folder, a full disk) cannot be made by the other programs either.
     if (m_lock.error() == QLockFile::LockFailedError)
+        m_state = State::Busy;
+}
+
+TargetLock::~TargetLock()
+{
+    if (m_aroundFd >= 0)
+        ::close(m_aroundFd);
+}
+
+void TargetLock::stepAround(const QString &targetPath, int waitMs, LockedFile kind)
+{
+    const QString target = kind == LockedFile::Named ? resolvedTarget(targetPath) : targetPath;
+    // Where no new file can be made, the write goes in place under a lock on the file itself, which is
+    // then no lock this one could hold at the same time.
+    if (!folderTakesNewFiles(QFileInfo(target).absolutePath()))
+        return;
+    bool missing = false;
+    m_aroundFd = lockFileItself(QFile::encodeName(target), waitMs, missing);
+    if (m_aroundFd >= 0) {
+        m_state = State::Held;
+        return;
+    }
+    if (!missing) {
+        m_state = State::Busy;
+        return;
+    }
+    // Nothing to lock yet (a new file): a lock of this user's own name beside it.
+    m_around = std::make_unique<QLockFile>(m_lock.fileName() + QLatin1Char('.') + QString::number(::geteuid()));
+    allowForKilledHolders(*m_around);
+    if (m_around->tryLock(waitMs))
+        m_state = State::Held;
+    else if (m_around->error() == QLockFile::LockFailedError)
         m_state = State::Busy;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDir;
 
 namespace brumlo {
@@ -43,14 +45,26 @@ public:
     };
 
     TargetLock(const QString &targetPath, int waitMs, LockedFile kind = LockedFile::Named);
+    ~TargetLock();
+    TargetLock(const TargetLock &) = delete;
+    TargetLock &operator=(const TargetLock &) = delete;
     State state() const { return m_state; }
+    // Whether the lock file's place is taken by another user's dead lock (or anything else of another
+    // user's that no program releases), which this user may not remove in a shared folder: the lock is then
+    // held another way that every program meeting the same obstacle takes too, a lock on the file itself
+    // (or, for a file not there yet, a lock file of this user's own name).
+    bool steppedAround() const { return m_aroundFd >= 0 || m_around != nullptr; }
     // The path of what stands where the lock file belongs; empty when the lock was held by a process.
     QString obstacle() const { return m_obstacle; }
 
 private:
+    void stepAround(const QString &targetPath, int waitMs, LockedFile kind);
+
     QLockFile m_lock;
     State m_state = State::NotPossible;
     QString m_obstacle;
+    int m_aroundFd = -1;                  // the locked file itself
+    std::unique_ptr<QLockFile> m_around;  // this user's own lock name
 };
 
 // What stands in a lock's place, for a box: its kind and its name, such as "папка .brumlo-lock.Level1".

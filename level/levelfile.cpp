@@ -8,12 +8,6 @@
 
 namespace brumlo {
 
-QString timeText(qint16 minutes, qint16 seconds, qint16 tenths)
-{
-    return QString::number(minutes) + QLatin1Char(':') + QString::number(seconds) + QLatin1Char(':')
-           + QString::number(tenths);
-}
-
 std::optional<LevelContent> readLevelWhole(QIODevice &device, LevelParts parts, LevelReadResult *result)
 {
     LevelContent content;
@@ -53,7 +47,7 @@ LevelReadResult readLevel(QIODevice &device, LevelContent &content, LevelParts p
         return result;
 
     LevelRecord &record = content.record;
-    for (qint16 *field : {&record.tenths, &record.seconds, &record.minutes}) {
+    for (qint16 *field : recordLineFields(record.time)) {
         if (!reader.readNumber(*field)) {
             result.error = reader.error();
             return result;
@@ -78,8 +72,9 @@ QByteArray levelFileBytes(const Grid &cells, const QString &title, const LevelRe
     }
     bytes += textField(title) + LineEnd;
     if (record) {
-        bytes += numberField(record->tenths) + ',' + numberField(record->seconds) + ','
-                 + numberField(record->minutes) + ',' + textField(record->holder) + LineEnd;
+        for (const qint16 field : recordLineFields(record->time))
+            bytes += numberField(field) + ',';
+        bytes += textField(record->holder) + LineEnd;
     }
     return bytes;
 }

@@ -4,31 +4,35 @@
 
 #include "board.h"
 #include "fileerror.h"
+#include "runtime.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
 namespace brumlo {
 
-// A record of 0:0:0 means that the level has none.
+// A level's record: its time and the player who set it. A time of 0:0:0 means that the level has none.
 struct LevelRecord
 {
-    qint16 tenths = 0;
-    qint16 seconds = 0;
-    qint16 minutes = 0;
+    // Not an aggregate: three numbers in braces would otherwise be taken for the time's fields, in its order.
+    LevelRecord() = default;
+    LevelRecord(RunTime time, QString holder = {})
+        : time(time)
+        , holder(std::move(holder))
+    {
+    }
+
+    RunTime time;
     QString holder;
 
-    bool isEmpty() const { return tenths == 0 && seconds == 0 && minutes == 0; }
+    bool isEmpty() const { return time.isZero(); }
     bool operator==(const LevelRecord &) const = default;
 };
-
-// Minutes, seconds and tenths in decimal without leading zeros: "1:5:0". The one form of a time, for the
-// clock, the completion box, the record display and the tables of records.
-QString timeText(qint16 minutes, qint16 seconds, qint16 tenths);
 
 struct LevelContent
 {

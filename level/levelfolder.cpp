@@ -58,9 +58,20 @@ bool isProgramFileKey(const QString &key)
     // A renumbering's journal and the new level it puts in.
     if (key == QLatin1String(RenumberJournalName) || key == QLatin1String(RenumberNewLevelName))
         return true;
-    // The game's run files, which it writes beside each level.
-    if (key.startsWith(QLatin1String(".brumlo-run.")) && isLevelName(QStringView(key).sliced(12)))
-        return true;
+    // The game's run files, which it writes beside each level: under the level's name, or under it, a dot
+    // and the player's number where another user's file holds the first name.
+    if (key.startsWith(QLatin1String(".brumlo-run."))) {
+        QStringView level = QStringView(key).sliced(12);
+        const qsizetype dot = level.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const QStringView user = level.sliced(dot + 1);
+            if (user.isEmpty() || !std::all_of(user.begin(), user.end(), [](QChar c) { return c.isDigit(); }))
+                return false;
+            level = level.first(dot);
+        }
+        if (isLevelName(level))
+            return true;
+    }
     return isShortenedKey(key);
 }
 

@@ -42,7 +42,7 @@ QList<RecordRow> readRecords(const QDir &dir, int count)
 
 QString recordTimeText(const LevelRecord &record)
 {
-    return record.isEmpty() ? QString() : timeText(record.minutes, record.seconds, record.tenths);
+    return record.isEmpty() ? QString() : timeText(record.time);
 }
 
 } // namespace brumlo

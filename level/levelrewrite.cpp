@@ -120,7 +120,14 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
             levelBytes = levelFileBytes(cells, loaded.titleRead ? title : QString(), &chosen);
             return levelBytes;
         },
-        &busy);
+        &busy,
+        [&] {
+            // Still under the level's lock: a faster finish waiting for it reads this record and then
+            // writes its own run over this one, never the other way round.
+            if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
+                && chosen != before)
+                keepRun(path, levelBytes, cells, *run, result);
+        });
     if (busy) {
         result.outcome = RewriteOutcome::Busy;
     } else if (error.number == FileErrorNumber::FileNotFound) {
@@ -128,9 +135,6 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
     } else if (error.isError()) {
         result.outcome = RewriteOutcome::WriteFailed;
         result.error = error;
-    } else if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
-               && chosen != before) {
-        keepRun(path, levelBytes, cells, *run, result);
     }
     return result;
 }

@@ -61,9 +61,9 @@ PlayCore::LoadResult PlayCore::load(const LevelContent &content, std::optional<P
     board.Cells = content.cells;
     m_level = std::move(origin);
     // A missing record line is no error: the level then has no record.
-    RecordTenths = content.record.tenths;
-    RecordSeconds = content.record.seconds;
-    RecordMinutes = content.record.minutes;
+    RecordTenths = content.record.time.tenths;
+    RecordSeconds = content.record.time.seconds;
+    RecordMinutes = content.record.time.minutes;
     RecordHolder = content.record.holder;
     m_steps.clear();
     refreshStart();
@@ -129,7 +129,7 @@ RunTime PlayCore::tick()
 
 qint32 PlayCore::clockMs() const
 {
-    const qint64 tenths = qint64(ClockMinutes) * 600 + qint64(ClockSeconds) * 10 + ClockTenths;
+    const qint64 tenths = runTime().inTenths();
     const qint64 sinceTick = std::clamp<qint64>(m_now() - m_tickedAt, 0, 99);
     return qint32(std::clamp<qint64>(tenths * 100 + sinceTick, 0, std::numeric_limits<qint32>::max()));
 }

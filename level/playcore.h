@@ -96,7 +96,7 @@ public:
     int facing() const { return m_facing; }
     bool clockRunning() const { return m_clockRunning; }
     RunTime runTime() const { return RunTime{ClockMinutes, ClockSeconds, ClockTenths}; }
-    LevelRecord record() const { return LevelRecord{RecordTenths, RecordSeconds, RecordMinutes, RecordHolder}; }
+    LevelRecord record() const { return LevelRecord{RunTime{RecordMinutes, RecordSeconds, RecordTenths}, RecordHolder}; }
     const std::optional<PlayedLevel> &level() const { return m_level; }
     void forgetLevel() { m_level.reset(); }
 

@@ -29,6 +29,7 @@ const char RefusedText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Уровен
 const char FinishText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Уровень пройден! Твоё время: ");
 const char FinishTitle[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "You Win!");
 const char RecordText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "РЕКОРД!");
+const char GhostFinishedText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "финиш %1");
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
 
 const PlayRules ReplayRules = PlayRules::replay();
@@ -39,6 +40,14 @@ qint64 clampedMs(qint64 ms)
 }
 
 } // namespace
+
+QString gapText(qint64 ms)
+{
+    const qint64 tenths = (ms < 0 ? -ms : ms) / 100;
+    const QChar sign = tenths == 0 ? QChar(0x00B1) : ms < 0 ? QChar(0x2212) : QLatin1Char('+');
+    const RunTime time{qint16(std::min<qint64>(tenths / 600, 32767)), qint16(tenths / 10 % 60), qint16(tenths % 10)};
+    return sign + timeText(time);
+}
 
 std::optional<qint16> previousLevel(qint16 index, qint16 count)
 {
@@ -160,10 +169,11 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     }
     const LevelRecord record = m_core.record();
     emitEvent({.kind = PlayEvent::Kind::Record, .text = record.holder,
-               .time = RunTime{record.minutes, record.seconds, record.tenths}});
+               .time = record.time});
     emitEvent({.kind = PlayEvent::Kind::DrawBoard});
     avatarShown();
     m_keptRun.reset();
+    m_runTimes.clear();
     if (placed.startRefused) {
         // A start cell on the outer ring: the avatar stays where the core could put it, the clock runs.
         emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
@@ -173,6 +183,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     }
     if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
         m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
+    learnRunTimes(read);
     m_ghostCore.load(read);
     resetGhost();
     zeroClock();
@@ -227,6 +238,7 @@ void PlaySession::key(int facing)
 PlayCore::Outcome PlaySession::step(int facing)
 {
     const PlayCore::StepResult step = m_core.step(facing);
+    const qint32 steppedAt = m_core.recordedSteps().isEmpty() ? 0 : m_core.recordedSteps().constLast().ms;
     // A new attempt: what the line said of the last one is done.
     if (step.clockStarted && !m_replaying)
         emitEvent({.kind = PlayEvent::Kind::Notice});
@@ -260,7 +272,14 @@ PlayCore::Outcome PlaySession::step(int facing)
         resetGhost();
     } else if (step.clockStarted && m_keptRun && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
         m_ghostFeed.start(m_core.now());
+        m_racing = true;
         advanceGhost();
+    }
+    // At a cell the ghost's run reached too, the gap is the player's clock against the run's; it holds
+    // until the next such cell.
+    if (m_racing && m_ghostOn && step.outcome == PlayCore::Outcome::Moved) {
+        if (const auto at = m_runTimes.constFind(step.entered); at != m_runTimes.constEnd())
+            showGap(true, gapText(qint64(steppedAt) - *at));
     }
     emitEvent({.kind = PlayEvent::Kind::Told});
     return step.outcome;
@@ -341,7 +360,7 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
         tellRecord(m_core.record());
         return;
     }
-    const RecordRun finished{LevelRecord{run.tenths, run.seconds, run.minutes, PlayerName}, {},
+    const RecordRun finished{LevelRecord{run, PlayerName}, {},
                              steps ? *steps : QList<RunStep>()};
     const RewriteResult result = rewriteLevel(
         level->resultPath, level->loaded, m_core.board.Cells, LevelTitle,
@@ -368,7 +387,36 @@ void PlaySession::resetGhost()
 {
     m_ghostFeed = RunFeed(m_keptRun ? m_keptRun->steps : QList<RunStep>());
     m_ghostCore.restart();
+    m_racing = false;
+    showGap(false);
     ghostShownNow(std::nullopt);
+}
+
+void PlaySession::learnRunTimes(const LevelContent &content)
+{
+    m_runTimes.clear();
+    if (!m_keptRun)
+        return;
+    PlayCore walker([] { return qint64(0); });
+    walker.load(content);
+    for (const RunStep &step : m_keptRun->steps) {
+        const PlayCore::StepResult result = walker.step(step.facing);
+        if (result.outcome == PlayCore::Outcome::WallHit)
+            break;
+        if (result.outcome != PlayCore::Outcome::Blocked && !m_runTimes.contains(result.entered))
+            m_runTimes.insert(result.entered, step.ms);
+        if (result.outcome == PlayCore::Outcome::Finished)
+            break;
+    }
+}
+
+void PlaySession::showGap(bool shown, const QString &text)
+{
+    const QString now = shown ? text : QString();
+    if (now == m_gapShown)
+        return;
+    m_gapShown = now;
+    emitEvent({.kind = PlayEvent::Kind::Gap, .text = now, .shown = shown});
 }
 
 void PlaySession::ghostShownNow(const std::optional<qint64> &due) const
@@ -385,6 +433,11 @@ void PlaySession::advanceGhost()
         const PlayCore::Outcome outcome = m_ghostCore.step(step->facing).outcome;
         if (outcome == PlayCore::Outcome::Finished || outcome == PlayCore::Outcome::WallHit)
             m_ghostFeed.stop();
+        if (outcome == PlayCore::Outcome::Finished && m_racing && m_ghostOn && m_keptRun) {
+            const LevelRecord &held = m_keptRun->record;
+            showGap(true, QCoreApplication::translate("brumlo::PlaySession", GhostFinishedText)
+                              .arg(timeText(held.time)));
+        }
     }
     // A hidden ghost needs no timer; shown again, it catches up at once.
     const std::optional<qint64> next = m_ghostFeed.nextAt();
@@ -394,6 +447,8 @@ void PlaySession::advanceGhost()
 void PlaySession::toggleGhost()
 {
     m_ghostOn = !m_ghostOn;
+    if (!m_ghostOn)
+        showGap(false);
     advanceGhost();
 }
 

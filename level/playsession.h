@@ -12,6 +12,7 @@
 #include "recordrun.h"
 #include "runclock.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -20,6 +21,10 @@
 #include <optional>
 
 namespace brumlo {
+
+// A gap in milliseconds as the player reads it: its sign (− ahead, + behind, ± even) and the time text
+// of its whole tenths.
+QString gapText(qint64 ms);
 
 // The level the "<" and ">" keys go to, wrapping around at 1 and count; nothing when there is no level
 // to go to (no level counted, or the current one lies outside 1..count on the side of the key).
@@ -42,6 +47,7 @@ struct PlayEvent
         Ghost,       // shown, cell, facing: the ghost; dueInMs: when its next step falls due
         Replay,      // shown: whether a replay runs; dueInMs: when its next step falls due
         Told,        // what a screen reader is told with the clock may have changed
+        Gap,         // shown, text: the player's clock against the ghost's run at the last cell both reached
         Notice,      // text: a line for the player, without a box (empty: the line is cleared); title: more
                      // about it, for whoever asks
         Close,       // the one board is done: the window closes
@@ -149,6 +155,9 @@ private:
     void resetGhost();
     void ghostShownNow(const std::optional<qint64> &due) const;
     void putLevelBack();
+    // The kept run's time at each cell it reached first, for the gap.
+    void learnRunTimes(const LevelContent &content);
+    void showGap(bool shown, const QString &text = {});
 
     Sink m_sink;
     LevelSource m_levels;
@@ -159,6 +168,9 @@ private:
     bool m_ghostOn = true;
     bool m_replaying = false;
     RunFeed m_replayFeed;
+    QHash<QPoint, qint32> m_runTimes; // the kept run's ms at each cell it reached, the first time
+    bool m_racing = false;            // the ghost set off with the player's first step
+    QString m_gapShown;               // the gap's text as last told; empty while it is hidden
 };
 
 } // namespace brumlo

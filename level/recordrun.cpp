@@ -69,15 +69,16 @@ std::optional<QByteArrayView> quoted(QByteArrayView text)
 
 QByteArray recordLine(const LevelRecord &record)
 {
-    return numberField(record.tenths) + ',' + numberField(record.seconds) + ',' + numberField(record.minutes)
-           + ",\"" + record.holder.toUtf8().toPercentEncoding() + '"';
+    QByteArray line;
+    for (const qint16 field : recordLineFields(record.time))
+        line += numberField(field) + ',';
+    return line + '"' + record.holder.toUtf8().toPercentEncoding() + '"';
 }
 
 std::optional<LevelRecord> recordOf(QByteArrayView line)
 {
     LevelRecord record;
-    qint16 *fields[] = {&record.tenths, &record.seconds, &record.minutes};
-    for (qint16 *field : fields) {
+    for (qint16 *field : recordLineFields(record.time)) {
         const qsizetype comma = line.indexOf(',');
         if (comma < 0)
             return std::nullopt;

@@ -2,6 +2,7 @@
 #include "runclock.h"
 
 #include <limits>
+#include <tuple>
 
 namespace brumlo {
 
@@ -26,17 +27,15 @@ RunTime tickClock(RunTime time)
 
 bool beatsRecord(RunTime run, const LevelRecord &stored)
 {
-    if (run.minutes != stored.minutes)
-        return run.minutes < stored.minutes;
-    if (run.seconds != stored.seconds)
-        return run.seconds < stored.seconds;
-    return run.tenths < stored.tenths;
+    // Field by field: a damaged file's seconds past 59 count as read, not carried into minutes.
+    const RunTime &record = stored.time;
+    return std::tie(run.minutes, run.seconds, run.tenths) < std::tie(record.minutes, record.seconds, record.tenths);
 }
 
 LevelRecord chooseRecord(RunTime run, const QString &playerName, const LevelRecord &stored)
 {
     if (stored.isEmpty() || beatsRecord(run, stored))
-        return LevelRecord{run.tenths, run.seconds, run.minutes, playerName};
+        return LevelRecord{run, playerName};
     return stored;
 }
 

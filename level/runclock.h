@@ -3,26 +3,15 @@
 #pragma once
 
 #include "levelfile.h"
+#include "runtime.h"
 
 #include <QString>
 
 namespace brumlo {
 
-struct RunTime
-{
-    qint16 minutes = 0;
-    qint16 seconds = 0;
-    qint16 tenths = 0;
-
-    bool operator==(const RunTime &) const = default;
-};
-
 // One delivered tick of 100 ms. Tenths carry into seconds at 10, seconds into minutes at 60; a clock
 // that would pass 32767 minutes stays where it is (32767:59:9) instead of overflowing.
 RunTime tickClock(RunTime time);
-
-// The time text of the level file.
-inline QString timeText(RunTime time) { return timeText(time.minutes, time.seconds, time.tenths); }
 
 // Minutes are compared first, then seconds, then tenths. An equal time does not beat the record, and no
 // run beats a stored 0:0:0, which means the level has no record.

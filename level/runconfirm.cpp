@@ -8,8 +8,8 @@ namespace brumlo {
 
 bool recordInRange(const LevelRecord &record)
 {
-    return record.tenths >= 0 && record.tenths <= 9 && record.seconds >= 0 && record.seconds <= 59
-           && record.minutes >= 0;
+    const RunTime &time = record.time;
+    return time.tenths >= 0 && time.tenths <= 9 && time.seconds >= 0 && time.seconds <= 59 && time.minutes >= 0;
 }
 
 Replay replaySteps(const LevelContent &level, const QList<RunStep> &steps)
@@ -45,8 +45,7 @@ RunJudgement judgeRun(const LevelContent &level, const RecordRun &run, Replay *r
         *replay = played;
     if (played.end != ReplayEnd::Finished)
         return RunJudgement::NotReplayed;
-    const qint64 tenths = qint64(level.record.minutes) * 600 + qint64(level.record.seconds) * 10 + level.record.tenths;
-    if (run.steps.constLast().ms / 100 != tenths)
+    if (run.steps.constLast().ms / 100 != level.record.time.inTenths())
         return RunJudgement::WrongTime;
     return RunJudgement::Confirmed;
 }

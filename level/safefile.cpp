@@ -500,7 +500,8 @@ FileError openOwnForReading(QFile &file)
 }
 
 FileError updateInPlace(const QString &path, int lockWaitMs,
-                        const std::function<std::optional<QByteArray>(const QByteArray &)> &decide, bool *busy)
+                        const std::function<std::optional<QByteArray>(const QByteArray &)> &decide, bool *busy,
+                        const std::function<void()> &written)
 {
     if (busy)
         *busy = false;
@@ -535,6 +536,8 @@ FileError updateInPlace(const QString &path, int lockWaitMs,
         return done({});
     if (!writeOverOpenFile(fd, *bytes))
         return done(failure(errno ? errno : EIO, path, folder));
+    if (written)
+        written();
     if (::close(fd) != 0)
         return failure(errno, path, folder);
     return {};

@@ -95,9 +95,10 @@ FileError openOwnForReading(QFile &file);
 // as long as the update lasts, its bytes read again under the lock and given to decide, and the bytes
 // decide returns written in place, as writeFileWhole does there. decide returning nothing leaves the file
 // as it is. busy, when given, is set when another program held the lock all the wait long (nothing is then
-// read or written). The same link rule as writeFileWhole's.
+// read or written). written, when given, runs once the bytes are written, with the lock still held, for
+// what belongs with them (the game's run beside its record). The same link rule as writeFileWhole's.
 FileError updateInPlace(const QString &path, int lockWaitMs,
                         const std::function<std::optional<QByteArray>(const QByteArray &)> &decide,
-                        bool *busy = nullptr);
+                        bool *busy = nullptr, const std::function<void()> &written = {});
 
 } // namespace brumlo

@@ -68,7 +68,7 @@ int rewrite(const QDir &folder, qint64 rounds, int lockWaitMs)
                 error = writeFileWhole(path, levelFileBytes(content.cells, content.title));
         } else {
             const LoadedLevel loaded{content.cells, true, content.title};
-            const LevelRecord run{qint16(random.bounded(10)), qint16(random.bounded(60)), 1, holder};
+            const LevelRecord run{RunTime{1, qint16(random.bounded(60)), qint16(random.bounded(10))}, holder};
             const RewriteResult result = rewriteLevel(path, loaded, content.cells, content.title,
                                                       [&](const LevelRecord &) { return run; }, lockWaitMs);
             if (result.outcome != RewriteOutcome::Written)
@@ -138,9 +138,9 @@ int main(int argc, char *argv[])
         if (openForReading(file).isError() || !readLevel(file, content, LevelParts::All).gridComplete())
             return 2;
         file.close();
-        const LevelRecord run{0, qint16(args[3].toInt()), 0, args[4]};
+        const LevelRecord run{RunTime{0, qint16(args[3].toInt()), 0}, args[4]};
         const auto better = [&](const LevelRecord &stored) {
-            const auto time = [](const LevelRecord &r) { return (r.minutes * 60 + r.seconds) * 10 + r.tenths; };
+            const auto time = [](const LevelRecord &r) { return (r.time.minutes * 60 + r.time.seconds) * 10 + r.time.tenths; };
             return stored.isEmpty() || time(run) < time(stored) ? run : stored;
         };
         const RewriteResult result = rewriteLevel(args[2], LoadedLevel{content.cells, true, content.title},

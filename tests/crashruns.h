@@ -20,7 +20,7 @@ inline int totalTenths(int round)
 inline LevelRecord recordOf(int round)
 {
     const int t = totalTenths(round);
-    return LevelRecord{qint16(t % 10), qint16(t / 10 % 60), qint16(t / 600), QStringLiteral("r%1").arg(round)};
+    return LevelRecord{RunTime{qint16(t / 600), qint16(t / 10 % 60), qint16(t % 10)}, QStringLiteral("r%1").arg(round)};
 }
 
 // The round of a record the driver set, or 0.

@@ -91,7 +91,7 @@ inline QList<ShownRow> makeRecordFolder(const QDir &dir, const QString &name)
             const QString title = QStringLiteral("Уровень %1").arg(number);
             if (number % 3 == 0) {
                 add(title, QStringLiteral("%1,%2,%3,\"Игрок %4\"").arg(number % 10).arg(number % 60).arg(number / 60).arg(number % 7),
-                    {number, title, timeText(qint16(number / 60), qint16(number % 60), qint16(number % 10)),
+                    {number, title, timeText(RunTime{qint16(number / 60), qint16(number % 60), qint16(number % 10)}),
                      QStringLiteral("Игрок %1").arg(number % 7)});
             } else {
                 add(title, {}, {number, title, {}, {}});

@@ -35,7 +35,7 @@ inline Grid cellsOf(int id)
 
 inline LevelRecord recordOf(int id)
 {
-    return LevelRecord{qint16(id % 10), qint16(id / 10 % 60), qint16(1 + id / 600), QStringLiteral("Игрок %1").arg(id)};
+    return LevelRecord{RunTime{qint16(1 + id / 600), qint16(id / 10 % 60), qint16(id % 10)}, QStringLiteral("Игрок %1").arg(id)};
 }
 
 inline QList<RunStep> stepsOf(int id)

@@ -281,7 +281,7 @@ void TestCrashConsistency::killedInPlaceWriterKeepsGridAndTitle()
         QVERIFY(!openForReading(file).isError());
         readLevel(file, content, LevelParts::All);
         file.close();
-        const LevelRecord kept{1, 2, 3, QStringLiteral("Итог")};
+        const LevelRecord kept{RunTime{3, 2, 1}, QStringLiteral("Итог")};
         const RewriteResult result = rewriteLevel(path, LoadedLevel{content.cells, true, content.title}, content.cells,
                                                   content.title, [&](const LevelRecord &) { return kept; }, 0);
         QCOMPARE(result.outcome, RewriteOutcome::Written);

@@ -803,7 +803,7 @@ void TestEditorFiles::saveOverARecordAsks()
         const QString text = questions[0].text;
         QVERIFY2(text.contains(QStringLiteral("«Level1»")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("«%1»").arg(held.holder)), qPrintable(text));
-        QVERIFY2(text.contains(timeText(held.minutes, held.seconds, held.tenths)), qPrintable(text));
+        QVERIFY2(text.contains(timeText(held.time)), qPrintable(text));
         QCOMPARE(questions[0].title, QStringLiteral("Сохранение поверх рекорда"));
     }
     const bool written = !record || yes;

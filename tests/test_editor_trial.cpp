@@ -357,7 +357,7 @@ void TestEditorTrial::folderLevel()
 {
     QTemporaryDir dir;
     const Grid cells = boardWith(QStringLiteral("5,5=255"));
-    const LevelRecord record{4, 12, 1, QStringLiteral("Вася")};
+    const LevelRecord record{RunTime{1, 12, 4}, QStringLiteral("Вася")};
     QVERIFY(writeAll(dir.filePath(QStringLiteral("Level1")), levelFileBytes(cells, QStringLiteral("Один"), &record)));
     QVERIFY(writeAll(dir.filePath(QStringLiteral("Level2")), levelFileBytes(cells, QStringLiteral("Два"))));
     QVERIFY(writeAll(dir.filePath(QStringLiteral("Level4")), levelFileBytes(cells, QStringLiteral("Четыре"))));

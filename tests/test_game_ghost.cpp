@@ -11,6 +11,7 @@
 #include "testfiles.h"
 
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 using namespace brumlo;
 
@@ -19,7 +20,7 @@ namespace {
 // Start (1, 1), finish (5, 1), a wall at (1, 3).
 const Layout Corridor{{1, 1}, {5, 1}, {{{1, 3}, CellWall}}};
 // The record the run set, 0:0:9, and the run: four steps right.
-const LevelRecord Record{9, 0, 0, QStringLiteral("Ann")};
+const LevelRecord Record{RunTime{0, 0, 9}, QStringLiteral("Ann")};
 const QList<RunStep> Run = {{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 990}};
 
 struct HandClock
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
+    void gapShownUnderTheClock_data();
+    void gapShownUnderTheClock();
 };
 
 void TestGameGhost::ghostWalksTheRun_data()
@@ -218,8 +221,8 @@ void TestGameGhost::noKeptRunNoGhost_data()
     QTest::addColumn<LevelRecord>("runRecord");
 
     QTest::newRow("no run file") << false << Record;
-    QTest::newRow("the run of another record") << true << LevelRecord{8, 0, 0, QStringLiteral("Ann")};
-    QTest::newRow("the run of another holder") << true << LevelRecord{9, 0, 0, QStringLiteral("Bob")};
+    QTest::newRow("the run of another record") << true << LevelRecord{RunTime{0, 0, 8}, QStringLiteral("Ann")};
+    QTest::newRow("the run of another holder") << true << LevelRecord{RunTime{0, 0, 9}, QStringLiteral("Bob")};
 }
 
 // Without a run that belongs to the record the level file holds, the level plays as it always did: no
@@ -373,6 +376,55 @@ void TestGameGhost::replayEnds()
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
     window.close();
+}
+
+// The gap to the ghost stands in the strip under the clock box, over no other control, named «Разница»
+// for a screen reader with the signed gap as its text and description; its longest texts fit there in
+// either language, whatever font size the desktop gives.
+void TestGameGhost::gapShownUnderTheClock_data()
+{
+    QTest::addColumn<int>("desktopPoints");
+    QTest::newRow("the desktop's usual size") << 0;
+    QTest::newRow("a large desktop font") << 20;
+}
+
+void TestGameGhost::gapShownUnderTheClock()
+{
+    QFETCH(int, desktopPoints);
+
+    const QFont before = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    if (desktopPoints > 0) {
+        QFont large = before;
+        large.setPointSize(desktopPoints);
+        QApplication::setFont(large);
+    }
+    GhostStand ghost;
+    ghost.start();
+    auto *gap = ghost.stand.child<QLabel>("Gap");
+    QVERIFY(gap->isHidden());
+
+    ghost.stand.key(Qt::Key_Right);
+    QVERIFY(!gap->isHidden());
+    QCOMPARE(gap->text(), QStringLiteral("±0:0:0"));
+    QCOMPARE(gap->accessibleName(), QStringLiteral("Разница"));
+    QCOMPARE(gap->accessibleDescription(), gap->text());
+    ghost.pass(100);
+    ghost.stand.window->Timer2_Timer();
+    ghost.stand.key(Qt::Key_Right); // 100 ms into the run, the ghost took 300 to get here
+    QCOMPARE(gap->text(), QStringLiteral("−0:0:2"));
+
+    QWidget *panel = ghost.stand.child("Frame1");
+    QCOMPARE(gap->parentWidget(), panel);
+    for (QWidget *other : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != gap && !other->isHidden())
+            QVERIFY2(!other->geometry().intersects(gap->geometry()), qPrintable(other->objectName()));
+    }
+    const QFontMetrics metrics(gap->font());
+    QVERIFY(metrics.height() <= gap->height());
+    for (const QString &text : {QStringLiteral("+59:59:9"), QStringLiteral("−59:59:9"), QStringLiteral("финиш 59:59:9"),
+                                QStringLiteral("finish 59:59:9")})
+        QVERIFY2(metrics.horizontalAdvance(text) <= gap->width(), qPrintable(text));
 }
 
 QTEST_MAIN(TestGameGhost)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rewrite of a completed level read again under its lock and merged with what is on disk, and the
 // start-up clean-up of temporary files left by cut-short writes.
+#include "asplayer.h"
 #include "helperprocess.h"
 #include "cp1251.h"
 #include "filelock.h"
@@ -16,6 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 #include <csignal>
@@ -97,6 +103,9 @@ private Q_SLOTS:
     void runKeptWithItsRecord();
     void runThatCannotBeKept();
     void twoGamesInAFolderThatTakesNoFile();
+    void runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile();
+    void anotherUsersLockInASharedFolder_data();
+    void anotherUsersLockInASharedFolder();
     void cleanUpTakesOnlyItsOwn_data();
     void cleanUpTakesOnlyItsOwn();
     void temporaryCopiedWithItsOldTime();
@@ -109,10 +118,10 @@ void TestLevelRewrite::mergeWithTheFile_data()
     QTest::addColumn<RewriteOutcome>("outcome");
     QTest::addColumn<QByteArray>("written"); // the file afterwards; empty: as it was
 
-    const LevelRecord loadedRecord{0, 9, 0, QStringLiteral("Аня")};
-    const LevelRecord better{0, 2, 0, QStringLiteral("Боря")};
-    const LevelRecord worse{0, 30, 0, QStringLiteral("Гена")};
-    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const LevelRecord loadedRecord{RunTime{0, 9, 0}, QStringLiteral("Аня")};
+    const LevelRecord better{RunTime{0, 2, 0}, QStringLiteral("Боря")};
+    const LevelRecord worse{RunTime{0, 30, 0}, QStringLiteral("Гена")};
+    const LevelRecord run{RunTime{0, 5, 0}, QStringLiteral("Вася")};
     const QByteArray asLoaded = levelFileBytes(Loaded, Title, &loadedRecord);
 
     QTest::newRow("unchanged") << asLoaded << false << RewriteOutcome::Written << levelFileBytes(Loaded, Title, &run);
@@ -165,7 +174,7 @@ void TestLevelRewrite::mergeWithTheFile()
             path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
             [&](const LevelRecord &stored) { return chooseRecord(run, QStringLiteral("Вася"), stored); }, 200);
         QCOMPARE(after.outcome, RewriteOutcome::Written);
-        const LevelRecord kept{0, 5, 0, QStringLiteral("Вася")};
+        const LevelRecord kept{RunTime{0, 5, 0}, QStringLiteral("Вася")};
         QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &kept));
     }
 }
@@ -193,7 +202,7 @@ void TestLevelRewrite::whatTheFileCannotTake()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
     const QByteArray bytes = levelFileBytes(Loaded, Title, &stored);
     if (what == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
@@ -299,7 +308,7 @@ void TestLevelRewrite::lockLeftByAKilledWriter()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
     QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
     const QString lock = dir.filePath(QStringLiteral(".brumlo-lock.Level1"));
     QVERIFY(writeAll(lock, QByteArray()));
@@ -313,7 +322,7 @@ void TestLevelRewrite::lockLeftByAKilledWriter()
         path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
         [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
     QCOMPARE(result.outcome, outcome);
-    const LevelRecord kept{0, 5, 0, QStringLiteral("Вася")};
+    const LevelRecord kept{RunTime{0, 5, 0}, QStringLiteral("Вася")};
     QCOMPARE(readAll(path), outcome == RewriteOutcome::Written ? levelFileBytes(Loaded, Title, &kept)
                                                                : levelFileBytes(Loaded, Title, &stored));
 }
@@ -410,7 +419,7 @@ void TestLevelRewrite::linkedLevelLockedByItsTarget()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("levels")) && QDir(dir.path()).mkdir(QStringLiteral("drawn")));
     const QString target = dir.filePath(QStringLiteral("drawn/board"));
     const QString link = dir.filePath(QStringLiteral("levels/Level2"));
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
     const QByteArray onDisk = levelFileBytes(Loaded, Title, &stored);
     QVERIFY(writeAll(target, onDisk));
     QVERIFY(QFile::link(QStringLiteral("../drawn/board"), link));
@@ -422,7 +431,7 @@ void TestLevelRewrite::linkedLevelLockedByItsTarget()
     const QString writer = holderByLink ? target : link;
     const RewriteResult result = rewriteLevel(
         writer, LoadedLevel{Loaded, true, Title}, Loaded, Title,
-        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 100);
+        [](const LevelRecord &) { return LevelRecord{RunTime{0, 1, 0}, QStringLiteral("Вася")}; }, 100);
     QCOMPARE(result.outcome, RewriteOutcome::Busy);
     QCOMPARE(readAll(target), onDisk);
     QCOMPARE(entries(dir.filePath(QStringLiteral("levels"))), QStringList{QStringLiteral("Level2")});
@@ -460,7 +469,7 @@ void TestLevelRewrite::obstacleInTheLocksPlace()
 
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
-        [](const LevelRecord &) { return LevelRecord{0, 1, 0, QStringLiteral("Вася")}; }, 3600 * 1000);
+        [](const LevelRecord &) { return LevelRecord{RunTime{0, 1, 0}, QStringLiteral("Вася")}; }, 3600 * 1000);
 
     QCOMPARE(result.outcome, RewriteOutcome::Busy);
     QCOMPARE(result.obstacle, lock);
@@ -482,7 +491,7 @@ void TestLevelRewrite::levelWithoutTitleKeepsNone()
     QByteArray gridOnly = levelFileBytes(Loaded, Title);
     gridOnly.truncate(gridOnly.lastIndexOf('"', gridOnly.size() - 4));
     QVERIFY(writeAll(path, gridOnly));
-    const LevelRecord run{4, 0, 0, QStringLiteral("Вася")};
+    const LevelRecord run{RunTime{0, 0, 4}, QStringLiteral("Вася")};
 
     const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, false, {}}, Loaded,
                                               QStringLiteral("Заголовок первого уровня"),
@@ -499,7 +508,7 @@ void TestLevelRewrite::recordDecidedBeforeTheWrite()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord afterLoad{4, 0, 0, QStringLiteral("Игра А")}; // written by another game since the load
+    const LevelRecord afterLoad{RunTime{0, 0, 4}, QStringLiteral("Игра А")}; // written by another game since the load
     QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &afterLoad)));
     const RunTime run{0, 1, 6};
     QList<LevelRecord> told;
@@ -513,7 +522,7 @@ void TestLevelRewrite::recordDecidedBeforeTheWrite()
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &afterLoad));
 
     // An even better run lands while the box is open: it is kept.
-    const LevelRecord meanwhile{1, 0, 0, QStringLiteral("Игра В")};
+    const LevelRecord meanwhile{RunTime{0, 0, 1}, QStringLiteral("Игра В")};
     const RunTime fast{0, 0, 3};
     told.clear();
     result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
@@ -565,7 +574,7 @@ void TestLevelRewrite::lockLeftWhileBreakingAStaleOne()
         const QString lockName = QFileInfo(lock).fileName();
         QCOMPARE(removed, (QStringList{lockName, lockName + QStringLiteral(".rmlock")}));
     }
-    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const LevelRecord run{RunTime{0, 5, 0}, QStringLiteral("Вася")};
     const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
                                               [&](const LevelRecord &) { return run; }, 200);
     QCOMPARE(result.outcome, RewriteOutcome::Written);
@@ -609,7 +618,7 @@ void TestLevelRewrite::lockOfAGoneProcess()
     QCOMPARE(removeStaleTemporaries(QDir(dir.path())), QStringList{QFileInfo(lock).fileName()});
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
 
-    const LevelRecord run{0, 5, 0, QStringLiteral("Вася")};
+    const LevelRecord run{RunTime{0, 5, 0}, QStringLiteral("Вася")};
     const RewriteResult result = rewriteLevel(path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
                                               [&](const LevelRecord &) { return run; }, 200);
     QCOMPARE(result.outcome, RewriteOutcome::Written);
@@ -682,9 +691,9 @@ void TestLevelRewrite::runKeptWithItsRecord_data()
     QTest::addColumn<RewriteOutcome>("outcome");
     QTest::addColumn<QString>("keptFor");     // "new": the finish's run is kept; "old": the old run stays; "": none
 
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
-    const LevelRecord faster{3, 0, 0, QStringLiteral("Аня")};
-    const LevelRecord tie{5, 0, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
+    const LevelRecord faster{RunTime{0, 0, 3}, QStringLiteral("Аня")};
+    const LevelRecord tie{RunTime{0, 0, 5}, QStringLiteral("Аня")};
     const QByteArray withRecord = levelFileBytes(Loaded, Title, &stored);
     const QString player = QStringLiteral("Вася");
 
@@ -731,7 +740,7 @@ void TestLevelRewrite::runKeptWithItsRecord()
     }
 
     const RunTime time{0, 0, 5};
-    const RecordRun run{LevelRecord{time.tenths, time.seconds, time.minutes, player}, {}, runSteps(time, 7)};
+    const RecordRun run{LevelRecord{time, player}, {}, runSteps(time, 7)};
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
         [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 200, {}, &run);
@@ -764,11 +773,11 @@ void TestLevelRewrite::runThatCannotBeKept()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Level1"));
-    const LevelRecord stored{0, 9, 0, QStringLiteral("Аня")};
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
     QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
     QVERIFY(writeAll(runPathFor(path), recordRunBytes({stored, gridDigest(Loaded), runSteps(RunTime{0, 9, 0}, 3)})));
     const RunTime time{0, 0, 5};
-    const LevelRecord record{5, 0, 0, QStringLiteral("Вася")};
+    const LevelRecord record{RunTime{0, 0, 5}, QStringLiteral("Вася")};
     const auto choose = [&](const LevelRecord &old) { return chooseRecord(time, record.holder, old); };
 
     // More steps than a run file keeps: no run, and the old one is gone.
@@ -822,7 +831,7 @@ void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
 
     QProcess faster;
     endWithThisTest(faster);
-    const LevelRecord slow{0, 50, 0, QStringLiteral("Медленный")};
+    const LevelRecord slow{RunTime{0, 50, 0}, QStringLiteral("Медленный")};
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
         [&](const LevelRecord &stored) {
@@ -841,9 +850,143 @@ void TestLevelRewrite::twoGamesInAFolderThatTakesNoFile()
     if (faster.state() != QProcess::NotRunning)
         QVERIFY(faster.waitForFinished(10000));
     QCOMPARE(faster.exitCode(), 0);
-    const LevelRecord fast{0, 10, 0, QStringLiteral("Быстрый")};
+    const LevelRecord fast{RunTime{0, 10, 0}, QStringLiteral("Быстрый")};
     QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fast));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+// In a folder that takes no new file, the run is written in place under the level's own lock, as the
+// record is: while the slower finish's run write is held up, the faster finish cannot take the level, and
+// so it writes its record and run after the slower one's, and the level keeps the faster run with its record.
+void TestLevelRewrite::runWrittenUnderTheLevelsLockInAFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord old{RunTime{0, 30, 0}, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &old)));
+    const QString runPath = runPathFor(path);
+    QVERIFY(writeAll(runPath, recordRunBytes({old, gridDigest(Loaded), runSteps(RunTime{0, 30, 0}, 3)})));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    // The slower finish's run write waits for this lock on the run file.
+    const int runFd = ::open(QFile::encodeName(runPath).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(runFd >= 0);
+    QCOMPARE(::flock(runFd, LOCK_EX), 0);
+    auto runLock = qScopeGuard([&] { ::close(runFd); });
+
+    const auto finish = [&](RunTime time, const QString &player, RewriteResult &result) {
+        const RecordRun run{LevelRecord{time, player}, {}, runSteps(time, 5)};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &stored) { return chooseRecord(time, player, stored); }, 5000, {}, &run);
+    };
+    RewriteResult slow;
+    RewriteResult fast;
+    std::thread slower([&] { finish(RunTime{0, 9, 0}, QStringLiteral("Медленный"), slow); });
+    const LevelRecord slowRecord{RunTime{0, 9, 0}, QStringLiteral("Медленный")};
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(path), levelFileBytes(Loaded, Title, &slowRecord), 10000);
+
+    // The slower finish has written its record and waits to write its run: the level is still locked.
+    const int levelFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(levelFd >= 0);
+    const bool free = ::flock(levelFd, LOCK_EX | LOCK_NB) == 0;
+    ::close(levelFd);
+    std::thread faster([&] { finish(RunTime{0, 5, 0}, QStringLiteral("Быстрый"), fast); });
+    QThread::msleep(300);
+    runLock.dismiss();
+    ::close(runFd);
+    slower.join();
+    faster.join();
+    QVERIFY2(!free, "the level was not locked while its run was being written");
+
+    QCOMPARE(slow.outcome, RewriteOutcome::Written);
+    QCOMPARE(fast.outcome, RewriteOutcome::Written);
+    QVERIFY(slow.runKept && fast.runKept);
+    const LevelRecord fastRecord{RunTime{0, 5, 0}, QStringLiteral("Быстрый")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, &fastRecord));
+    const std::optional<RecordRun> kept = keptAtLoad(path);
+    QVERIFY(kept);
+    QCOMPARE(kept->record, fastRecord);
+}
+
+void TestLevelRewrite::anotherUsersLockInASharedFolder_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<RewriteOutcome>("outcome");
+    QTest::newRow("its process gone") << "dead" << RewriteOutcome::Written;
+    QTest::newRow("empty, older than any hold") << "empty and old" << RewriteOutcome::Written;
+    QTest::newRow("a folder") << "folder" << RewriteOutcome::Written;
+    QTest::newRow("held by a live process") << "live" << RewriteOutcome::Busy;
+    QTest::newRow("empty, just made") << "empty and new" << RewriteOutcome::Busy;
+}
+
+// In a folder open to all (1777, not the player's), another user's lock that no process holds any more
+// stays where the player may not remove it: the finish steps around it and keeps the record, leaving that
+// user's file as it is. A live lock is waited for, as ever.
+void TestLevelRewrite::anotherUsersLockInASharedFolder()
+{
+    QFETCH(QString, lock);
+    QFETCH(RewriteOutcome, outcome);
+    if (::geteuid() != 0)
+        QSKIP("another user's lock and a player who is not the folder's owner need the tests to run as root");
+    if (const QByteArray why = AsPlayer::unavailable(); !why.isEmpty())
+        QSKIP(why.constData());
+    constexpr uid_t Other = 1;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString path = dir.filePath(QStringLiteral("Level1"));
+    const LevelRecord stored{RunTime{0, 9, 0}, QStringLiteral("Аня")};
+    QVERIFY(writeAll(path, levelFileBytes(Loaded, Title, &stored)));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), AsPlayer::Nobody, AsPlayer::Nobody), 0);
+    const QString lockPath = lockPathFor(path);
+    std::unique_ptr<QLockFile> live;
+    if (lock == QLatin1String("dead")) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 pid = gone.processId() ? gone.processId() : 999999;
+        QVERIFY(writeAll(lockPath, QByteArray::number(pid) + "\nbrumlo\nhost\n"));
+    } else if (lock.startsWith(QLatin1String("empty"))) {
+        QVERIFY(writeAll(lockPath, {}));
+        if (lock == QLatin1String("empty and old")) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), times, 0), 0);
+        }
+    } else if (lock == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lockPath));
+    } else {
+        live = std::make_unique<QLockFile>(lockPath);
+        QVERIFY(live->tryLock(0));
+    }
+    QCOMPARE(::lchown(QFile::encodeName(lockPath).constData(), Other, Other), 0);
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &before), 0);
+
+    RewriteResult result;
+    {
+        QCOMPARE(::setegid(AsPlayer::Nobody), 0);
+        QCOMPARE(::seteuid(AsPlayer::Nobody), 0);
+        auto back = qScopeGuard([] {
+            if (::seteuid(0) != 0 || ::setegid(0) != 0)
+                qFatal("root is not back");
+        });
+        const RunTime run{0, 5, 0};
+        result = rewriteLevel(
+            path, LoadedLevel{Loaded, true, Title}, Loaded, Title,
+            [&](const LevelRecord &old) { return chooseRecord(run, QStringLiteral("Вася"), old); }, 300);
+    }
+    QCOMPARE(result.outcome, outcome);
+    const LevelRecord fast{RunTime{0, 5, 0}, QStringLiteral("Вася")};
+    QCOMPARE(readAll(path), levelFileBytes(Loaded, Title, outcome == RewriteOutcome::Written ? &fast : &stored));
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, Other);
+    QCOMPARE(after.st_size, before.st_size);
 }
 
 void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()

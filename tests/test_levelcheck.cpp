@@ -534,10 +534,10 @@ void TestLevelCheck::keptRuns_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line");         // a line of the report
 
-    const LevelRecord record{8, 0, 0, QStringLiteral("Ваня")};
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
     const QByteArray digest = gridDigest(corridor());
     const QList<RunStep> straight = stepsOf({Right, Right, Right, Right}, 812);
-    const auto runFile = [&](const QList<RunStep> &steps, const LevelRecord &of = {8, 0, 0, QStringLiteral("Ваня")},
+    const auto runFile = [&](const QList<RunStep> &steps, const LevelRecord &of = {RunTime{0, 0, 8}, QStringLiteral("Ваня")},
                              const QByteArray &grid = {}) {
         return recordRunBytes({of, grid.isEmpty() ? digest : grid, steps});
     };
@@ -551,11 +551,11 @@ void TestLevelCheck::keptRuns_data()
     QTest::newRow("confirmed, the last step 99 ms past the tick")
         << record << runFile(stepsOf({Right, Right, Right, Right}, 899)) << int(RunVerdict::Confirmed) << 0
         << sound + QStringLiteral(", its run confirmed (4 steps)");
-    QTest::newRow("stale: another record") << LevelRecord{7, 0, 0, QStringLiteral("Ваня")} << runFile(straight)
+    QTest::newRow("stale: another record") << LevelRecord{RunTime{0, 0, 7}, QStringLiteral("Ваня")} << runFile(straight)
                                            << int(RunVerdict::Stale) << 0
                                            << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
                                               "record 0:0:8 by Ваня, not of the level's; the game ignores it";
-    QTest::newRow("stale: another holder") << LevelRecord{8, 0, 0, QStringLiteral("Петя")} << runFile(straight)
+    QTest::newRow("stale: another holder") << LevelRecord{RunTime{0, 0, 8}, QStringLiteral("Петя")} << runFile(straight)
                                            << int(RunVerdict::Stale) << 0
                                            << "Level1: warning: stale run .brumlo-run.Level1: it is the run of the "
                                               "record 0:0:8 by Ваня, not of the level's; the game ignores it";
@@ -596,13 +596,13 @@ void TestLevelCheck::keptRuns_data()
     // Records no clock shows, whose total of tenths a run may still match.
     const QString outOfRange = QStringLiteral(": the game never writes that record: seconds run from 0 to 59, tenths "
                                               "from 0 to 9");
-    const LevelRecord tenTenths{10, 0, 0, QStringLiteral("Ваня")};
+    const LevelRecord tenTenths{RunTime{0, 0, 10}, QStringLiteral("Ваня")};
     QTest::newRow("false: ten tenths") << tenTenths << runFile(stepsOf({Right, Right, Right, Right}, 1000), tenTenths)
                                        << int(RunVerdict::False) << 1
                                        << "Level1: error: false run .brumlo-run.Level1: it does not make the record "
                                           "0:0:10 by Ваня"
                                               + outOfRange;
-    const LevelRecord sixtySeconds{0, 60, 0, QStringLiteral("Ваня")};
+    const LevelRecord sixtySeconds{RunTime{0, 60, 0}, QStringLiteral("Ваня")};
     QTest::newRow("false: sixty seconds")
         << sixtySeconds << runFile(stepsOf({Right, Right, Right, Right}, 60000), sixtySeconds) << int(RunVerdict::False)
         << 1 << "Level1: error: false run .brumlo-run.Level1: it does not make the record 0:60:0 by Ваня" + outOfRange;
@@ -733,7 +733,7 @@ void TestLevelCheck::runsPlayedOnTheCoreAreConfirmed()
     QCOMPARE(last.outcome, PlayCore::Outcome::Finished);
 
     const QString player = QStringLiteral("Ваня");
-    const RecordRun run{LevelRecord{last.time.tenths, last.time.seconds, last.time.minutes, player}, {},
+    const RecordRun run{LevelRecord{last.time, player}, {},
                         core.recordedSteps()};
     const RewriteResult result = rewriteLevel(
         path, LoadedLevel{cells, true, title}, cells, title,
@@ -770,7 +770,7 @@ void TestLevelCheck::runOfAnotherUser()
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
-    const LevelRecord record{8, 0, 0, QStringLiteral("Ваня")};
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
     const QString level = temp.filePath(QStringLiteral("Level1"));
     QVERIFY(writeAll(level, levelFileBytes(corridor(), QStringLiteral("Коридор"), &record)));
     // A forged run that the replay would confirm, planted by another user.
@@ -874,7 +874,7 @@ void TestLevelCheck::folderEnteredButNotListed()
     QVERIFY(temp.isValid());
     const QString folder = temp.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
-    const LevelRecord record{8, 0, 0, QStringLiteral("Ваня")};
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ваня")};
     QVERIFY(writeAll(QDir(folder).filePath(QStringLiteral("Level1")),
                      levelFileBytes(corridor(), QStringLiteral("Коридор"), &record)));
     QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0755) == 0);

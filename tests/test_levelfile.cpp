@@ -46,7 +46,7 @@ Grid fixtureGrid()
 }
 
 const QString FixtureTitle = QStringLiteral("Лабиринт №1, первый");
-const LevelRecord FixtureRecord{4, 12, 1, QStringLiteral("Вася")};
+const LevelRecord FixtureRecord{RunTime{1, 12, 4}, QStringLiteral("Вася")};
 
 // Bytes spelled out rather than encoded by the code under test.
 const QByteArray FixtureTitleLine = "\"\xCB\xE0\xE1\xE8\xF0\xE8\xED\xF2 \xB9" "1, \xEF\xE5\xF0\xE2\xFB\xE9\"\r\n";
@@ -105,7 +105,7 @@ Grid partlyRead(int n, qint16 previous)
 
 constexpr qint16 PreviousCell = 77;
 const QString PreviousTitle = QStringLiteral("Прежний уровень");
-const LevelRecord PreviousRecord{1, 2, 3, QStringLiteral("Прежний")};
+const LevelRecord PreviousRecord{RunTime{3, 2, 1}, QStringLiteral("Прежний")};
 
 LevelContent previousContent()
 {
@@ -236,7 +236,7 @@ void TestLevelFile::doubleQuotesAreWrittenAsApostrophes()
 {
     // A quote followed by a comma is the worst case: read as is, it would cost the record line.
     const QString title = QStringLiteral("Он сказал \"стоп\", и ушёл");
-    const LevelRecord record{4, 12, 1, QStringLiteral("Петя \"Шустрый\"")};
+    const LevelRecord record{RunTime{1, 12, 4}, QStringLiteral("Петя \"Шустрый\"")};
     const QByteArray bytes = levelFileBytes(fixtureGrid(), title, &record);
 
     const QByteArray tail = "\"\xCE\xED \xF1\xEA\xE0\xE7\xE0\xEB '\xF1\xF2\xEE\xEF', \xE8 \xF3\xF8\xB8\xEB\"\r\n"
@@ -248,12 +248,12 @@ void TestLevelFile::doubleQuotesAreWrittenAsApostrophes()
     QCOMPARE(result.error.number, FileErrorNumber::None);
     QCOMPARE(result.recordFieldsRead, 4);
     QCOMPARE(content.title, QStringLiteral("Он сказал 'стоп', и ушёл"));
-    QCOMPARE(content.record, (LevelRecord{4, 12, 1, QStringLiteral("Петя 'Шустрый'")}));
+    QCOMPARE(content.record, (LevelRecord{RunTime{1, 12, 4}, QStringLiteral("Петя 'Шустрый'")}));
 }
 
 void TestLevelFile::emptyHolderIsTwoQuotes()
 {
-    const LevelRecord record{9, 59, 3, QString()};
+    const LevelRecord record{RunTime{3, 59, 9}, QString()};
     const QByteArray bytes = levelFileBytes(fixtureGrid(), FixtureTitle, &record);
     QVERIFY(bytes.endsWith(FixtureTitleLine + "9,59,3,\"\"\r\n"));
 
@@ -292,7 +292,7 @@ void TestLevelFile::readingRules_data()
         << all << 361 << true << leftRightText << 4 << vasya << 0;
     QTest::newRow("empty holder")
         << grid + leftRight + "0,0,0,\"\"\r\n"
-        << all << 361 << true << leftRightText << 4 << LevelRecord{0, 0, 0, QString()} << 0;
+        << all << 361 << true << leftRightText << 4 << LevelRecord{RunTime{0, 0, 0}, QString()} << 0;
     QTest::newRow("unquoted title ends at its comma")
         << grid + "Left, right\r\n" + recordLine
         << all << 361 << true << "Left" << 0 << PreviousRecord << 13;
@@ -310,7 +310,7 @@ void TestLevelFile::readingRules_data()
         << all << 100 << false << PreviousTitle << 0 << PreviousRecord << 13;
     QTest::newRow("32768 as the record's minutes")
         << grid + leftRight + "4,12,32768,\"x\"\r\n"
-        << all << 361 << true << leftRightText << 2 << LevelRecord{4, 12, 3, PreviousRecord.holder} << 6;
+        << all << 361 << true << leftRightText << 2 << LevelRecord{RunTime{3, 12, 4}, PreviousRecord.holder} << 6;
     // The 201st value is cell (10, 10); it and every cell after it keep the caller's values.
     QTest::newRow("200 values")
         << gridLines(gridValues(fixtureGrid()).mid(0, 200))
@@ -346,7 +346,7 @@ void TestLevelFile::readingRules_data()
         << grid + "\"Left, right\r\n" << all << 361 << false << PreviousTitle << 0 << PreviousRecord << 62;
     QTest::newRow("holder quote never closes")
         << grid + leftRight + "4,12,1,\"\xC2\xE0\xF1\xFF\r\n"
-        << all << 361 << true << leftRightText << 3 << LevelRecord{4, 12, 1, PreviousRecord.holder} << 62;
+        << all << 361 << true << leftRightText << 3 << LevelRecord{RunTime{1, 12, 4}, PreviousRecord.holder} << 62;
     QTest::newRow("10 MB number")
         << tenMegabytes << all << 0 << false << PreviousTitle << 0 << PreviousRecord << 14;
     QTest::newRow("10 MB quoted title")
@@ -389,9 +389,9 @@ void TestLevelFile::readingRules()
         }
     }
     QCOMPARE(content.title, title);
-    QCOMPARE(content.record.tenths, record.tenths);
-    QCOMPARE(content.record.seconds, record.seconds);
-    QCOMPARE(content.record.minutes, record.minutes);
+    QCOMPARE(content.record.time.tenths, record.time.tenths);
+    QCOMPARE(content.record.time.seconds, record.time.seconds);
+    QCOMPARE(content.record.time.minutes, record.time.minutes);
     QCOMPARE(content.record.holder, record.holder);
 }
 
@@ -870,8 +870,8 @@ void TestLevelFile::inPlaceWriteKeepsTheSameBytes_data()
     QTest::addColumn<QByteArray>("after");
 
     const Grid grid = fixtureGrid();
-    const LevelRecord longer{3, 4, 5, QStringLiteral("Очень длинное имя игрока")};
-    const LevelRecord shorter{1, 2, 0, QStringLiteral("Ян")};
+    const LevelRecord longer{RunTime{5, 4, 3}, QStringLiteral("Очень длинное имя игрока")};
+    const LevelRecord shorter{RunTime{0, 2, 1}, QStringLiteral("Ян")};
     QTest::newRow("a shorter record") << levelFileBytes(grid, FixtureTitle, &longer) << levelFileBytes(grid, FixtureTitle, &shorter);
     QTest::newRow("a longer record") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle, &longer);
     QTest::newRow("no record line any more") << levelFileBytes(grid, FixtureTitle, &shorter) << levelFileBytes(grid, FixtureTitle);

@@ -45,7 +45,7 @@ QList<RunStep> walkToFinish()
     return steps;
 }
 
-const LevelRecord RunRecord{2, 3, 0, QStringLiteral("Вася")};
+const LevelRecord RunRecord{RunTime{0, 3, 2}, QStringLiteral("Вася")};
 
 QByteArray levelWithRecord(const QString &title, const LevelRecord &record)
 {
@@ -61,7 +61,7 @@ void makeAuthorFolder(const QString &folder)
     QVERIFY(writeAll(runPathFor(dir.filePath("Level1")),
                      recordRunBytes({RunRecord, gridDigest(initialCells()), walkToFinish()})));
     QVERIFY(writeAll(dir.filePath("Level2"), levelFileBytes(initialCells(), QStringLiteral("Второй, с запятой"))));
-    QVERIFY(writeAll(dir.filePath("Level3"), levelWithRecord(QStringLiteral("Третий"), {5, 1, 2, QStringLiteral("Петя")})));
+    QVERIFY(writeAll(dir.filePath("Level3"), levelWithRecord(QStringLiteral("Третий"), {RunTime{2, 1, 5}, QStringLiteral("Петя")})));
 }
 
 PackDetails details()
@@ -287,7 +287,7 @@ void TestPackFile::importAppendsAfterTheFoldersLevels()
     QVERIFY(writeAll(player.filePath("Level1"), levelWithRecord(QStringLiteral("Мой"), RunRecord)));
     QVERIFY(writeAll(runPathFor(player.filePath("Level1")),
                      recordRunBytes({RunRecord, gridDigest(initialCells()), walkToFinish()})));
-    QVERIFY(writeAll(player.filePath("Level2"), levelWithRecord(QStringLiteral("Мой второй"), {1, 1, 1, QStringLiteral("Я")})));
+    QVERIFY(writeAll(player.filePath("Level2"), levelWithRecord(QStringLiteral("Мой второй"), {RunTime{1, 1, 1}, QStringLiteral("Я")})));
     QVERIFY(writeAll(player.filePath("LastPlayerName.txt"), "\"Я\"\r\n"));
     const QMap<QString, QByteArray> before = snapshot(player.path());
 

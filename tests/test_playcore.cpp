@@ -109,7 +109,7 @@ void TestPlayCore::loadPutsTheAvatarOnTheStart()
 {
     PlayCore core;
     core.ClockSeconds = 7;
-    const LevelRecord record{4, 12, 1, QStringLiteral("Ann")};
+    const LevelRecord record{RunTime{1, 12, 4}, QStringLiteral("Ann")};
     QVERIFY(!core.load(contentOf(Layout{{5, 6}, {9, 9}}, record)).startRefused);
     QCOMPARE(core.avatar(), QPoint(5, 6));
     QCOMPARE(QPoint(core.SpawnX, core.SpawnY), QPoint(5, 6));
@@ -288,7 +288,7 @@ void TestPlayCore::resultKeptOnlyWhereRead()
     window->Picture1_KeyDown(VirtualKey::Right);
     QVERIFY(prompts.messageTexts().contains(QStringLiteral("Уровень пройден! Твоё время: 0:3:0")));
 
-    const LevelRecord record{0, 3, 0, QStringLiteral("Вася")};
+    const LevelRecord record{RunTime{0, 3, 0}, QStringLiteral("Вася")};
     const QByteArray withRecord = levelFileBytes(near.grid(), QStringLiteral("Раз"), &record);
     QCOMPARE(readAll(a.filePath(QStringLiteral("Level1"))), written == QLatin1String("A") ? withRecord : untouched);
     QCOMPARE(readAll(b.filePath(QStringLiteral("Level1"))), written == QLatin1String("B") ? withRecord : untouched);

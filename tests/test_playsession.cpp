@@ -48,6 +48,7 @@ QString eventText(const PlayEvent &event)
     case Kind::Notice: return event.text.isEmpty() ? QString() : QStringLiteral("notice «%1»").arg(event.text);
     case Kind::Replay: return event.shown ? QString() : QStringLiteral("replay ends");
     case Kind::Close: return QStringLiteral("close");
+    case Kind::Gap: return event.shown ? QStringLiteral("gap ") + event.text : QStringLiteral("gap hidden");
     default: return {};
     }
 }
@@ -85,6 +86,7 @@ struct SessionStand
             if (token == QLatin1String("t")) {
                 now += 100;
                 session->tick();
+                session->advanceGhost();
             } else if (token.startsWith(QLatin1Char('w'))) {
                 now += token.mid(1).toInt();
                 session->advanceGhost();
@@ -98,6 +100,8 @@ struct SessionStand
                 session->next();
             } else if (token == QLatin1String("F3")) {
                 QVERIFY(session->startReplay());
+            } else if (token == QLatin1String("F4")) {
+                session->toggleGhost();
             } else {
                 static const int facings[] = {FacingUp, FacingDown, FacingRight, FacingLeft};
                 const qsizetype key = QStringLiteral("UDRL").indexOf(token);
@@ -122,6 +126,8 @@ class TestPlaySession : public QObject
 private Q_SLOTS:
     void wholeSessions_data();
     void wholeSessions();
+    void gapToTheGhost_data();
+    void gapToTheGhost();
     void coreCallsLeave_data();
     void coreCallsLeave();
 };
@@ -202,7 +208,7 @@ void TestPlaySession::wholeSessions()
     QVERIFY(writeAll(level1, levelFileBytes(First, QStringLiteral("Первый")) + recordLine(stored)));
     QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
     if (keptRun) {
-        const LevelRecord held{0, 1, 0, QStringLiteral("Ann")};
+        const LevelRecord held{RunTime{0, 1, 0}, QStringLiteral("Ann")};
         const RecordRun run{held, gridDigest(First), {{FacingRight, 0}, {FacingRight, 1000}}};
         QVERIFY(writeAll(runPathFor(level1), recordRunBytes(run)));
     }
@@ -220,6 +226,51 @@ void TestPlaySession::wholeSessions()
     for (const RunStep &step : kept.run.steps)
         keptSteps.append(QStringLiteral("%1@%2").arg(step.facing).arg(step.ms));
     QCOMPARE(kept.state == RunFileState::Whole ? keptSteps.join(QLatin1Char(' ')) : QStringLiteral("-"), steps);
+}
+
+void TestPlaySession::gapToTheGhost_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("gaps"); // the gap as told, each change
+
+    // The ghost's run: right at 0, 300, 650 and 990 ms from (1, 1) to the finish at (5, 1); the player's
+    // clock counts ticks, its steps timed as the run's were.
+    QTest::newRow("even, ahead, the ghost's finish, behind")
+        << "R t t R t t t t t t t t R R"
+        << "gap ±0:0:0 | gap −0:0:1 | gap финиш 0:0:9 | gap +0:0:3 | gap hidden";
+    QTest::newRow("held between shared cells: a cell the run never reached says nothing")
+        << "R D U t t t t R" << "gap ±0:0:0 | gap +0:0:1";
+    QTest::newRow("a wall hit puts it away until the next first step")
+        << "R t R D R" << "gap ±0:0:0 | gap −0:0:2 | gap hidden | gap ±0:0:0";
+    QTest::newRow("F4 puts it away with the ghost") << "R F4 R" << "gap ±0:0:0 | gap hidden";
+    QTest::newRow("nothing before the first step") << "t t" << "";
+}
+
+void TestPlaySession::gapToTheGhost()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, gaps);
+
+    SessionStand stand;
+    // The run's corridor, a wall under its second cell, and (2, 2) a cell the run never reached.
+    const Grid corridor = layout({1, 1}, {5, 1}, {{{3, 2}, CellWall}});
+    const QString level1 = stand.path(QStringLiteral("Level1"));
+    const LevelRecord held{RunTime{0, 0, 9}, QStringLiteral("Ann")};
+    QVERIFY(writeAll(level1, levelFileBytes(corridor, QStringLiteral("Коридор"), &held)));
+    QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
+    const RecordRun run{held, gridDigest(corridor),
+                        {{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 990}}};
+    QVERIFY(writeAll(runPathFor(level1), recordRunBytes(run)));
+    stand.start();
+
+    stand.play(script);
+
+    QStringList told;
+    for (const QString &line : std::as_const(stand.told)) {
+        if (line.startsWith(QLatin1String("gap ")))
+            told.append(line);
+    }
+    QCOMPARE(told.join(QStringLiteral(" | ")), gaps);
 }
 
 void TestPlaySession::coreCallsLeave_data()

@@ -93,7 +93,7 @@ void TestRecordRuns::keptAndConfirmed()
     QVERIFY(!openForReading(file).isError());
     const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
     QVERIFY(content);
-    QCOMPARE(content->record, (LevelRecord{record.tenths, record.seconds, record.minutes, QStringLiteral("Ваня")}));
+    QCOMPARE(content->record, (LevelRecord{record, QStringLiteral("Ваня")}));
     const std::optional<RecordRun> kept = readKeptRun(level, content->cells, content->record);
     QVERIFY(kept);
     QStringList shown;

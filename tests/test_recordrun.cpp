@@ -33,7 +33,7 @@ Grid level()
 }
 
 const Grid Cells = level();
-const LevelRecord Record{3, 0, 0, QStringLiteral("Ваня")};
+const LevelRecord Record{RunTime{0, 0, 3}, QStringLiteral("Ваня")};
 
 // Three steps right from the start, the last one at 0.3 s plus 41 ms: a time of 0:0:3.
 RecordRun straightRun()
@@ -89,16 +89,16 @@ void TestRecordRun::roundTrip_data()
 {
     QTest::addColumn<RecordRun>("run");
     QTest::newRow("straight") << straightRun();
-    QTest::newRow("one step") << RecordRun{{1, 0, 0, QStringLiteral("a")}, gridDigest(Cells), {{0, 0}}};
+    QTest::newRow("one step") << RecordRun{{RunTime{0, 0, 1}, QStringLiteral("a")}, gridDigest(Cells), {{0, 0}}};
     QTest::newRow("a full line of steps") << RecordRun{Record, gridDigest(Cells), manySteps(32, 150)};
     QTest::newRow("one past a full line") << RecordRun{Record, gridDigest(Cells), manySteps(33, 150)};
     QTest::newRow("steps in the same millisecond") << RecordRun{Record, gridDigest(Cells), {{3, 0}, {1, 0}, {1, 0}}};
     // 32767 minutes, 59 seconds and 9 tenths, finished 99 ms after the last tick.
     QTest::newRow("the record line's longest time")
-        << RecordRun{{9, 59, 32767, QStringLiteral("x")}, gridDigest(Cells), {{2, 0}, {2, 1966079999}}};
+        << RecordRun{{RunTime{32767, 59, 9}, QStringLiteral("x")}, gridDigest(Cells), {{2, 0}, {2, 1966079999}}};
     QTest::newRow("holder with quotes, commas, line ends and no letters of Windows-1251")
-        << RecordRun{{1, 2, 3, QStringLiteral("\"a\",b\r\n%20 日本")}, gridDigest(Cells), {{0, 0}}};
-    QTest::newRow("empty holder") << RecordRun{{1, 0, 0, QString()}, gridDigest(Cells), {{0, 0}}};
+        << RecordRun{{RunTime{3, 2, 1}, QStringLiteral("\"a\",b\r\n%20 日本")}, gridDigest(Cells), {{0, 0}}};
+    QTest::newRow("empty holder") << RecordRun{{RunTime{0, 0, 1}, QString()}, gridDigest(Cells), {{0, 0}}};
     QTest::newRow("the most steps kept") << RecordRun{Record, gridDigest(Cells), manySteps(MaxRunSteps, 1000)};
 }
 
@@ -145,9 +145,9 @@ void TestRecordRun::keptOnlyForItsRecordAndGrid_data()
     Grid moved = level();
     moved.set(9, 9, CellWall);
     QTest::newRow("its record and grid") << level() << Record << true;
-    QTest::newRow("a faster record") << level() << LevelRecord{2, 0, 0, Record.holder} << false;
-    QTest::newRow("another holder") << level() << LevelRecord{3, 0, 0, QStringLiteral("Петя")} << false;
-    QTest::newRow("holder differing in case") << level() << LevelRecord{3, 0, 0, QStringLiteral("ваня")} << false;
+    QTest::newRow("a faster record") << level() << LevelRecord{RunTime{0, 0, 2}, Record.holder} << false;
+    QTest::newRow("another holder") << level() << LevelRecord{RunTime{0, 0, 3}, QStringLiteral("Петя")} << false;
+    QTest::newRow("holder differing in case") << level() << LevelRecord{RunTime{0, 0, 3}, QStringLiteral("ваня")} << false;
     QTest::newRow("no record: a level saved again from the editor") << level() << LevelRecord{} << false;
     QTest::newRow("another grid") << moved << Record << false;
 }

@@ -272,7 +272,7 @@ void TestRenumber::recordWaitsForAnUnfinishedRenumbering()
     QCOMPARE(moveLevel(dir, 15, 3, 0, RenumberTrial{4}).outcome, RenumberOutcome::Unfinished);
     const QString level8 = dir.filePath(levelFileName(8));
     const LoadedLevel loaded{cellsOf(8), true, QStringLiteral("Уровень 8")};
-    const auto faster = [](const LevelRecord &) { return LevelRecord{1, 1, 0, QStringLiteral("Быстрый")}; };
+    const auto faster = [](const LevelRecord &) { return LevelRecord{RunTime{0, 1, 1}, QStringLiteral("Быстрый")}; };
     RewriteResult rewrite = rewriteLevel(level8, loaded, loaded.cells, loaded.title, faster, 0);
     QCOMPARE(rewrite.outcome, RewriteOutcome::Changed);
     QString fault = orderFault(dir, moved(identity(16), 15, 3));
@@ -287,7 +287,7 @@ void TestRenumber::recordWaitsForAnUnfinishedRenumbering()
 
 void TestRenumber::checkBlockedRecord(const QDir &dir)
 {
-    const auto faster = [](const LevelRecord &) { return LevelRecord{1, 1, 0, QStringLiteral("Быстрый")}; };
+    const auto faster = [](const LevelRecord &) { return LevelRecord{RunTime{0, 1, 1}, QStringLiteral("Быстрый")}; };
     RewriteResult rewrite;
     QCOMPARE(moveLevel(dir, 15, 3, 0, RenumberTrial{4}).outcome, RenumberOutcome::Unfinished);
     const QList<int> stopped = levelsOf(dir, 16);

@@ -43,7 +43,7 @@ Grid levelCells()
     return board.Cells;
 }
 
-const LevelRecord Record{1, 0, 0, QStringLiteral("Ваня")};
+const LevelRecord Record{RunTime{0, 0, 1}, QStringLiteral("Ваня")};
 
 QByteArray contentFor(const QString &reader)
 {

@@ -87,7 +87,7 @@ QString wholeness(const QString &path)
     const int fields = read.result.recordFieldsRead;
     if (fields != 0 && fields != 4)
         return path + QStringLiteral(": record line of %1 fields").arg(fields);
-    const LevelRecord &record = read.content.record;
+    const RunTime &record = read.content.record.time;
     if (record.tenths < 0 || record.tenths > 9 || record.seconds < 0 || record.seconds > 59 || record.minutes < 0)
         return path + QStringLiteral(": record %1:%2:%3").arg(record.minutes).arg(record.seconds).arg(record.tenths);
     return {};
@@ -95,7 +95,7 @@ QString wholeness(const QString &path)
 
 bool slower(const LevelRecord &a, const LevelRecord &b)
 {
-    return std::tuple(a.minutes, a.seconds, a.tenths) > std::tuple(b.minutes, b.seconds, b.tenths);
+    return std::tuple(a.time.minutes, a.time.seconds, a.time.tenths) > std::tuple(b.time.minutes, b.time.seconds, b.time.tenths);
 }
 
 // The first arrow of a shortest walk to a finish, stepping only within 1..17 and never onto a wall.

@@ -367,7 +367,7 @@ void TestWriteFaults::readOnlyFolderTakesTheWrite()
             for (int tick = 0; tick < 7; ++tick)
                 game.Timer2_Timer();
             QTest::keyClick(keys, Qt::Key_Right);
-            const LevelRecord record{7, 0, 0, QStringLiteral("Новый")};
+            const LevelRecord record{RunTime{0, 0, 7}, QStringLiteral("Новый")};
             expected = levelFileBytes(first, QStringLiteral("Первый"), &record);
             QCOMPARE(prompts.messageTexts(),
                      QStringList({QStringLiteral("РЕКОРД!"), QStringLiteral("Уровень пройден! Твоё время: 0:0:7")}));

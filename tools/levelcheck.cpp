@@ -128,7 +128,6 @@ void checkBoard(LevelReport &level, const Grid &cells)
         level.shortestWalk = *check.shortestWalk;
 }
 
-
 QString clockText(qint64 tenths)
 {
     return QStringLiteral("%1:%2:%3").arg(tenths / 600).arg(tenths / 10 % 60).arg(tenths % 10);

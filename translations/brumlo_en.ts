@@ -544,6 +544,10 @@
         <source>Сообщение</source>
         <translation>Message</translation>
     </message>
+    <message>
+        <source>Разница</source>
+        <translation>Gap</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelListDialog</name>
@@ -711,6 +715,10 @@
     <message>
         <source>Рекорд записан, забег не сохранён</source>
         <translation>Record kept, its run not saved</translation>
+    </message>
+    <message>
+        <source>финиш %1</source>
+        <translation>finish %1</translation>
     </message>
 </context>
 <context>
