@@ -557,7 +557,7 @@
     </message>
     <message>
         <source>Уровни папки</source>
-        <translation>The folder's levels</translation>
+        <translation>The folder&apos;s levels</translation>
     </message>
     <message>
         <source>Открыть</source>
@@ -589,11 +589,11 @@
     </message>
     <message>
         <source>Такого номера нет. Можно от 1 до %1; уровни в папке могли измениться.</source>
-        <translation>There is no such number. It can be 1 to %1; the folder's levels may have changed.</translation>
+        <translation>There is no such number. It can be 1 to %1; the folder&apos;s levels may have changed.</translation>
     </message>
     <message>
         <source>Уровни этой папки сейчас переставляет другая программа. Попробуй чуть позже.</source>
-        <translation>Another program is renumbering this folder's levels right now. Try again a little later.</translation>
+        <translation>Another program is renumbering this folder&apos;s levels right now. Try again a little later.</translation>
     </message>
     <message>
         <source>Файл %1 сейчас занят другой программой. Попробуй чуть позже.</source>
@@ -605,7 +605,7 @@
     </message>
     <message>
         <source>Файл %1 нельзя переместить: это не файл уровня этого пользователя или он же стоит под другим номером.</source>
-        <translation>The file %1 cannot be moved: it is not a level file of this user's, or the same file stands under another number.</translation>
+        <translation>The file %1 cannot be moved: it is not a level file of this user&apos;s, or the same file stands under another number.</translation>
     </message>
     <message>
         <source>Уровни переставить не удалось: %1.</source>
