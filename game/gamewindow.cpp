@@ -327,8 +327,10 @@ void GameWindow::showRecords()
 {
     if (!m_session.rules().changesLevel || levelSource().inMemory() || m_records)
         return;
-    auto *records = new RecordsWindow(readRecords(levelSource().workingFolder(), m_session.LevelCount),
+    auto *records = new RecordsWindow(readRecords(levelSource().levelFolder(), m_session.LevelCount),
                                       m_session.LevelIndex, m_session.PlayerName, this);
+    if (!levelSource().packTitle().isEmpty())
+        records->setPackTitle(levelSource().packTitle());
     records->setAttribute(Qt::WA_DeleteOnClose);
     m_records = records;
     // However the table closes, the keys go back to the clock box.

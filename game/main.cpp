@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "renumber.h"
 #include "gamewindow.h"
+#include "packopening.h"
 #include "startupcleanup.h"
 #include "toolkit.h"
 #include "widgetprompts.h"
@@ -17,10 +18,12 @@
 int main(int argc, char *argv[])
 {
     // Read before the application exists, which needs a display.
+    QString pack;
     const int exitCode = brumlo::handleCommandLine(argc, argv, {
         QStringLiteral("brumlo"), QStringLiteral(BRUMLO_VERSION),
         QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "A maze game against the clock, on the level files of the working folder.")),
-    });
+        QStringLiteral(QT_TRANSLATE_NOOP("brumlo::CommandLine", "A pack of levels to install once under the working folder and play.")),
+    }, &pack);
     if (exitCode >= 0)
         return exitCode;
 
@@ -40,7 +43,8 @@ int main(int argc, char *argv[])
     brumlo::finishRenumbering(QDir::current());
     // Leftovers of writes that were cut short go once the first window is painted, not before it.
     brumlo::StartupCleanup cleanup(QDir::current());
-    brumlo::GameWindow window(prompts, QDir::current());
+    brumlo::GameWindow window(prompts, pack.isEmpty() ? brumlo::LevelSource::folder(QDir::current())
+                                                      : brumlo::levelsForPack(prompts, pack, QDir::current()));
     window.Form_Load();
     prompts.setParent(&window);
     brumlo::centreOnScreen(window);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "recordswindow.h"
 
+#include "toolkit.h"
 #include "twips.h"
 
 #include <QEvent>
@@ -40,6 +41,11 @@ QString RecordsWindow::problemText(const RecordRow &row)
     case RecordRowProblem::NotWhole: return tr("повреждён: прочитано %1 из 361 значений поля").arg(row.cellsRead);
     }
     return {};
+}
+
+void RecordsWindow::setPackTitle(const QString &title)
+{
+    setWindowTitle(literalCaption(tr("Рекорды: набор «%1»").arg(title)));
 }
 
 RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, const QString &playerName,

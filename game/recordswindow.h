@@ -25,6 +25,8 @@ public:
                   QWidget *parent = nullptr);
 
     QTableView *table() const { return m_table; }
+    // The title of the pack whose levels are listed, shown in the window's title.
+    void setPackTitle(const QString &title);
     // The level of the selected row, as the table is sorted now; 0 when none is selected.
     int selectedLevel() const;
     // The level chosen with Enter or a double-click; 0 while none is, and after Esc.

@@ -13,6 +13,16 @@ LevelSource LevelSource::folder(const QDir &dir)
 {
     LevelSource source;
     source.m_dir = dir;
+    source.m_levelDir = dir;
+    return source;
+}
+
+LevelSource LevelSource::pack(const QDir &levels, const QDir &workingDir, const QString &title)
+{
+    LevelSource source;
+    source.m_dir = workingDir;
+    source.m_levelDir = levels;
+    source.m_packTitle = title;
     return source;
 }
 
@@ -22,6 +32,7 @@ LevelSource LevelSource::oneBoard(const Grid &cells, const QString &title, const
     source.m_inMemory = true;
     source.m_rules = PlayRules::trial();
     source.m_dir = workingDir;
+    source.m_levelDir = workingDir;
     source.m_bytes = levelFileBytes(cells, title);
     return source;
 }
@@ -39,7 +50,7 @@ LevelReading LevelSource::read(int number) const
         reading.whole = readLevelWhole(buffer, LevelParts::All, &reading.result);
         return reading;
     }
-    QFile file(m_dir.filePath(levelFileName(number)));
+    QFile file(m_levelDir.filePath(levelFileName(number)));
     if (const FileError error = openForReading(file); error.isError()) {
         if (const FileError refusal = foreignLinkRefusal(file.fileName()); refusal.isError()) {
             reading.found = true;
@@ -56,14 +67,14 @@ QString LevelSource::resultPath(int number) const
 {
     if (!m_rules.keepsResults)
         return QString();
-    return m_dir.filePath(levelFileName(number));
+    return m_levelDir.filePath(levelFileName(number));
 }
 
 int LevelSource::count(int previousCount) const
 {
     if (m_inMemory)
         return 1;
-    return probeLevels(m_dir, ProbeRule::StopAtUnopenable, previousCount).count;
+    return probeLevels(m_levelDir, ProbeRule::StopAtUnopenable, previousCount).count;
 }
 
 } // namespace brumlo

@@ -59,6 +59,9 @@ class LevelSource
 {
 public:
     static LevelSource folder(const QDir &dir);
+    // The levels of a pack installed in a folder of its own (packinstall.h), played with the name file of
+    // the player's folder; its title shows in the table of records.
+    static LevelSource pack(const QDir &levels, const QDir &workingDir, const QString &title);
     // The board and title as a saved file would hold them, so that the game reads them as it would read
     // that file: a title the file's code page cannot hold, or one with a double quote, reads back as the
     // game would show it. workingDir is where the hidden developer controls look for their files.
@@ -68,6 +71,10 @@ public:
     const PlayRules &rules() const { return m_rules; }
     // The folder of the name file and of "Save.txt".
     const QDir &workingFolder() const { return m_dir; }
+    // The folder of the level files: the working folder, or an installed pack's.
+    const QDir &levelFolder() const { return m_levelDir; }
+    // The pack's title when a pack is played; empty otherwise.
+    const QString &packTitle() const { return m_packTitle; }
 
     // Reads level N as the game reads a level file.
     LevelReading read(int number) const;
@@ -81,6 +88,8 @@ private:
     bool m_inMemory = false;
     PlayRules m_rules;
     QDir m_dir;
+    QDir m_levelDir;
+    QString m_packTitle;
     QByteArray m_bytes;
 };
 

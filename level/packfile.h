@@ -85,6 +85,9 @@ struct PackProblem
         LevelMissing,       // name
         RunWithoutEntry,    // name: a run the manifest lists and the archive lacks, or the other way round
         DigestMismatch,     // name
+        LevelNotWhole,      // name: a level file whose grid does not read whole
+        LevelNotPlayable,   // name: no start, a start on the ring, no finish, or none that can be reached
+        TitleMismatch,      // name: the manifest gives the level another title than its file
     };
     Kind kind = None;
     QString name;

@@ -98,7 +98,8 @@ for entry in org.brumlo.Brumlo org.brumlo.Brumlo.LevelEditor; do
     file=$prefix/share/applications/$entry.desktop
     [ -f "$file" ] || fail "$entry.desktop missing"
     for key in Exec TryExec; do
-        program=$(sed -n "s/^$key=//p" "$file")
+        # Without the field code of the file the desktop hands over (%f).
+        program=$(sed -n "s/^$key=//p" "$file" | sed 's/ %[fF]$//')
         [ -x "$prefix/$bindir/$program" ] || fail "$entry.desktop $key names $program, which is not installed"
     done
     [ "$(sed -n 's/^Icon=//p' "$file")" = $entry ] || fail "$entry.desktop does not use its installed icon $entry"

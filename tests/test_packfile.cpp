@@ -4,6 +4,7 @@
 // written, the licence rule, and the program run as an author runs it.
 #include "cp1251.h"
 #include "levelfile.h"
+#include "levelfolder.h"
 #include "packfile.h"
 #include "packinstall.h"
 #include "packtool.h"
@@ -223,6 +224,9 @@ private Q_SLOTS:
     void licenceExpressions_data();
     void licenceExpressions();
     void programPacksChecksAndImports();
+    void openedPackInstalledOnceAndUpdatedKeepingRecords();
+    void unplayablePackNotInstalled_data();
+    void unplayablePackNotInstalled();
 };
 
 void TestPackFile::folderPackedAndUnpackedByteForByte()
@@ -528,6 +532,149 @@ void TestPackFile::programPacksChecksAndImports()
     run = runProgram({"unpack", file, player});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.startsWith("brumlo-levels: " + player + " is not empty"), qPrintable(run.err));
+}
+
+namespace {
+
+// A board of its own for each mark: a wall at (mark, 5).
+Grid markedCells(int mark)
+{
+    Grid cells = initialCells();
+    cells.set(mark, 5, CellWall);
+    return cells;
+}
+
+// A pack of levels each given by its mark and title.
+Pack versionOf(const QString &version, const QList<std::pair<int, QString>> &levels)
+{
+    Pack pack;
+    pack.manifest = {QStringLiteral("mazes"), QStringLiteral("Лабиринты"), QStringLiteral("Автор"),
+                     QStringLiteral("CC-BY-4.0"), version};
+    for (const auto &[mark, title] : levels)
+        pack.levels.append({title, levelFileBytes(markedCells(mark), title), {}});
+    return pack;
+}
+
+QString packFile(const QTemporaryDir &temp, const Pack &pack)
+{
+    const QString path = temp.filePath("mazes-" + pack.manifest.version + ".brumlopack");
+    writeAll(path, packFileBytes(pack));
+    return path;
+}
+
+LevelRecord recordIn(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
+    return content ? content->record : LevelRecord(RunTime{}, QStringLiteral("<unreadable>"));
+}
+
+} // namespace
+
+void TestPackFile::openedPackInstalledOnceAndUpdatedKeepingRecords()
+{
+    QTemporaryDir temp;
+    const QString packs = temp.filePath("data/brumlo/packs");
+    const Pack first = versionOf("1", {{3, "Первый"}, {4, "Второй"}, {5, "Третий"}});
+    const QString firstFile = packFile(temp, first);
+
+    PackInstall opened = installPack(firstFile, packs);
+    QCOMPARE(opened.outcome, PackInstall::Installed);
+    const QDir folder(QDir(packs).filePath("mazes"));
+    QCOMPARE(opened.folder, folder.path());
+    QCOMPARE(opened.manifest.title, QStringLiteral("Лабиринты"));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(readAll(folder.filePath(levelFileName(i + 1))), first.levels.at(i).bytes);
+    QCOMPARE(entries(packs), QStringList{"mazes"}); // nothing of the install left beside it
+
+    // The player sets records on all three, with a run on the first.
+    const LevelRecord mine(RunTime{0, 4, 7}, QStringLiteral("Игрок"));
+    Grid walkable = markedCells(3);
+    QVERIFY(writeAll(folder.filePath("Level1"), levelFileBytes(markedCells(3), "Первый", &mine)));
+    QVERIFY(writeAll(runPathFor(folder.filePath("Level1")), recordRunBytes({mine, gridDigest(walkable), walkToFinish()})));
+    QVERIFY(writeAll(folder.filePath("Level2"), levelFileBytes(markedCells(4), "Второй", &mine)));
+    QVERIFY(writeAll(folder.filePath("Level3"), levelFileBytes(markedCells(5), "Третий", &mine)));
+    const QByteArray oldSecond = readAll(folder.filePath("Level2"));
+
+    // Opened again, the same version plays as it is.
+    opened = installPack(firstFile, packs);
+    QCOMPARE(opened.outcome, PackInstall::AlreadyThere);
+    QCOMPARE(recordIn(folder.filePath("Level1")), mine);
+
+    // Version 2: the second level redrawn, the third renamed and moved first, a new one at the end.
+    const Pack second = versionOf("2", {{5, "Третий, теперь первый"}, {3, "Первый"}, {9, "Второй, иной"}, {11, "Новый"}});
+    opened = installPack(packFile(temp, second), packs);
+    QCOMPARE(opened.outcome, PackInstall::Updated);
+    QCOMPARE(opened.keptRecords, 2);
+    QCOMPARE(opened.setAside, QStringList{"set-aside/1/Level2"});
+    QCOMPARE(readAll(folder.filePath("Level1")), levelFileBytes(markedCells(5), "Третий, теперь первый", &mine));
+    QCOMPARE(readAll(folder.filePath("Level2")), levelFileBytes(markedCells(3), "Первый", &mine));
+    QVERIFY(readKeptRun(folder.filePath("Level2"), markedCells(3), mine)); // the run went with its record
+    QVERIFY(!QFileInfo::exists(runPathFor(folder.filePath("Level1"))));
+    QCOMPARE(readAll(folder.filePath("Level3")), second.levels.at(2).bytes);
+    QCOMPARE(readAll(folder.filePath("Level4")), second.levels.at(3).bytes);
+    // The redrawn level's record is kept aside, never lost.
+    QCOMPARE(readAll(folder.filePath("set-aside/1/Level2")), oldSecond);
+    QCOMPARE(probeLevels(folder, ProbeRule::StopAtUnopenable, 0).count, 4);
+
+    // The older version opened afterwards changes nothing.
+    const QMap<QString, QByteArray> before = snapshot(folder.path());
+    opened = installPack(firstFile, packs);
+    QCOMPARE(opened.outcome, PackInstall::AlreadyThere);
+    QCOMPARE(opened.manifest.version, QStringLiteral("2"));
+    QCOMPARE(snapshot(folder.path()), before);
+
+    // Version 3 drops all but the first: the dropped levels, with the one record among them, go aside.
+    opened = installPack(packFile(temp, versionOf("3", {{5, "Третий, теперь первый"}})), packs);
+    QCOMPARE(opened.outcome, PackInstall::Updated);
+    QCOMPARE(opened.keptRecords, 1);
+    QCOMPARE(opened.setAside, QStringList({"set-aside/2/Level2", "set-aside/2/Level3", "set-aside/2/Level4"}));
+    QCOMPARE(recordIn(folder.filePath("set-aside/2/Level2")), mine);
+    QVERIFY(readKeptRun(folder.filePath("set-aside/2/Level2"), markedCells(3), mine));
+    QCOMPARE(probeLevels(folder, ProbeRule::StopAtUnopenable, 0).count, 1);
+    QVERIFY(!QFileInfo::exists(folder.filePath("Level2")));
+}
+
+void TestPackFile::unplayablePackNotInstalled_data()
+{
+    QTest::addColumn<QByteArray>("pack");
+    QTest::addColumn<int>("problem");
+
+    Pack walled = versionOf("1", {{3, "Первый"}, {4, "Замурован"}});
+    Grid cells = markedCells(4);
+    cells.set(16, 17, CellWall);
+    cells.set(17, 16, CellWall);
+    walled.levels[1].bytes = levelFileBytes(cells, "Замурован");
+    QTest::newRow("a level that cannot be finished") << packFileBytes(walled) << int(PackProblem::LevelNotPlayable);
+    Pack cut = versionOf("1", {{3, "Первый"}});
+    cut.levels[0].bytes = cut.levels[0].bytes.left(300);
+    QTest::newRow("a level cut short") << packFileBytes(cut) << int(PackProblem::LevelNotWhole);
+    Pack renamed = versionOf("1", {{3, "Первый"}});
+    renamed.levels[0].title = QStringLiteral("Другой");
+    QTest::newRow("a title the level does not have") << packFileBytes(renamed) << int(PackProblem::TitleMismatch);
+    QTest::newRow("a wrong digest") << zipOf(withManifest(entriesOf(packFileBytes(versionOf("1", {{3, "Первый"}}))),
+                                                          [](QJsonObject &root) {
+                                                              QJsonArray levels = root.value("levels").toArray();
+                                                              QJsonObject level = levels.at(0).toObject();
+                                                              level.insert("sha256", QString(64, '0'));
+                                                              levels.replace(0, level);
+                                                              root.insert("levels", levels);
+                                                          }))
+                                    << int(PackProblem::DigestMismatch);
+}
+
+void TestPackFile::unplayablePackNotInstalled()
+{
+    QFETCH(QByteArray, pack);
+    QFETCH(int, problem);
+    QTemporaryDir temp;
+    const QString file = temp.filePath("bad.brumlopack");
+    QVERIFY(writeAll(file, pack));
+    const PackInstall opened = installPack(file, temp.filePath("packs"));
+    QCOMPARE(opened.outcome, PackInstall::Refused);
+    QCOMPARE(int(opened.problem.kind), problem);
+    QVERIFY(!QFileInfo::exists(temp.filePath("packs")));
 }
 
 QTEST_GUILESS_MAIN(TestPackFile)

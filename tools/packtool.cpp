@@ -172,6 +172,12 @@ QString packProblemText(const PackProblem &problem)
         return PackTool::tr("the run %1 is in the manifest or in the archive, not in both").arg(problem.name);
     case PackProblem::DigestMismatch:
         return PackTool::tr("%1 does not match its SHA-256 digest in the manifest").arg(problem.name);
+    case PackProblem::LevelNotWhole:
+        return PackTool::tr("%1 does not read whole").arg(problem.name);
+    case PackProblem::LevelNotPlayable:
+        return PackTool::tr("%1 cannot be finished").arg(problem.name);
+    case PackProblem::TitleMismatch:
+        return PackTool::tr("the manifest gives %1 another title than its file").arg(problem.name);
     }
     return {};
 }

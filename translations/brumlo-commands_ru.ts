@@ -758,6 +758,14 @@ that cannot be read or written, or a level that cannot be drawn.</source>
         <source>%1 -&gt; %2: &quot;%3&quot;</source>
         <translation>%1 -&gt; %2: «%3»</translation>
     </message>
+    <message>
+        <source>%1 cannot be finished</source>
+        <translation>%1 нельзя пройти</translation>
+    </message>
+    <message>
+        <source>the manifest gives %1 another title than its file</source>
+        <translation>в описи у %1 другое название, чем в его файле</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::CommandLine</name>
@@ -784,6 +792,14 @@ that cannot be read or written, or a level that cannot be drawn.</source>
     <message>
         <source>Unexpected argument &apos;%1&apos;.</source>
         <translation>Лишний аргумент «%1».</translation>
+    </message>
+    <message>
+        <source>A pack of levels to install once under the working folder and play.</source>
+        <translation>Набор уровней, который устанавливается один раз в рабочей папке и открывается для игры.</translation>
+    </message>
+    <message>
+        <source>pack</source>
+        <translation>набор</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>PackOpening</name>
+    <message>
+        <source>файл не открывается (ошибка %1)</source>
+        <translation>the file cannot be opened (error %1)</translation>
+    </message>
+    <message>
+        <source>файл больше %1 байт</source>
+        <translation>the file is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>это не архив zip</source>
+        <translation>it is not a zip archive</translation>
+    </message>
+    <message>
+        <source>архив повреждён</source>
+        <translation>the archive is damaged</translation>
+    </message>
+    <message>
+        <source>в архиве запись «%1», а не простое имя файла</source>
+        <translation>the archive holds the entry “%1”, not a plain file name</translation>
+    </message>
+    <message>
+        <source>запись %1 в архиве не обычный файл</source>
+        <translation>the entry %1 of the archive is no plain file</translation>
+    </message>
+    <message>
+        <source>в архиве лишняя запись %1</source>
+        <translation>the archive holds a stray entry %1</translation>
+    </message>
+    <message>
+        <source>запись %1 в архиве дважды</source>
+        <translation>the entry %1 is in the archive twice</translation>
+    </message>
+    <message>
+        <source>в архиве больше %1 записей</source>
+        <translation>the archive holds more than %1 entries</translation>
+    </message>
+    <message>
+        <source>запись %1 больше %2 байт</source>
+        <translation>the entry %1 is larger than %2 bytes</translation>
+    </message>
+    <message>
+        <source>архив распаковывается в слишком много байт (бомба сжатия)</source>
+        <translation>the archive unpacks to far too many bytes (a compression bomb)</translation>
+    </message>
+    <message>
+        <source>в архиве нет описи %1</source>
+        <translation>the archive holds no manifest %1</translation>
+    </message>
+    <message>
+        <source>опись не читается</source>
+        <translation>the manifest does not read</translation>
+    </message>
+    <message>
+        <source>набор сделан более новой версией программы</source>
+        <translation>the pack was made by a newer version of the program</translation>
+    </message>
+    <message>
+        <source>в описи не указана лицензия</source>
+        <translation>the manifest names no licence</translation>
+    </message>
+    <message>
+        <source>лицензия «%1» не выражение SPDX</source>
+        <translation>the licence “%1” is no SPDX expression</translation>
+    </message>
+    <message>
+        <source>в описи неверное поле %1</source>
+        <translation>the manifest&apos;s field %1 is not valid</translation>
+    </message>
+    <message>
+        <source>в наборе нет уровней</source>
+        <translation>the pack holds no level</translation>
+    </message>
+    <message>
+        <source>в наборе %1 уровней, а можно не больше %2</source>
+        <translation>the pack holds %1 levels, and at most %2 are allowed</translation>
+    </message>
+    <message>
+        <source>в архиве нет уровня %1</source>
+        <translation>the archive lacks the level %1</translation>
+    </message>
+    <message>
+        <source>забег %1 не совпадает с описью</source>
+        <translation>the run %1 does not match the manifest</translation>
+    </message>
+    <message>
+        <source>%1 не совпадает со своей суммой SHA-256 в описи</source>
+        <translation>%1 does not match its SHA-256 digest in the manifest</translation>
+    </message>
+    <message>
+        <source>уровень %1 читается не целиком</source>
+        <translation>the level %1 does not read whole</translation>
+    </message>
+    <message>
+        <source>уровень %1 нельзя пройти</source>
+        <translation>the level %1 cannot be finished</translation>
+    </message>
+    <message>
+        <source>у уровня %1 в описи другое название</source>
+        <translation>the manifest gives the level %1 another title</translation>
+    </message>
+    <message>
+        <source>Набор уровней %1 не открыт: %2.</source>
+        <translation>The level pack %1 was not opened: %2.</translation>
+    </message>
+    <message>
+        <source>Набор уровней %1 не установлен: не удалось записать %2 (ошибка %3).</source>
+        <translation>The level pack %1 was not installed: %2 could not be written (error %3).</translation>
+    </message>
+    <message>
+        <source>Набор «%1» обновлён до версии %2. Прежние уровни, которых в нём больше нет или которые изменились, сохранены с их рекордами в папке %3.</source>
+        <translation>The pack “%1” was updated to version %2. The former levels that it no longer holds or that changed are kept, with their records, in the folder %3.</translation>
+    </message>
+</context>
+<context>
     <name>TrialCheck</name>
     <message>
         <source>%1 и %2</source>
@@ -754,6 +869,10 @@
     <message>
         <source>Enter или двойной щелчок — сыграть уровень, Esc — закрыть, F2 — открыть снова</source>
         <translation>Enter or a double-click plays the level, Esc closes, F2 opens this table again</translation>
+    </message>
+    <message>
+        <source>Рекорды: набор «%1»</source>
+        <translation>Records: pack “%1”</translation>
     </message>
 </context>
 <context>

@@ -38,14 +38,23 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments, const ProgramI
                                      QCoreApplication::translate("brumlo::CommandLine", "Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
+    const bool takesFile = !program.fileArgument.isEmpty();
+    if (takesFile) {
+        parser.addPositionalArgument(QCoreApplication::translate("brumlo::CommandLine", "pack"),
+                                     QCoreApplication::translate("brumlo::CommandLine",
+                                                                 program.fileArgument.toUtf8().constData()));
+    }
 
     CommandLineOutcome outcome;
     QString error;
+    const qsizetype allowed = takesFile ? 1 : 0;
     if (!parser.parse(arguments))
         error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
+    else if (parser.positionalArguments().size() > allowed)
         error = QCoreApplication::translate("brumlo::CommandLine", "Unexpected argument '%1'.")
-                    .arg(parser.positionalArguments().constFirst());
+                    .arg(parser.positionalArguments().at(allowed));
+    else if (takesFile && !parser.positionalArguments().isEmpty() && !parser.isSet(help) && !parser.isSet(version))
+        outcome.file = parser.positionalArguments().constFirst();
 
     if (!error.isEmpty()) {
         outcome.start = false;
@@ -62,7 +71,7 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments, const ProgramI
     return outcome;
 }
 
-int handleCommandLine(int argc, char *argv[], const ProgramIdentity &program)
+int handleCommandLine(int argc, char *argv[], const ProgramIdentity &program, QString *file)
 {
     // Without arguments the program starts, and nothing of the command line's own is loaded.
     if (argc <= 1)
@@ -76,8 +85,11 @@ int handleCommandLine(int argc, char *argv[], const ProgramIdentity &program)
     QCoreApplication application(applicationArgc, argv);
     installLanguage(commandTexts(), commandLanguage());
     const CommandLineOutcome outcome = parseCommandLine(arguments, program);
-    if (outcome.start)
+    if (outcome.start) {
+        if (file)
+            *file = outcome.file;
         return -1;
+    }
     // In the terminal's own character set: an 8-bit Russian locale shows UTF-8 as garbage.
     std::fputs(toTerminal(outcome.standardOutput).constData(), stdout);
     std::fputs(toTerminal(outcome.standardError).constData(), stderr);
