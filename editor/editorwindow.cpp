@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editorwindow.h"
 
+#include "accessibility.h"
+#include "boardcheck.h"
 #include "cp1251.h"
 
 #include "editorrules.h"
@@ -28,7 +30,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -85,6 +89,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     m_surface.fill(palette().color(QPalette::Window));
     connectMouse();
     describeCursorCell();
+    showRoute();
     cmdExit->setFocus();
 
     m_undo = new QUndoStack(this);
@@ -157,6 +162,61 @@ void EditorWindow::DrawLevel()
     paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_state.board, m_tiles);
     update(QRect(BoardOrigin, m_surface.size()));
     describeCursorCell();
+    showRoute();
+}
+
+void EditorWindow::showRoute()
+{
+    const BoardCheck check = checkBoard(m_state.board.Cells);
+    m_route = check.route;
+    const QString text = routeStatus(check);
+    if (lblRoute->text() != text) {
+        // The layout's font, or smaller where a font wider than it would not fit the box.
+        QFont font = layoutFont();
+        const QRect box = lblRoute->contentsRect();
+        while (font.pixelSize() > 7) {
+            const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(), QSize(box.width(), 10000)),
+                                                                 Qt::TextWordWrap, text);
+            if (needed.width() <= box.width() && needed.height() <= box.height())
+                break;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        lblRoute->setFont(font);
+        lblRoute->setText(text);
+        lblRoute->setAccessibleDescription(text);
+    }
+}
+
+void EditorWindow::setRouteShown(bool shown)
+{
+    if (std::exchange(m_routeShown, shown) == shown)
+        return;
+    update(QRect(BoardOrigin, m_surface.size()));
+    if (onRouteShownChanged)
+        onRouteShownChanged(shown);
+}
+
+void rememberRouteChoice(EditorWindow &window, QSettings &settings)
+{
+    window.setRouteShown(settings.value(RouteShownKey, false).toBool());
+    window.onRouteShownChanged = [&settings](bool shown) {
+        settings.setValue(RouteShownKey, shown);
+        settings.sync();
+    };
+}
+
+void EditorWindow::paintRouteMarks(QPainter &painter) const
+{
+    // A round dot in the middle of each cell walked, in a colour no tile has: plainly no tile itself.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(0, 0, 0), 1));
+    painter.setBrush(QColor(255, 40, 160));
+    const int cell = twipsSize(CellTwips, CellTwips).width();
+    for (const QPoint step : m_route) {
+        const QPoint corner = twipsPoint(tileLeftTwips(step.x()), tileLeftTwips(step.y()));
+        painter.drawEllipse(QRectF(corner.x() + cell / 2.0 - 3.5, corner.y() + cell / 2.0 - 3.5, 7, 7));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void EditorWindow::describeCursorCell()
@@ -175,6 +235,8 @@ void EditorWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
+    if (m_routeShown)
+        paintRouteMarks(painter);
     // The trial window's forty-odd controls take longer to build than the game takes to load a level:
     // built while the author looks at the first picture, they are no part of the first F5. Not before
     // the first paint, so that the editor opens as fast as ever.

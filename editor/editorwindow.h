@@ -18,9 +18,12 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QPainter;
+class QSettings;
 class QTimer;
 class QUndoStack;
 
@@ -71,6 +74,14 @@ public:
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
     const QImage &boardSurface() const { return m_surface; }
+    // F6: the shortest route marked on the board, over the tiles; hidden at first. onRouteShownChanged
+    // runs when the choice changes, so that the program can remember it.
+    bool routeShown() const { return m_routeShown; }
+    void setRouteShown(bool shown);
+    std::function<void(bool shown)> onRouteShownChanged;
+    // The cells of the route the status line tells of, the finish last; empty when there is none.
+    const QList<QPoint> &route() const { return m_route; }
+
     // The trial window of the last F5, kept for the next one; null before the first.
     GameWindow *trialWindow() const { return m_trial.get(); }
 
@@ -109,6 +120,9 @@ private:
     int selectedBrush() const;
     // The key field's description for a screen reader: the cursor's cell and what it holds.
     void describeCursorCell();
+    // The status line and the route marks follow the board.
+    void showRoute();
+    void paintRouteMarks(QPainter &painter) const;
     // Each sets its part of the state and the control that shows it.
     void setTitle(const QString &title);
     void setPathLine(const QString &path);
@@ -160,6 +174,8 @@ private:
     qint16 LevelCount = 0;
     QImage m_surface;
     TileSet m_tiles;
+    QList<QPoint> m_route;
+    bool m_routeShown = false;
     int m_frameLeftTwips = 0;
     int m_frameTopTwips = 0;
 
@@ -190,5 +206,9 @@ private:
     void prepareTrial();
     bool m_trialAhead = false; // the build ahead is asked for
 };
+
+// The F6 choice, kept in settings between runs: read now, written at each change.
+inline constexpr char RouteShownKey[] = "routeShown";
+void rememberRouteChoice(EditorWindow &window, QSettings &settings);
 
 } // namespace brumlo

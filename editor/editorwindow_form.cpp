@@ -315,6 +315,19 @@ void EditorWindowForm::buildBelowPanel(EditorWindow &window)
     QObject::connect(cmdUndo, &QPushButton::clicked, &window, &EditorWindow::undoStep);
     QObject::connect(cmdRedo, &QPushButton::clicked, &window, &EditorWindow::redoStep);
 
+    // In the free space under the brush column, right of the command panel: no control moves for it.
+    lblRoute = new QLabel(&window);
+    lblRoute->setObjectName(QStringLiteral("lblRoute"));
+    lblRoute->setGeometry(twipsRect(7440, 2280, 1095, 2460));
+    lblRoute->setTextFormat(Qt::PlainText);
+    lblRoute->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblRoute->setWordWrap(true);
+    lblRoute->setAccessibleName(tr("Маршрут"));
+    lblRoute->setToolTip(tr("Кратчайший путь от старта до финиша. F6 показывает его на поле или прячет."));
+    auto *routeKey = new QShortcut(QKeySequence(Qt::Key_F6), &window);
+    routeKey->setContext(Qt::WindowShortcut);
+    QObject::connect(routeKey, &QShortcut::activated, &window, [&window] { window.setRouteShown(!window.routeShown()); });
+
     // The window's own shortcuts: they act whichever control has the focus, the title box included.
     auto *playKey = new QShortcut(QKeySequence(Qt::Key_F5), &window);
     playKey->setContext(Qt::WindowShortcut);

@@ -27,6 +27,8 @@
 //   Command2             «Справка»: the help box
 //   cmdPlay              «Играть (F5)», below the panel, and F5 anywhere: the board played in the game's window
 //   cmdUndo, cmdRedo     «↶» and «↷», right of it: undo and redo, as Ctrl+Z and Ctrl+Y do
+//   lblRoute             under the brush column: the shortest route's length, or why there is none;
+//                        F6 shows or hides the route on the board
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //
@@ -131,6 +133,7 @@ public:
     QPushButton *cmdPlay = nullptr;
     QPushButton *cmdUndo = nullptr;
     QPushButton *cmdRedo = nullptr;
+    QLabel *lblRoute = nullptr;
 
 private:
     void buildWindow(EditorWindow &window);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <csignal>
 
@@ -45,6 +46,10 @@ int main(int argc, char *argv[])
     brumlo::StartupCleanup cleanup(QDir::current());
     brumlo::EditorWindow window(prompts, QDir::current());
     prompts.setParent(&window);
+    // The one choice the editor remembers between runs: whether F6's route is shown.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("brumlo"),
+                       QStringLiteral("brumlo-level-editor"));
+    brumlo::rememberRouteChoice(window, settings);
     window.Form_Load();
     window.show();
     // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.

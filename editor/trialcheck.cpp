@@ -18,6 +18,8 @@ public:
     static QString listed(const QStringList &items);
     static QString sentence(const BoardCheck &check, const BoardFinding &finding);
     static std::optional<TrialBox> box(const TrialVerdict &verdict);
+    static QString routeLength(int steps);
+    static QString status(const BoardCheck &check);
 };
 
 QString cellText(QPoint cell)
@@ -87,7 +89,41 @@ std::optional<TrialBox> TrialCheck::box(const TrialVerdict &verdict)
     return std::nullopt;
 }
 
+// Russian has three forms of a counted word, English two: the Russian one is chosen here by its rule, and
+// the catalogue gives each the English forms for the number.
+QString TrialCheck::routeLength(int steps)
+{
+    const int lastTwo = steps % 100;
+    const int last = steps % 10;
+    if (last == 1 && lastTwo != 11)
+        return tr("Кратчайший путь: %n шаг", nullptr, steps);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return tr("Кратчайший путь: %n шага", nullptr, steps);
+    return tr("Кратчайший путь: %n шагов", nullptr, steps);
+}
+
+QString TrialCheck::status(const BoardCheck &check)
+{
+    QStringList lines;
+    if (check.starts.isEmpty())
+        lines.append(tr("Нет старта"));
+    else if (check.starts.size() > 1)
+        lines.append(tr("Стартов: %1").arg(check.starts.size()));
+    if (check.start && onOuterRing(*check.start))
+        lines.append(tr("Старт на внешней стене"));
+    if (check.finishes.isEmpty())
+        lines.append(tr("Нет финиша"));
+    else if (check.start && !onOuterRing(*check.start))
+        lines.append(check.shortestWalk ? routeLength(*check.shortestWalk) : tr("Финиш недостижим"));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+QString routeStatus(const BoardCheck &check)
+{
+    return TrialCheck::status(check);
+}
 
 TrialVerdict trialVerdict(const Grid &cells)
 {

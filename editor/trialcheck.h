@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board.h"
+#include "boardcheck.h"
 #include "userprompts.h"
 
 #include <QString>
@@ -34,5 +35,9 @@ struct TrialBox
 // The box shown before a trial: every error (and the warnings) when the board cannot be played, the
 // warnings alone when it can; nothing for a sound board.
 std::optional<TrialBox> trialBox(const TrialVerdict &verdict);
+
+// The status line's words for the board, one line each: why no route can be walked («Нет старта»,
+// «Стартов: 2», «Нет финиша», «Финиш недостижим»), or the length of the shortest one.
+QString routeStatus(const BoardCheck &check);
 
 } // namespace brumlo

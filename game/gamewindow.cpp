@@ -407,6 +407,9 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
     case VirtualKey::C:
         cmdClearMatrix_Click();
         return true;
+    case VirtualKey::R:
+        m_session.retry();
+        return true;
     case VirtualKey::F3:
         return m_session.startReplay();
     case VirtualKey::F4:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "boardcheck.h"
 
-#include "hintsearch.h"
 #include "moverules.h"
 
 #include <algorithm>
+#include <array>
 
 namespace brumlo {
 
@@ -81,43 +81,61 @@ BoardCheck checkBoard(const Grid &cells)
     }
     if (!check.start || onOuterRing(*check.start))
         return check;
-    check.shortestWalk = shortestWalk(cells, *check.start);
+    if (std::optional<QList<QPoint>> route = shortestRoute(cells, *check.start)) {
+        check.shortestWalk = int(route->size());
+        check.route = std::move(*route);
+    }
     if (!check.shortestWalk)
         check.findings.append({BoardFindingKind::FinishUnreachable, *check.start});
     return check;
 }
 
-std::optional<int> shortestWalk(const Grid &cells, QPoint start)
+std::optional<QList<QPoint>> shortestRoute(const Grid &cells, QPoint start)
 {
-    // The game's moves put to the hint search: every cell the avatar walks on is floor to the wave
-    // (other starts and codes without a picture too), a cell it cannot stand on or is sent back from is
-    // wall, and the search spreads from the start mark, put on the avatar's cell.
-    Board board;
-    for (int x = 0; x < BoardSize; ++x) {
-        for (int y = 0; y < BoardSize; ++y) {
-            const Step step = stepOnto(cells.at(x, y));
-            qint16 searched = CellPath;
-            if (!avatarCanStand(x, y) || step == Step::BackToStart)
-                searched = CellWall;
-            else if (step == Step::Finish)
-                searched = CellFinish;
-            board.Cells.set(x, y, searched);
+    // A breadth-first search over the cells the avatar can stand on, each reached from the cell it was
+    // first met from; the search ends at the first finish a step reaches.
+    if (!avatarCanStand(start.x(), start.y()))
+        return std::nullopt;
+    std::array<qint16, BoardCellCount> cameFrom;
+    cameFrom.fill(-1);
+    const auto index = [](QPoint cell) { return cell.x() * BoardSize + cell.y(); };
+    std::array<QPoint, BoardCellCount> queue;
+    int head = 0;
+    int tail = 0;
+    queue[tail++] = start;
+    cameFrom[size_t(index(start))] = qint16(index(start));
+    static constexpr QPoint Moves[] = {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)};
+    while (head < tail) {
+        const QPoint cell = queue[head++];
+        for (const QPoint move : Moves) {
+            const QPoint next = cell + move;
+            if (!avatarCanStand(next.x(), next.y()) || cameFrom[size_t(index(next))] >= 0)
+                continue;
+            const Step step = stepOnto(cells.at(next.x(), next.y()));
+            if (step == Step::BackToStart)
+                continue;
+            cameFrom[size_t(index(next))] = qint16(index(cell));
+            if (step == Step::Finish) {
+                QList<QPoint> route;
+                for (QPoint at = next; at != start;) {
+                    route.prepend(at);
+                    const int from = cameFrom[size_t(index(at))];
+                    at = QPoint(from / BoardSize, from % BoardSize);
+                }
+                return route;
+            }
+            queue[tail++] = next;
         }
     }
-    board.Cells.set(start.x(), start.y(), CellStart);
-    board.Wave.set(start.x(), start.y(), WaveStartMark);
+    return std::nullopt;
+}
 
-    // The search seeds the start's neighbours without looking for a finish among them.
-    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-        const QPoint next = start + step;
-        if (board.Cells.at(next.x(), next.y()) == CellFinish)
-            return 1;
-    }
-    const HintResult hint = runHintSearch(board);
-    if (!hint.found)
+std::optional<int> shortestWalk(const Grid &cells, QPoint start)
+{
+    const std::optional<QList<QPoint>> route = shortestRoute(cells, start);
+    if (!route)
         return std::nullopt;
-    // The finish was met from a front cell HitValue / 2 steps from the start: one more step onto it.
-    return hint.HitValue / 2 + 1;
+    return int(route->size());
 }
 
 } // namespace brumlo

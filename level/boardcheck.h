@@ -37,6 +37,7 @@ struct BoardCheck
     QList<QPoint> finishes;          // in the same order
     std::optional<QPoint> start;     // the one the game puts the avatar on: the last painted
     std::optional<int> shortestWalk; // steps to the nearest finish, when one can be reached
+    QList<QPoint> route;             // the cells of such a walk, the finish last; empty when there is none
     QList<BoardFinding> findings;    // starts first, then finishes, then the walk
 
     bool playable() const; // no finding is an error
@@ -47,8 +48,13 @@ BoardCheck checkBoard(const Grid &cells);
 // On the ring of wall around the 17 x 17 inner cells.
 bool onOuterRing(QPoint cell);
 
-// The fewest arrow moves from the start to a finish, by the game's rules: the avatar stays inside the
-// ring, a wall sends it back, any other cell can be walked on. Nothing when no finish can be reached.
+// A walk of the fewest arrow moves from the start to a finish, by the game's rules: the avatar stays inside
+// the ring, a wall sends it back, any other cell can be walked on. The cells stepped onto, in order, the
+// finish last and the start left out. Nothing when no finish can be reached. Among walks of the same
+// length, the one whose moves try left, right, up, then down first.
+std::optional<QList<QPoint>> shortestRoute(const Grid &cells, QPoint start);
+
+// Its number of moves.
 std::optional<int> shortestWalk(const Grid &cells, QPoint start);
 
 } // namespace brumlo

@@ -58,6 +58,7 @@ int codeOfOwnSymbol(int symbol)
     case ',': case '<': return VirtualKey::Comma;
     case '.': case '>': return VirtualKey::Period;
     case 'C': case 'c': return VirtualKey::C;
+    case 'R': case 'r': return VirtualKey::R;
     default: break;
     }
     if (symbol >= '1' && symbol <= '5')
@@ -77,6 +78,7 @@ int fromQtKeyAlone(int key)
     case 0x0411: return VirtualKey::Comma;  // Б
     case 0x042E: return VirtualKey::Period; // Ю
     case 0x0421: return VirtualKey::C;      // С
+    case 0x041A: return VirtualKey::R;      // К
     case 0x2116: return VirtualKey::Digit1 + 2; // №, Shift+3 under the Russian layout
     default: return VirtualKey::None;
     }

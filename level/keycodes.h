@@ -19,6 +19,7 @@ constexpr int Down = 40;
 constexpr int Digit1 = 49; // main row 1..5 are 49..53; the keypad's digits are not
 constexpr int Digit5 = 53;
 constexpr int C = 67;
+constexpr int R = 82;       // the game: the level again from its start
 constexpr int Comma = 188;  // "<"
 constexpr int Period = 190; // ">"
 constexpr int F2 = 113;     // the game's table of records

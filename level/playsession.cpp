@@ -203,6 +203,17 @@ void PlaySession::switchTo(std::optional<qint16> target)
     loadLevel(LevelIndex);
 }
 
+void PlaySession::retry()
+{
+    if (m_replaying) {
+        stopReplay();
+        return;
+    }
+    putLevelBack();
+    resetGhost();
+    emitEvent({.kind = PlayEvent::Kind::Told});
+}
+
 void PlaySession::previous()
 {
     if (rules().changesLevel)

@@ -91,6 +91,9 @@ public:
 
     // An arrow key: a step of the avatar (facing its way), or the end of a replay.
     void key(int facing);
+    // R: the level again from its start at once, the clock at zero and the ghost waiting for the first
+    // step; nothing is read or written, and no title is shown.
+    void retry();
     // "<" and ">": the level before or after, wrapping around.
     void previous();
     void next();

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
+    void retryPutsTheStartBack_data();
+    void retryPutsTheStartBack();
     void gapShownUnderTheClock_data();
     void gapShownUnderTheClock();
 };
@@ -376,6 +378,56 @@ void TestGameGhost::replayEnds()
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
     window.close();
+}
+
+// R, or the Russian layout's К on its key, puts the player back on the start in place: the clock at
+// 0:0:0 and stopped, the ghost back on the start waiting for the next first step, no title shown again,
+// no file touched.
+void TestGameGhost::retryPutsTheStartBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("R") << int(Qt::Key_R) << "r";
+    QTest::newRow("Russian К") << 0x041A << "к";
+}
+
+void TestGameGhost::retryPutsTheStartBack()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    const QStringList files = entries(ghost.stand.dir.path());
+    const QByteArray level = ghost.stand.readFile(QStringLiteral("Level1"));
+    // The load's title has shrunk away.
+    ghost.stand.child("LevelName")->hide();
+    ghost.stand.timer("Timer4")->stop();
+    ghost.stand.timer("Timer3")->stop();
+    ghost.stand.key(Qt::Key_Right);
+    ghost.pass(400);
+    window.Timer2_Timer();
+    ghost.stand.key(Qt::Key_Right);
+    QCOMPARE(ghost.ghostCell(), QPoint(3, 1));
+
+    QVERIFY(ghost.stand.rawKey(key, text));
+
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    QCOMPARE(ghost.stand.avatarAsDrawn(), QStringLiteral("1,1"));
+    QCOMPARE(ghost.stand.text("Label1"), QStringLiteral("0:0:0"));
+    QVERIFY(!ghost.stand.timer("Timer2")->isActive());
+    QCOMPARE(ghost.ghostCell(), QPoint(1, 1));
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    QVERIFY(ghost.stand.child("LevelName")->isHidden());
+    QVERIFY(!ghost.stand.timer("Timer4")->isActive());
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
+    QCOMPARE(entries(ghost.stand.dir.path()), files);
+    QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
+
+    // The ghost sets off again with the next first step.
+    ghost.stand.key(Qt::Key_Right);
+    ghost.pass(300);
+    QCOMPARE(ghost.ghostCell(), QPoint(3, 1));
 }
 
 // The gap to the ghost stands in the strip under the clock box, over no other control, named «Разница»

@@ -277,6 +277,8 @@ void TestKeyCodes::virtualKeyCodes_data()
     QTest::newRow("Space") << int(Qt::Key_Space) << none << " " << 32;
     QTest::newRow("C") << int(Qt::Key_C) << none << "c" << 67;
     QTest::newRow("Shift+C") << int(Qt::Key_C) << shift << "C" << 67;
+    QTest::newRow("R") << int(Qt::Key_R) << none << "r" << 82;
+    QTest::newRow("Shift+R") << int(Qt::Key_R) << shift << "R" << 82;
     QTest::newRow("1") << int(Qt::Key_1) << none << "1" << 49;
     QTest::newRow("2") << int(Qt::Key_2) << none << "2" << 50;
     QTest::newRow("3") << int(Qt::Key_3) << none << "3" << 51;
@@ -299,6 +301,7 @@ void TestKeyCodes::virtualKeyCodes_data()
     QTest::newRow("Russian Shift+comma key") << 0x0411 << shift << "Б" << 188;
     QTest::newRow("Russian period key") << 0x042E << none << "ю" << 190;
     QTest::newRow("Russian C key") << 0x0421 << none << "с" << 67;
+    QTest::newRow("Russian R key") << 0x041A << none << "к" << 82;
     // Keys neither program handles.
     QTest::newRow("S") << int(Qt::Key_S) << none << "s" << 0;
     QTest::newRow("6") << int(Qt::Key_6) << none << "6" << 0;

@@ -100,6 +100,8 @@ struct SessionStand
                 session->next();
             } else if (token == QLatin1String("F3")) {
                 QVERIFY(session->startReplay());
+            } else if (token == QLatin1String("retry")) {
+                session->retry();
             } else if (token == QLatin1String("F4")) {
                 session->toggleGhost();
             } else {
@@ -168,6 +170,9 @@ void TestPlaySession::wholeSessions_data()
     QTest::newRow("level switch mid-run: nothing written")
         << "0,5,0,\"Ann\"" << false << false << "R t >"
         << "clock runs | clock stopped 0:0:0 | level 2" << "0,5,0,\"Ann\"" << qint16(2) << "-";
+    QTest::newRow("retry mid-run: the start at once, nothing written, no load")
+        << "0,5,0,\"Ann\"" << false << false << "R t D retry"
+        << "clock runs | clock stopped 0:0:0" << "0,5,0,\"Ann\"" << qint16(1) << "-";
     QTest::newRow("\"<\" from the first level wraps round to the last")
         << "" << false << false << "<" << "clock stopped 0:0:0 | level 2" << "" << qint16(2) << "-";
     QTest::newRow("the last level's finish falls back to it")
@@ -243,6 +248,8 @@ void TestPlaySession::gapToTheGhost_data()
     QTest::newRow("a wall hit puts it away until the next first step")
         << "R t R D R" << "gap ±0:0:0 | gap −0:0:2 | gap hidden | gap ±0:0:0";
     QTest::newRow("F4 puts it away with the ghost") << "R F4 R" << "gap ±0:0:0 | gap hidden";
+    QTest::newRow("retry puts it away; the next first step races again")
+        << "R t R retry R" << "gap ±0:0:0 | gap −0:0:2 | gap hidden | gap ±0:0:0";
     QTest::newRow("nothing before the first step") << "t t" << "";
 }
 

@@ -170,6 +170,47 @@
         <source>Финиш %1 стоит на внешней стене, куда Брумло никогда не ступает.</source>
         <translation>The finish %1 is on the outer wall, where Brumlo never steps.</translation>
     </message>
+    <message numerus="yes">
+        <source>Кратчайший путь: %n шаг</source>
+        <translation>
+            <numerusform>Shortest route: %n step</numerusform>
+            <numerusform>Shortest route: %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Кратчайший путь: %n шага</source>
+        <translation>
+            <numerusform>Shortest route: %n step</numerusform>
+            <numerusform>Shortest route: %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Кратчайший путь: %n шагов</source>
+        <translation>
+            <numerusform>Shortest route: %n step</numerusform>
+            <numerusform>Shortest route: %n steps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Нет старта</source>
+        <translation>No start</translation>
+    </message>
+    <message>
+        <source>Стартов: %1</source>
+        <translation>Starts: %1</translation>
+    </message>
+    <message>
+        <source>Старт на внешней стене</source>
+        <translation>Start on the outer wall</translation>
+    </message>
+    <message>
+        <source>Нет финиша</source>
+        <translation>No finish</translation>
+    </message>
+    <message>
+        <source>Финиш недостижим</source>
+        <translation>Finish unreachable</translation>
+    </message>
 </context>
 <context>
     <name>WidgetPrompts</name>
@@ -402,6 +443,14 @@
     <message>
         <source>Название уровня</source>
         <translation>Level title</translation>
+    </message>
+    <message>
+        <source>Маршрут</source>
+        <translation>Route</translation>
+    </message>
+    <message>
+        <source>Кратчайший путь от старта до финиша. F6 показывает его на поле или прячет.</source>
+        <translation>The shortest route from the start to the finish. F6 shows it on the board or hides it.</translation>
     </message>
 </context>
 <context>
