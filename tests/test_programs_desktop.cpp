@@ -64,7 +64,7 @@ QList<Shown> windowsOf(qint64 pid)
 
 // The process's visible window of that name, once it is there and has stood still for a moment (the
 // window manager places it first); an empty id when none came within twenty seconds.
-Shown waitForWindow(const QProcess &process, const QString &name)
+Shown waitForWindow(QProcess &process, const QString &name)
 {
     QElapsedTimer clock;
     clock.start();
@@ -77,7 +77,7 @@ Shown waitForWindow(const QProcess &process, const QString &name)
                 return window;
             last = window;
         }
-        QThread::msleep(200);
+        process.waitForFinished(200); // also notes an early end
     }
     return {};
 }
@@ -85,8 +85,9 @@ Shown waitForWindow(const QProcess &process, const QString &name)
 // What the process shows, for a failure's message.
 QString namesOf(QProcess &process)
 {
+    process.waitForFinished(100);
     if (process.state() != QProcess::Running)
-        return QStringLiteral("ended with %1, %2").arg(process.exitCode()).arg(QString::fromUtf8(process.readAllStandardOutput()));
+        return QStringLiteral("ended with %1 (%3), %2").arg(process.exitCode()).arg(process.exitStatus() == QProcess::NormalExit ? "exit" : "crash").arg(QString::fromUtf8(process.readAllStandardOutput()));
     QStringList names;
     for (const Shown &window : windowsOf(process.processId()))
         names.append(QStringLiteral("«%1» %2,%3").arg(window.name).arg(window.geometry.x()).arg(window.geometry.y()));
