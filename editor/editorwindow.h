@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // editorwindow.h: the level editor's one window, Form1: every handler of the editor, and the state its
-// controls show: the board, the title, the path line and the caption. The controls themselves, and the
-// names that mean different things in the two programs, are in its form (editorwindow_form.h).
+// controls show: the board, the title, the path line and the caption. The controls themselves are in its
+// form (editorwindow_form.h); the names that mean different things in the two programs, in docs/names.md.
 #pragma once
 
 #include "board.h"

@@ -7,6 +7,7 @@
 // layout alone Ctrl+Я and Ctrl+Н on the Z and Y keys undo and redo, and the keys that print "." and ","
 // (or «Ю» and «Б») switch the game's levels under the French, Russian and Dvorak layouts. Skipped (77)
 // where Xvfb, xdotool or the window manager is missing.
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
 #include "privatedisplay.h"
@@ -87,18 +88,6 @@ bool xFocusOn(QWidget &window)
 void key(const QString &keys)
 {
     xdo({QStringLiteral("key"), keys});
-}
-
-QPoint cellCentre(int x, int y)
-{
-    return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
-}
-
-Board initialBoard()
-{
-    Board board;
-    initialiseBoard(board);
-    return board;
 }
 
 // An editor shown as the program shows it, in a folder of its own, and given the keyboard: through the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level checker: a table of folders with the findings each gets and its exit status, the walk it
 // measures, render against the painter, and the program itself run as an author runs it.
+#include "boardplaces.h"
 #include "brumloversion.h"
 #include "cp1251.h"
 #include "levelcheck.h"
@@ -31,18 +32,6 @@ namespace {
 
 const QString PackDir = QStringLiteral(BRUMLO_PACK_DIR);
 const QString Program = QStringLiteral(BRUMLO_LEVELS_PROGRAM);
-
-// Cell changes against the initial board (start (1, 1), finish (17, 17)): "x,y=code ...".
-Grid boardWith(const QString &changes)
-{
-    Board board;
-    initialiseBoard(board);
-    for (const QString &change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList place = change.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
-        board.Cells.set(place[0].toInt(), place[1].toInt(), qint16(change.section(QLatin1Char('='), 1).toInt()));
-    }
-    return board.Cells;
-}
 
 // The kinds of level file the table's folders are made of.
 QByteArray levelBytes(const QString &kind)
