@@ -157,6 +157,8 @@ private:
     void LevelCompleted();
     void rewrite(bool announceRecord, const QList<RunStep> *steps);
     void resetGhost();
+    // Whether a step of the replay the way of facing would only move the avatar onto floor.
+    bool walksOnly(int facing) const;
     void ghostShownNow(const std::optional<qint64> &due) const;
     void putLevelBack();
     // The kept run's time at each cell it reached first, for the gap.
