@@ -168,7 +168,10 @@ void EditorWindow::DrawLevel()
 void EditorWindow::showRoute()
 {
     const BoardCheck check = checkBoard(m_state.board.Cells);
-    m_route = check.route;
+    if (check.route != m_route || m_routeMarks.isNull()) {
+        m_route = check.route;
+        m_routeMarks = routeMarks(m_route);
+    }
     const QString text = routeStatus(check);
     if (lblRoute->text() != text) {
         // The layout's font, or smaller where a font wider than it would not fit the box.
@@ -205,19 +208,6 @@ void rememberRouteChoice(EditorWindow &window, QSettings &settings)
     };
 }
 
-void EditorWindow::paintRouteMarks(QPainter &painter) const
-{
-    // A round dot in the middle of each cell walked, in a colour no tile has: plainly no tile itself.
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
-    painter.setBrush(QColor(255, 40, 160));
-    const int cell = twipsSize(CellTwips, CellTwips).width();
-    for (const QPoint step : m_route) {
-        const QPoint corner = twipsPoint(tileLeftTwips(step.x()), tileLeftTwips(step.y()));
-        painter.drawEllipse(QRectF(corner.x() + cell / 2.0 - 3.5, corner.y() + cell / 2.0 - 3.5, 7, 7));
-    }
-    painter.setRenderHint(QPainter::Antialiasing, false);
-}
 
 void EditorWindow::describeCursorCell()
 {
@@ -236,7 +226,7 @@ void EditorWindow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
     if (m_routeShown)
-        paintRouteMarks(painter);
+        painter.drawImage(BoardOrigin, m_routeMarks);
     // The trial window's forty-odd controls take longer to build than the game takes to load a level:
     // built while the author looks at the first picture, they are no part of the first F5. Not before
     // the first paint, so that the editor opens as fast as ever.

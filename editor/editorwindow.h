@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // editorwindow.h: the level editor's one window, Form1: every handler of the editor, and the state its
-// controls show: the board, the title, the path line and the caption. The controls themselves, and the
-// names that mean different things in the two programs, are in its form (editorwindow_form.h).
+// controls show: the board, the title, the path line and the caption. The controls themselves are in its
+// form (editorwindow_form.h); the names that mean different things in the two programs, in docs/names.md.
 #pragma once
 
 #include "board.h"
@@ -122,7 +122,6 @@ private:
     void describeCursorCell();
     // The status line and the route marks follow the board.
     void showRoute();
-    void paintRouteMarks(QPainter &painter) const;
     // Each sets its part of the state and the control that shows it.
     void setTitle(const QString &title);
     void setPathLine(const QString &path);
@@ -175,6 +174,7 @@ private:
     QImage m_surface;
     TileSet m_tiles;
     QList<QPoint> m_route;
+    QImage m_routeMarks;
     bool m_routeShown = false;
     int m_frameLeftTwips = 0;
     int m_frameTopTwips = 0;

@@ -2,6 +2,7 @@
 #include "editorwindow_form.h"
 
 #include "accessibility.h"
+#include "formparts.h"
 #include "editorrules.h"
 #include "editorwindow.h"
 #include "keyfield.h"
@@ -90,18 +91,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     // Enter and Space click the button that holds the focus, as buttons of a dialog do.
     button->setAutoDefault(true);
     return button;
-}
-
-QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation)
-{
-    auto *holder = new QScrollBar(orientation, parent);
-    silenceHiddenHolder(holder);
-    holder->setObjectName(QLatin1String(name));
-    holder->setRange(CursorMin, CursorMax);
-    holder->setValue(CursorMin);
-    holder->setFocusPolicy(Qt::NoFocus);
-    holder->hide();
-    return holder;
 }
 
 PixelImage *makeTileHolder(QWidget *parent, const char *name, const QImage &picture)
@@ -228,10 +217,10 @@ void EditorWindowForm::buildBrushColumn(EditorWindow &window)
 
 void EditorWindowForm::buildHiddenControls(EditorWindow &window)
 {
-    HScroll1 = makeHolder(&window, "HScroll1", Qt::Horizontal);
-    VScroll1 = makeHolder(&window, "VScroll1", Qt::Vertical);
-    HScroll2 = makeHolder(&window, "HScroll2", Qt::Horizontal);
-    VScroll2 = makeHolder(&window, "VScroll2", Qt::Vertical);
+    HScroll1 = makeHolder(&window, "HScroll1", Qt::Horizontal, CursorMin, CursorMax);
+    VScroll1 = makeHolder(&window, "VScroll1", Qt::Vertical, CursorMin, CursorMax);
+    HScroll2 = makeHolder(&window, "HScroll2", Qt::Horizontal, CursorMin, CursorMax);
+    VScroll2 = makeHolder(&window, "VScroll2", Qt::Vertical, CursorMin, CursorMax);
     QObject::connect(HScroll1, &QScrollBar::valueChanged, &window, &EditorWindow::HScroll1_Change);
     QObject::connect(VScroll1, &QScrollBar::valueChanged, &window, &EditorWindow::VScroll1_Change);
     QObject::connect(HScroll2, &QScrollBar::valueChanged, &window, &EditorWindow::HScroll2_Change);

@@ -32,18 +32,8 @@
 //   Timer1               the wave readout, never enabled
 //   Wall ... YellowPath  tile holders (never shown)
 //
-// Names that mean different things in the two programs:
-//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
-//   Command2    game: «Сменить ник»; editor: «Справка», the help box
-//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
-//   txtVal      game: the wave readout (hidden); editor: the level's title
-//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
-//   Image1      game: the four avatar sprites; editor: the five brush pictures
-//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
-//   Label1      game: the run clock; editor: the brush keys
-//   Label2      game: the level number; editor: the path line
-//   Frame1      game: the side panel; editor: the command panel
-//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
+// Names that mean different things in the two programs (Command1, Save, txtVal, Label1, Picture1 and
+// others) are listed once, for both, in docs/names.md.
 #pragma once
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 #include "aboutbox.h"
 
 #include "brumloversion.h"
+#include "formparts.h"
 #include "pictures.h"
 #include "pixelimage.h"
 #include "twips.h"
@@ -31,18 +32,13 @@ QStringList keyHelpLines()
     };
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// Black text on the box's grey, which shows through.
+QLabel *makeBlackLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(false); // transparent: the box's grey shows through
+    QLabel *label = makeLabel(parent, name, text, geometry);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
-    label->setText(text);
-    label->setGeometry(geometry);
     return label;
 }
 
@@ -87,7 +83,7 @@ AboutBox::AboutBox(QWidget *parent)
     image->setImage(picture);
     image->setGeometry(QRect(twipsPoint(120, 120), picture.size()));
 
-    QLabel *title = makeLabel(this, "lblTitle", QStringLiteral("Brumlo"), twipsRect(1050, 240, 3885, 480));
+    QLabel *title = makeBlackLabel(this, "lblTitle", QStringLiteral("Brumlo"), twipsRect(1050, 240, 3885, 480));
     QFont titleFont(QStringLiteral("MS Sans Serif"));
     titleFont.setPointSizeF(12);
     titleFont.setBold(true);
@@ -95,7 +91,7 @@ AboutBox::AboutBox(QWidget *parent)
 
     // The lines are kept joined by CR LF; a plain-text label breaks the line there and shows the CR
     // as a blank at the line's end, which left alignment hides.
-    makeLabel(this, "lblDescription", keyHelpLines().join(QStringLiteral("\r\n")),
+    makeBlackLabel(this, "lblDescription", keyHelpLines().join(QStringLiteral("\r\n")),
               twipsRect(1080, 1080, 3285, 1050));
 
     auto *line = new QFrame(this);

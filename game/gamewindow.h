@@ -3,7 +3,7 @@
 // (gamewindow_form.h), and the levels are played by the play session (playsession.h): the window hands it
 // the keys and the clock's ticks and turns what it tells into labels, boxes, beeps and sprite moves. Where
 // the levels come from, where their results go and what the player may do is said by the level source
-// (levelsource.h).
+// (levelsource.h). The names that mean different things in the two programs are listed in docs/names.md.
 #pragma once
 
 #include "board.h"
@@ -42,7 +42,8 @@ public:
     GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent = nullptr);
     ~GameWindow() override;
 
-    // Takes effect at the next start-up (Form_Load).
+    // Its rules hold at once; its levels are read from the next load on, and counted at the next start-up
+    // (Form_Load).
     void setLevelSource(LevelSource levels) { m_session.setLevelSource(std::move(levels)); }
     // Where the levels come from and where their results go.
     const LevelSource &levelSource() const { return m_session.levelSource(); }

@@ -2,6 +2,7 @@
 #include "gamewindow_form.h"
 
 #include "accessibility.h"
+#include "formparts.h"
 #include "gamewindow.h"
 #include "keyfield.h"
 #include "toolkit.h"
@@ -50,19 +51,6 @@ void fillWith(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
-// Texts of labels come from files and players, so they are never read as markup.
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setText(text);
-    label->setGeometry(geometry);
-    return label;
-}
-
 QFont arialBold(qreal points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -78,19 +66,6 @@ QWidget *makeBlackBox(QWidget *parent, const char *name, const QRect &geometry)
     box->setGeometry(geometry);
     fillWith(box, Qt::black);
     return box;
-}
-
-QScrollBar *makeHolder(QWidget *parent, const char *name, Qt::Orientation orientation, const QRect &geometry)
-{
-    auto *holder = new QScrollBar(orientation, parent);
-    silenceHiddenHolder(holder);
-    holder->setObjectName(QLatin1String(name));
-    holder->setRange(HolderMin, HolderMax);
-    holder->setValue(HolderMin);
-    holder->setSingleStep(1);
-    holder->setGeometry(geometry);
-    holder->hide();
-    return holder;
 }
 
 // hiddenHolder: a never-shown mirror of a value, which tells a screen reader nothing.
@@ -348,10 +323,10 @@ void GameWindowForm::buildLevelChoice(GameWindow &window)
 void GameWindowForm::buildHiddenControls(GameWindow &window)
 {
     // The avatar's position, which the play core holds, shows in two hidden holders and their mirrors.
-    HScroll1 = makeHolder(&window, "HScroll1", Qt::Horizontal, twipsRect(240, 4560, 1215, 255));
-    VScroll1 = makeHolder(&window, "VScroll1", Qt::Vertical, twipsRect(4560, 240, 255, 1215));
-    HScroll2 = makeHolder(&window, "HScroll2", Qt::Horizontal, twipsRect(240, 4320, 1215, 255));
-    VScroll2 = makeHolder(&window, "VScroll2", Qt::Vertical, twipsRect(4320, 240, 255, 1215));
+    HScroll1 = makeHolder(&window, "HScroll1", Qt::Horizontal, HolderMin, HolderMax, twipsRect(240, 4560, 1215, 255));
+    VScroll1 = makeHolder(&window, "VScroll1", Qt::Vertical, HolderMin, HolderMax, twipsRect(4560, 240, 255, 1215));
+    HScroll2 = makeHolder(&window, "HScroll2", Qt::Horizontal, HolderMin, HolderMax, twipsRect(240, 4320, 1215, 255));
+    VScroll2 = makeHolder(&window, "VScroll2", Qt::Vertical, HolderMin, HolderMax, twipsRect(4320, 240, 255, 1215));
     QObject::connect(HScroll1, &QScrollBar::valueChanged, &window, [&window] { window.HScroll1_Change(); });
     QObject::connect(VScroll1, &QScrollBar::valueChanged, &window, [&window] { window.VScroll1_Change(); });
     QObject::connect(HScroll2, &QScrollBar::valueChanged, &window, [&window] { window.HScroll2_Change(); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // gamewindow_form.h: the controls of the game window Form1, built as the design lays them out, and
-// connected to the window's handlers. The window itself (gamewindow.h) holds only the handlers.
+// connected to the window's handlers. The window itself (gamewindow.h) holds the handlers, the play session
+// they drive and what it has painted; the form holds no state of the game.
 //
 // The controls:
 //   Form1                 the window
@@ -37,18 +38,8 @@
 //   Timer1, txtVal        the wave readout (hidden, never enabled)
 //   Wall ... Weap         picture holders of the design (hidden)
 //
-// Names that mean different things in the two programs:
-//   Command1    game: the board from "Save.txt" (hidden); editor: «Загрузить», a level file
-//   Command2    game: «Сменить ник»; editor: «Справка», the help box
-//   Save        game: the rewrite of a completed level (hidden); editor: «Сохранить»
-//   txtVal      game: the wave readout (hidden); editor: the level's title
-//   txtX, txtY  game: the avatar's x and y (hidden); editor: the cursor's, which can be typed
-//   Image1      game: the four avatar sprites; editor: the five brush pictures
-//   cmdSearch   game: the hint path finder (hidden); editor: «Искать», which does nothing
-//   Label1      game: the run clock; editor: the brush keys
-//   Label2      game: the level number; editor: the path line
-//   Frame1      game: the side panel; editor: the command panel
-//   Picture1    game: the clock box, which takes the keys; editor: the empty key field
+// Names that mean different things in the two programs (Command1, Save, txtVal, Label1, Picture1 and
+// others) are listed once, for both, in docs/names.md.
 #pragma once
 
 #include <QCoreApplication>

@@ -97,4 +97,32 @@ std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &
     return lastStartCell(board.Cells);
 }
 
+QImage routeMarks(const QList<QPoint> &route)
+{
+    QImage marks(BoardPixels, BoardPixels, QImage::Format_ARGB32_Premultiplied);
+    marks.fill(Qt::transparent);
+    // A disc of about seven pixels across on the tile's middle, its outermost pixels black.
+    constexpr int Middle = TilePixels / 2;
+    constexpr int InnerSquared = 8;
+    constexpr int OuterSquared = 15;
+    const QRgb fill = qRgb(255, 40, 160);
+    const QRgb edge = qRgb(0, 0, 0);
+    for (const QPoint cell : route) {
+        if (!onBoard(cell.x(), cell.y()))
+            continue;
+        for (int dy = -4; dy <= 3; ++dy) {
+            QRgb *line = reinterpret_cast<QRgb *>(marks.scanLine(cell.y() * TilePixels + Middle + dy));
+            for (int dx = -4; dx <= 3; ++dx) {
+                // Measured from the middle of the four centre pixels, so that the disc is symmetric.
+                const int distance = (2 * dx + 1) * (2 * dx + 1) + (2 * dy + 1) * (2 * dy + 1);
+                if (distance <= 4 * InnerSquared)
+                    line[cell.x() * TilePixels + Middle + dx] = fill;
+                else if (distance <= 4 * OuterSquared)
+                    line[cell.x() * TilePixels + Middle + dx] = edge;
+            }
+        }
+    }
+    return marks;
+}
+
 } // namespace brumlo

@@ -7,6 +7,7 @@
 #include "twips.h"
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 
 #include <optional>
@@ -42,5 +43,10 @@ QImage makeBoardSurface();
 // top of it. A code without a picture leaves the background. Returns the start cell met last in that
 // order (greatest x, then greatest y), or nothing when the board holds no start.
 std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &board, const TileSet &tiles);
+
+// The marks of a route over a board: a picture of the surface's size, clear but for a round pink dot,
+// edged in black, in the middle of each cell of the route. No tile has that colour or shape, so the marks
+// never pass for a tile. Drawn over a painted surface (QPainter's source-over).
+QImage routeMarks(const QList<QPoint> &route);
 
 } // namespace brumlo

@@ -76,7 +76,8 @@ public:
 
     // Where the events go; nothing is said before one is given.
     void setSink(Sink sink) { m_sink = std::move(sink); }
-    // Takes effect at the next start.
+    // Its rules hold at once (what the player may do, whether a result is kept); its levels are read from
+    // the next load on, and counted at the next start or count.
     void setLevelSource(LevelSource levels) { m_levels = std::move(levels); }
     const LevelSource &levelSource() const { return m_levels; }
     // What the player may do now: a replay's rules while one runs.

@@ -43,11 +43,6 @@ void say(const QByteArray &line)
     std::fflush(stdout);
 }
 
-QByteArray hashOf(const Grid &cells, const QString &title)
-{
-    return QCryptographicHash::hash(levelFileBytes(cells, title), QCryptographicHash::Sha1).toHex();
-}
-
 int draw(const QDir &folder)
 {
     removeStaleTemporaries(folder);
@@ -63,7 +58,7 @@ int draw(const QDir &folder)
     if (offered < 0) {
         say("offered none");
     } else {
-        say("offered " + QByteArray::number(offered) + ' ' + hashOf(window.board().Cells, title->text()));
+        say("offered " + QByteArray::number(offered) + ' ' + drawing::hashOf(window.board().Cells, title->text()));
         // Killed between a step's cell and its title, or after both.
         next = window.board().Cells == drawing::boardAfter(offered).Cells ? offered + 1 : offered + 2;
         if (next == offered + 2)
@@ -181,7 +176,7 @@ int drawThenWait(const QDir &folder, int steps, bool reset)
         title->setText(drawing::titleOfStep(k));
         Q_EMIT title->editingFinished();
     }
-    const QByteArray drew = "drew " + QByteArray::number(steps) + ' ' + hashOf(window.board().Cells, title->text());
+    const QByteArray drew = "drew " + QByteArray::number(steps) + ' ' + drawing::hashOf(window.board().Cells, title->text());
     if (reset)
         window.findChild<QPushButton *>(QStringLiteral("cmdRestart"))->click();
     say(drew);

@@ -6,7 +6,10 @@
 
 #include "board.h"
 #include "editorrules.h"
+#include "levelfile.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QPoint>
 #include <QString>
 
@@ -70,6 +73,12 @@ inline int stepOfTitle(const QString &title)
     bool ok = false;
     const int k = title.mid(4).toInt(&ok);
     return ok ? k : -1;
+}
+
+// What the driver reports of a board it offers or drew, and the test compares: the SHA-1 of its level file.
+inline QByteArray hashOf(const Grid &cells, const QString &title)
+{
+    return QCryptographicHash::hash(levelFileBytes(cells, title), QCryptographicHash::Sha1).toHex();
 }
 
 } // namespace brumlo::drawing

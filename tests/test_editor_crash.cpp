@@ -37,11 +37,6 @@ namespace {
 
 constexpr int Kills = 200;
 
-QByteArray hashOf(const Grid &cells, const QString &title)
-{
-    return QCryptographicHash::hash(levelFileBytes(cells, title), QCryptographicHash::Sha1).toHex();
-}
-
 QByteArray lineFrom(QProcess &process)
 {
     while (!process.canReadLine()) {
@@ -88,8 +83,8 @@ void TestEditorCrash::killedEditorOffersWhatItDrew()
             const QString title = drawing::titleOfStep(step);
             // The board of the step its title names, or of the next one, whose title had not come yet.
             const QByteArray hash = words.value(2);
-            QVERIFY2(hash == hashOf(drawing::boardAfter(step).Cells, title)
-                         || hash == hashOf(drawing::boardAfter(step + 1).Cells, title),
+            QVERIFY2(hash == drawing::hashOf(drawing::boardAfter(step).Cells, title)
+                         || hash == drawing::hashOf(drawing::boardAfter(step + 1).Cells, title),
                      qPrintable(QStringLiteral("run %1 offered a board never drawn (step %2)").arg(kill).arg(step)));
             QVERIFY2(step >= lastOffered, qPrintable(QStringLiteral("run %1 went back from step %2 to %3")
                                                           .arg(kill).arg(lastOffered).arg(step)));
@@ -194,7 +189,7 @@ void TestEditorCrash::signalledEditorKeepsItsBoard()
         arguments.append(QStringLiteral("reset"));
     editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), arguments);
     const QByteArray drew = lineFrom(editor);
-    QCOMPARE(drew, "drew " + QByteArray::number(Steps) + ' ' + hashOf(drawing::boardAfter(Steps).Cells, drawing::titleOfStep(Steps)));
+    QCOMPARE(drew, "drew " + QByteArray::number(Steps) + ' ' + drawing::hashOf(drawing::boardAfter(Steps).Cells, drawing::titleOfStep(Steps)));
     ::kill(pid_t(editor.processId()), signal);
     QVERIFY(editor.waitForFinished(10000));
     QCOMPARE(editor.exitStatus(), signal == SIGKILL ? QProcess::CrashExit : QProcess::NormalExit);

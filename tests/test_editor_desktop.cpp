@@ -7,9 +7,10 @@
 // layout alone Ctrl+Я and Ctrl+Н on the Z and Y keys undo and redo, and the keys that print "." and ","
 // (or «Ю» and «Б») switch the game's levels under the French, Russian and Dvorak layouts. Skipped (77)
 // where Xvfb, xdotool or the window manager is missing.
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
-#include "helperprocess.h"
+#include "privatedisplay.h"
 #include "keptboard.h"
 #include "levelfile.h"
 #include "scriptedprompts.h"
@@ -87,18 +88,6 @@ bool xFocusOn(QWidget &window)
 void key(const QString &keys)
 {
     xdo({QStringLiteral("key"), keys});
-}
-
-QPoint cellCentre(int x, int y)
-{
-    return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
-}
-
-Board initialBoard()
-{
-    Board board;
-    initialiseBoard(board);
-    return board;
 }
 
 // An editor shown as the program shows it, in a folder of its own, and given the keyboard: through the
@@ -407,39 +396,6 @@ void TestEditorDesktop::levelKeysByWhatTheyPrint()
     key(previous);
     QTRY_COMPARE(stand.text("Label2"), QStringLiteral("Уровень 3"));
 }
-
-namespace {
-
-// Xvfb on the display BRUMLO_DISPLAY names, or on the first free one from :100 on (far from the numbers
-// people give their own displays). The display's name, or empty when none started.
-QString startDisplay(HelperProcess &xvfb)
-{
-    bool fixed = false;
-    const int wanted = qEnvironmentVariableIntValue("BRUMLO_DISPLAY", &fixed);
-    for (int number = fixed ? wanted : 100; number < (fixed ? wanted + 1 : 140); ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        xvfb.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                                   QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        // Ours once the display's lock file names our server: another test may have taken the number
-        // meanwhile, and its socket then appears all the same.
-        for (int i = 0; i < 100 && xvfb.process.state() != QProcess::NotRunning; ++i) {
-            QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && lock.open(QIODevice::ReadOnly)
-                && lock.readAll().trimmed().toLongLong() == xvfb.process.processId())
-                return QStringLiteral(":%1").arg(number);
-            QThread::msleep(50);
-        }
-        xvfb.process.kill();
-        xvfb.process.waitForFinished(3000);
-    }
-    return {};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -2,6 +2,7 @@
 // Drawing in the editor with the mouse: the cell under a pixel, the cells a drag passes through, and the
 // window driven by real mouse events; a level drawn so, saved and played, has its cells where they were
 // clicked.
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "mousedrawing.h"
 #include "painter.h"
@@ -21,12 +22,6 @@
 using namespace brumlo;
 
 namespace {
-
-// The window pixel at the centre of a cell's tile.
-QPoint cellCentre(int x, int y)
-{
-    return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
-}
 
 QList<QPoint> row(int y, int fromX, int toX)
 {
@@ -86,13 +81,6 @@ struct Editor
     ScriptedPrompts prompts;
     EditorWindow window;
 };
-
-Board initialBoard()
-{
-    Board board;
-    initialiseBoard(board);
-    return board;
-}
 
 void setCells(Grid &grid, const QList<QPoint> &cells, qint16 code)
 {

@@ -2,6 +2,7 @@
 // The editor's trial run: what the board check tells the author for each kind of board, in agreement
 // with the level checker, and the in-memory level the game then plays.
 #include "boardcheck.h"
+#include "boardplaces.h"
 #include "cp1251.h"
 #include "editorwindow.h"
 #include "gamewindow.h"
@@ -30,18 +31,6 @@
 using namespace brumlo;
 
 namespace {
-
-// Cell changes against the initial board (start (1, 1), finish (17, 17)): "x,y=code ...".
-Grid boardWith(const QString &changes)
-{
-    Board board;
-    initialiseBoard(board);
-    for (const QString &change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList place = change.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
-        board.Cells.set(place[0].toInt(), place[1].toInt(), qint16(change.section(QLatin1Char('='), 1).toInt()));
-    }
-    return board.Cells;
-}
 
 // The editor as an author has it: a scratch working folder, a scripted person, the window shown and
 // active so that its shortcut works.

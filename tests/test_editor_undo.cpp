@@ -5,6 +5,7 @@
 // exit keeps it and the next start offers it; two editors in one folder; a damaged kept file; a folder
 // that takes no file.
 #include "asplayer.h"
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "keptboard.h"
 #include "latinshortcuts.h"
@@ -37,11 +38,6 @@ const QString DefaultTitle = QStringLiteral("Безымянный левел");
 const QString DefaultPath = QStringLiteral("Путь к файлу");
 const QString DefaultCaption = QStringLiteral("Brumlo - Редактор уровней");
 const QString LoadedTitle = QStringLiteral("Лабиринт, первый"); // the title of fixtures/editor/game-record.level
-
-QPoint cellCentre(int x, int y)
-{
-    return twipsPoint(tileLeftTwips(x) + CellTwips / 2, tileLeftTwips(y) + CellTwips / 2);
-}
 
 struct Editor
 {
@@ -159,13 +155,6 @@ struct Editor
         }
     }
 };
-
-Board initialBoard()
-{
-    Board board;
-    initialiseBoard(board);
-    return board;
-}
 
 // "x,y=code ..." applied to a grid.
 void applyChanges(Grid &grid, const QString &changes)

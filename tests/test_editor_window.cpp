@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editor window driven by real key presses: the cursor, the brushes, Enter as the default button,
 // the board clearing and the reset.
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "levelfile.h"
 #include "painter.h"
@@ -96,13 +97,6 @@ struct Editor
     }
 };
 
-Board initialBoard()
-{
-    Board board;
-    initialiseBoard(board);
-    return board;
-}
-
 int countCells(const Grid &cells, qint16 code)
 {
     int count = 0;
@@ -132,11 +126,6 @@ double contrast(QColor a, QColor b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QPoint framePlace(int x, int y)
-{
-    return twipsPoint(markerLeftTwips(x), markerLeftTwips(y));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The windows' event chains, pinned where a tidy-up could plausibly cut them: the run clock starts from
 // every change of the avatar's position, not from the arrow keys; the program's own placements of the
 // avatar check no cell on the way; a number typed into the editor's txtX or txtY moves only the frame.
+#include "boardplaces.h"
 #include "editorwindow.h"
 #include "painter.h"
 #include "test_game_support.h"
@@ -11,15 +12,6 @@
 #include <QPushButton>
 
 using namespace brumlo;
-
-namespace {
-
-QPoint framePlace(int left, int top)
-{
-    return twipsPoint(markerLeftTwips(left), markerLeftTwips(top));
-}
-
-} // namespace
 
 class TestEventChains : public QObject
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level checker: a table of folders with the findings each gets and its exit status, the walk it
 // measures, render against the painter, and the program itself run as an author runs it.
+#include "boardplaces.h"
 #include "brumloversion.h"
 #include "cp1251.h"
 #include "levelcheck.h"
@@ -31,18 +32,6 @@ namespace {
 
 const QString PackDir = QStringLiteral(BRUMLO_PACK_DIR);
 const QString Program = QStringLiteral(BRUMLO_LEVELS_PROGRAM);
-
-// Cell changes against the initial board (start (1, 1), finish (17, 17)): "x,y=code ...".
-Grid boardWith(const QString &changes)
-{
-    Board board;
-    initialiseBoard(board);
-    for (const QString &change : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList place = change.section(QLatin1Char('='), 0, 0).split(QLatin1Char(','));
-        board.Cells.set(place[0].toInt(), place[1].toInt(), qint16(change.section(QLatin1Char('='), 1).toInt()));
-    }
-    return board.Cells;
-}
 
 // The kinds of level file the table's folders are made of.
 QByteArray levelBytes(const QString &kind)
@@ -184,6 +173,8 @@ private Q_SLOTS:
     void programExitsAndPrints();
     void programChecksTheWorkingFolderAndWritesNothing();
     void programRendersAPicture();
+    void programRendersTheRoute_data();
+    void programRendersTheRoute();
     void programInAnUnreadableWorkingFolder_data();
     void programInAnUnreadableWorkingFolder();
 
@@ -398,6 +389,8 @@ void TestLevelCheck::programExitsAndPrints_data()
                                             << "brumlo-levels: /nonexistent/Level1: cannot be opened: no such file";
     QTest::newRow("scale for check") << QStringList{"check", "--scale", "2"} << 2 << ""
                                      << "brumlo-levels: --scale belongs to render\n";
+    QTest::newRow("route for check") << QStringList{"check", "--route"} << 2 << ""
+                                     << "brumlo-levels: --route belongs to render\n";
 }
 
 void TestLevelCheck::programExitsAndPrints()
@@ -458,6 +451,58 @@ void TestLevelCheck::programRendersAPicture()
     // Nothing else was written beside it.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"level8.png"});
+}
+
+void TestLevelCheck::programRendersTheRoute_data()
+{
+    QTest::addColumn<QString>("changes"); // on the initial board
+    QTest::addColumn<int>("steps"); // what check counts; 0: no route
+
+    QTest::newRow("the initial board") << "" << 32;
+    QTest::newRow("a wall across, one gap") << "9,1=255 9,2=255 9,3=255 9,4=255 9,5=255 9,6=255 9,7=255 9,8=255 "
+                                               "9,9=255 9,10=255 9,11=255 9,12=255 9,13=255 9,14=255 9,15=255 9,16=255"
+                                            << 32;
+    QTest::newRow("the finish walled in") << "16,17=255 17,16=254" << 0;
+}
+
+// render --route marks the very walk check counts: a dot on each of its cells and nowhere else, over the
+// picture render draws without it. With no walk, the plain picture, a word why and status 1.
+void TestLevelCheck::programRendersTheRoute()
+{
+    QFETCH(QString, changes);
+    QFETCH(int, steps);
+
+    QTemporaryDir temp;
+    const QString level = temp.filePath(QStringLiteral("Level1"));
+    const Grid cells = boardWith(changes);
+    QFile file(level);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(levelFileBytes(cells, QStringLiteral("Путь")));
+    file.close();
+    const QString output = temp.filePath(QStringLiteral("route.png"));
+    const Run run = runProgram({QStringLiteral("render"), level, output, QStringLiteral("--route")});
+    QCOMPARE(run.status, steps > 0 ? 0 : 1);
+    QCOMPARE(run.err.isEmpty(), steps > 0);
+
+    const Run checked = runProgram({QStringLiteral("check"), temp.path()});
+    if (steps > 0)
+        QVERIFY2(checked.out.contains(QStringLiteral("%1 steps").arg(steps)), qPrintable(checked.out));
+    const QImage picture = QImage(output, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage plain = painted(cells).convertToFormat(QImage::Format_RGB32);
+    const std::optional<QList<QPoint>> route = shortestRoute(cells, QPoint(1, 1));
+    QCOMPARE(route ? int(route->size()) : 0, steps);
+    int marked = 0;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            const QPoint middle(x * TilePixels + TilePixels / 2, y * TilePixels + TilePixels / 2);
+            const bool differs = picture.pixel(middle) != plain.pixel(middle);
+            QCOMPARE(differs, route && route->contains(QPoint(x, y)));
+            marked += differs;
+        }
+    }
+    QCOMPARE(marked, steps);
+    // Away from the dots every pixel is the plain picture's.
+    QCOMPARE(picture.pixel(1, 1), plain.pixel(1, 1));
 }
 
 // "check ." in a working folder the user may not read says so, as it does with the folder's full path: the

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -550,18 +551,22 @@ QString printableTitle(const QString &title)
     return line;
 }
 
-QImage boardPicture(const Grid &cells, int scale)
+QImage boardPicture(const Grid &cells, int scale, const QList<QPoint> &route)
 {
     Board board;
     board.Cells = cells;
     QImage surface = makeBoardSurface();
     paintBoard(surface, GameBackColour, board, TileSet::forProgram(Program::Game));
+    if (!route.isEmpty()) {
+        QPainter painter(&surface);
+        painter.drawImage(0, 0, routeMarks(route));
+    }
     if (scale <= 1)
         return surface;
     return surface.scaled(surface.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-Rendering renderLevel(const QString &path, int scale)
+Rendering renderLevel(const QString &path, int scale, bool withRoute)
 {
     QFile file(path);
     if (const FileError error = openForReading(file); error.isError())
@@ -570,7 +575,10 @@ Rendering renderLevel(const QString &path, int scale)
     const LevelReadResult read = readLevel(file, content, LevelParts::All);
     if (!read.gridComplete())
         return {{}, LevelCheck::tr("does not read whole: ") + gridProblem(read)};
-    return {boardPicture(content.cells, scale), {}};
+    if (!withRoute)
+        return {boardPicture(content.cells, scale), {}};
+    const BoardCheck check = brumlo::checkBoard(content.cells);
+    return {boardPicture(content.cells, scale, check.route), {}, check.route.isEmpty()};
 }
 
 int RecordsTable::exitStatus() const

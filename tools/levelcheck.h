@@ -110,17 +110,20 @@ QString printableTitle(const QString &title);
 
 constexpr int MaxScale = 16;
 
-// The board as the game paints it, each pixel made scale x scale by plain repetition.
-QImage boardPicture(const Grid &cells, int scale);
+// The board as the game paints it, with the marks of route over it (the editor's F6 marks), each pixel
+// made scale x scale by plain repetition.
+QImage boardPicture(const Grid &cells, int scale, const QList<QPoint> &route = {});
 
 struct Rendering
 {
     QImage picture;
-    QString problem; // why the level could not be drawn; empty when it was
+    QString problem;      // why the level could not be drawn; empty when it was
+    bool noRoute = false; // a route was asked for, and no finish can be walked to
 };
 
-// Reads the level file as the game does and draws its board.
-Rendering renderLevel(const QString &path, int scale);
+// Reads the level file as the game does and draws its board; withRoute marks the shortest route from the
+// start to a finish, the one check counts.
+Rendering renderLevel(const QString &path, int scale, bool withRoute = false);
 
 // Every counted level's title and record, for `records`.
 struct RecordsTable

@@ -119,13 +119,13 @@ int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bo
     return table.exitStatus();
 }
 
-int render(QTextStream &err, const QStringList &arguments, int scale)
+int render(QTextStream &err, const QStringList &arguments, int scale, bool withRoute)
 {
     if (arguments.size() != 2)
         return usageError(err, Command::tr("render takes a level file and a PNG file to write"));
     const QString &level = arguments.at(0);
     const QString &output = arguments.at(1);
-    const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale);
+    const levelcheck::Rendering rendering = levelcheck::renderLevel(level, scale, withRoute);
     if (!rendering.problem.isEmpty()) {
         err << "brumlo-levels: " << levelcheck::quotedName(level) << ": " << rendering.problem << "\n";
         return UsageError;
@@ -133,6 +133,11 @@ int render(QTextStream &err, const QStringList &arguments, int scale)
     if (const FileError error = levelcheck::writePicture(rendering.picture, output); error.isError()) {
         err << "brumlo-levels: " << Command::tr("cannot write %1: ").arg(levelcheck::quotedName(output)) << levelcheck::describeFileError(error) << "\n";
         return UsageError;
+    }
+    if (rendering.noRoute) {
+        err << "brumlo-levels: " << levelcheck::quotedName(level) << ": "
+            << Command::tr("no finish can be walked to from the start: the board is drawn without a route") << "\n";
+        return 1;
     }
     return 0;
 }
@@ -154,6 +159,10 @@ int runCommand(QTextStream &out, QTextStream &err)
                                              .arg(levelcheck::MaxScale),
                                          Command::tr("N"), QStringLiteral("1"));
     parser.addOption(scaleOption);
+    const QCommandLineOption routeOption(QStringLiteral("route"),
+                                         Command::tr("render: mark the shortest route from the start to a finish, "
+                                                     "the one check counts, with a dot on each cell."));
+    parser.addOption(routeOption);
     const QCommandLineOption tsvOption(QStringLiteral("tsv"),
                                        Command::tr("records: tab-separated fields with a header line, for scripts."));
     parser.addOption(tsvOption);
@@ -197,6 +206,8 @@ int runCommand(QTextStream &out, QTextStream &err)
         return usageError(err, Command::tr("--tsv belongs to records"));
     if (command != QLatin1String("render") && parser.isSet(scaleOption))
         return usageError(err, Command::tr("--scale belongs to render"));
+    if (command != QLatin1String("render") && parser.isSet(routeOption))
+        return usageError(err, Command::tr("--route belongs to render"));
     const bool packOptionSet = std::any_of(packOptions.begin(), packOptions.end(),
                                            [&](const QCommandLineOption &option) { return parser.isSet(option); });
     if (command != QLatin1String("pack") && packOptionSet)
@@ -232,7 +243,7 @@ int runCommand(QTextStream &out, QTextStream &err)
         if (!ok || scale < 1 || scale > levelcheck::MaxScale)
             return usageError(err,
                               Command::tr("--scale takes a whole number from 1 to %1").arg(levelcheck::MaxScale));
-        return render(err, arguments, scale);
+        return render(err, arguments, scale, parser.isSet(routeOption));
     }
     return usageError(err, Command::tr("unknown command '%1'; the commands are check, render, records, pack, unpack "
                                        "and import")

@@ -208,6 +208,18 @@ that cannot be read or written, or a level that cannot be drawn.</source>
         <source>unknown command &apos;%1&apos;; the commands are check, render, records, pack, unpack and import</source>
         <translation>неизвестная команда «%1»; команды: check, render, records, pack, unpack и import</translation>
     </message>
+    <message>
+        <source>no finish can be walked to from the start: the board is drawn without a route</source>
+        <translation>от старта не дойти ни до одного финиша: поле нарисовано без пути</translation>
+    </message>
+    <message>
+        <source>render: mark the shortest route from the start to a finish, the one check counts, with a dot on each cell.</source>
+        <translation>render: отметить точкой каждую клетку кратчайшего пути от старта до финиша, того, который считает check.</translation>
+    </message>
+    <message>
+        <source>--route belongs to render</source>
+        <translation>--route относится к render</translation>
+    </message>
 </context>
 <context>
     <name>LevelCheck</name>

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "programstart.h"
+
+#include "renumber.h"
+#include "startupcleanup.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <csignal>
+
+namespace brumlo {
+
+int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramWindow &window)
+{
+    QString file;
+    const int exitCode = handleCommandLine(argc, argv, start.identity, &file);
+    if (exitCode >= 0)
+        return exitCode;
+
+    // Past a file-size limit a write must fail with its error, told in the usual box, instead of ending the
+    // program with a lock left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(start.desktopFileName);
+    prepareToolkit(app);
+    // No application display name: Qt would append it to the window caption.
+    WidgetPrompts prompts(start.programName, nullptr, start.sound);
+    if (reportStartFailure(prompts))
+        return 1;
+    finishRenumbering(QDir::current());
+    StartupCleanup cleanup(QDir::current());
+    return window(prompts, cleanup, file);
+}
+
+} // namespace brumlo
