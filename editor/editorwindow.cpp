@@ -11,6 +11,7 @@
 #include "keycodes.h"
 #include "keyfield.h"
 #include "levelfolder.h"
+#include "levellist.h"
 #include "safefile.h"
 #include "toolkit.h"
 #include "levelfile.h"
@@ -629,35 +630,95 @@ void EditorWindow::Command1_Click()
             DrawLevel();
             return;
         }
-        QFile file(choice.path);
-        const FileError openError = openForReading(file);
-        if (openError.number == FileErrorNumber::FileNotFound)
-            continue;
-        if (openError.isError()) {
-            showLoadFailure(openError);
+        if (loadLevelFile(choice.path) != LoadOutcome::NotFound)
             return;
-        }
-        // Taken over only when grid and title are whole: a damaged file must not spoil the board being drawn.
-        LevelReadResult result;
-        const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::GridAndTitle, &result);
-        file.close();
-        if (!whole) {
-            showLoadFailure(result.error);
-            return;
-        }
-        keepReplacedDrawing();
-        {
-            const ChangeScope change(*this);
-            m_state.board.Cells = whole->cells;
-            setTitle(whole->title);
-            setCaption(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
-            setPathLine(choice.path);
-            m_state.texts.file = choice.path;
-            DrawLevel();
-        }
-        markSaved();
-        return;
     }
+}
+
+EditorWindow::LoadOutcome EditorWindow::loadLevelFile(const QString &path)
+{
+    QFile file(path);
+    const FileError openError = openForReading(file);
+    if (openError.number == FileErrorNumber::FileNotFound)
+        return LoadOutcome::NotFound;
+    if (openError.isError()) {
+        showLoadFailure(openError);
+        return LoadOutcome::Failed;
+    }
+    // Taken over only when grid and title are whole: a damaged file must not spoil the board being drawn.
+    LevelReadResult result;
+    const std::optional<LevelContent> whole = readLevelWhole(file, LevelParts::GridAndTitle, &result);
+    file.close();
+    if (!whole) {
+        showLoadFailure(result.error);
+        return LoadOutcome::Failed;
+    }
+    keepReplacedDrawing();
+    {
+        const ChangeScope change(*this);
+        m_state.board.Cells = whole->cells;
+        setTitle(whole->title);
+        setCaption(literalCaption(tr(LoadedCaptionPrefix) + whole->title));
+        setPathLine(path);
+        m_state.texts.file = path;
+        DrawLevel();
+    }
+    markSaved();
+    return LoadOutcome::Loaded;
+}
+
+void EditorWindow::showLevelList()
+{
+    if (m_levelList)
+        return;
+    endStrokeForBox();
+    Board empty;
+    initialiseBoard(empty);
+    auto *list = new LevelListDialog(m_prompts, m_workingDir, m_tiles, levelFileBytes(empty.Cells, tr(DefaultTitle)),
+                                     this);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    m_levelList = list;
+    connect(list, &LevelListDialog::renumbered, this, &EditorWindow::followRenumbering);
+    // Gone for the window as soon as it closes, though deleted only later.
+    connect(list, &QDialog::finished, this, [this] { m_levelList = nullptr; });
+    connect(list, &QDialog::accepted, this, [this, list] {
+        if (loadLevelFile(list->chosenPath()) == LoadOutcome::NotFound)
+            showLoadFailure(FileError::make(FileErrorNumber::FileNotFound, list->chosenPath()));
+    });
+    list->open();
+}
+
+LevelListDialog *EditorWindow::levelList() const
+{
+    return m_levelList;
+}
+
+void EditorWindow::followRenumbering(int from, int to)
+{
+    const QFileInfo open(m_state.texts.file);
+    if (m_state.texts.file.isEmpty() || open.absolutePath() != m_workingDir.absolutePath())
+        return;
+    int number = 0;
+    for (int n = 1; n <= MaxLevelNumber && !number; ++n) {
+        if (open.fileName() == levelFileName(n))
+            number = n;
+    }
+    const int now = number ? numberAfterRenumbering(number, from, to) : 0;
+    if (now == number)
+        return;
+    const QString old = m_state.texts.file;
+    const QString moved = m_workingDir.absoluteFilePath(levelFileName(now));
+    const auto follow = [&](LevelTexts &texts) {
+        if (texts.file == old)
+            texts.file = moved;
+        if (texts.path == old)
+            texts.path = moved;
+    };
+    const bool wasSaved = !needsKeeping();
+    follow(m_state.texts);
+    Label2->setText(m_state.texts.path);
+    if (m_saved && wasSaved)
+        follow(m_saved->texts);
 }
 
 void EditorWindow::setStepTitle(const QString &title)

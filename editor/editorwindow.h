@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -31,6 +32,7 @@ namespace brumlo {
 
 class BoardMouse;
 class GameWindow;
+class LevelListDialog;
 class UserPrompts;
 struct FileError;
 
@@ -62,6 +64,12 @@ public:
     // «Играть (F5)», and F5 wherever the focus is: checks the board and plays it in the game's own
     // window, modal over the editor; nothing of the editor changes and no file is written.
     void cmdPlay_Click();
+    // «Уровни», on F7 wherever the focus is: the list of the working folder's levels, from which a level is
+    // opened as «Загрузить» opens it, moved to another number, or a new one put in.
+    void showLevelList();
+    static inline const QKeySequence LevelListKey{Qt::Key_F7};
+    // The list while it is open, else null.
+    LevelListDialog *levelList() const;
     void HScroll1_Change(); // cursor x (never shown)
     void VScroll1_Change(); // cursor y (never shown)
     void HScroll2_Change(); // mirror of x (never shown)
@@ -131,6 +139,12 @@ private:
     void showLoadFailure(const FileError &error);
     // The full path the path line shows, or empty while it shows no file.
     QString openFilePath() const;
+    // The level file at path read into the editor, as «Загрузить» reads the file chosen in its dialog.
+    enum class LoadOutcome { Loaded, NotFound, Failed };
+    LoadOutcome loadLevelFile(const QString &path);
+    // After the list renumbered the levels: the file the editor has open is followed to its new number, so
+    // that Ctrl+S never writes over the level that took the old one.
+    void followRenumbering(int from, int to);
     // The board and title written to path under its lock, the path line set and the state marked saved
     // when it worked. warned: the title's lost letters were told already.
     FileError writeLevelTo(const QString &path, bool &warned);
@@ -203,6 +217,7 @@ private:
     // comes sooner), and started afresh at each F5; its own top-level window, not a child, so that its
     // controls never mix with the editor's.
     std::unique_ptr<GameWindow> m_trial;
+    QPointer<LevelListDialog> m_levelList;
     void prepareTrial();
     bool m_trialAhead = false; // the build ahead is asked for
 };

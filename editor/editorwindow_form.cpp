@@ -324,6 +324,11 @@ void EditorWindowForm::buildBelowPanel(EditorWindow &window)
     auto *saveKey = new QShortcut(EditorWindow::SaveKey, &window);
     saveKey->setContext(Qt::WindowShortcut);
     QObject::connect(saveKey, &QShortcut::activated, &window, &EditorWindow::saveToOpenFile);
+    // «Уровни», the list of the folder's levels: a key and a box of its own, since the window's layout has
+    // no room left for a button.
+    auto *levelListKey = new QShortcut(EditorWindow::LevelListKey, &window);
+    levelListKey->setContext(Qt::WindowShortcut);
+    QObject::connect(levelListKey, &QShortcut::activated, &window, &EditorWindow::showLevelList);
     auto *undoKey = new QShortcut(EditorWindow::UndoKey, &window);
     QObject::connect(undoKey, &QShortcut::activated, &window, &EditorWindow::undoStep);
     auto *redoKeys = new QShortcut(&window);

@@ -117,6 +117,8 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
                 return std::nullopt;
             before = now.record;
             chosen = choose(now.record);
+            result.held = before;
+            result.chosen = chosen;
             levelBytes = levelFileBytes(cells, loaded.titleRead ? title : QString(), &chosen);
             return levelBytes;
         },
@@ -177,6 +179,8 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
     if (!lockOrBusy(lock, result) || !readSameLevel(path, loaded, now, result))
         return result;
     const LevelRecord chosen = choose(now.record);
+    result.held = now.record;
+    result.chosen = chosen;
     // The file's own title, which the check above found equal to the loaded one.
     const QString written = loaded.titleRead ? title : QString();
     const QByteArray levelBytes = levelFileBytes(cells, written, &chosen);

@@ -34,6 +34,10 @@ struct RewriteResult
     // runError says why, and the level is written all the same.
     bool runKept = false;
     FileError runError;
+    // Written: the record the file held when it was read again for the write, and the one written, so that
+    // a finish tells of a record only once it is on disk.
+    LevelRecord held;
+    LevelRecord chosen;
 };
 
 // Re-reads the level file under its lock. When it still holds the loaded grid and title, writes cells, the

@@ -3,8 +3,10 @@
 
 #include "levelfolder.h"
 #include "levelrewrite.h"
+#include "moverules.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <limits>
@@ -38,6 +40,9 @@ constexpr std::pair<int, int> Speeds[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
 
 const PlayRules ReplayRules = PlayRules::replay();
+
+// The longest turn of a replay's catching up: less than a frame at 60 per second.
+constexpr qint64 ReplayTurnMs = 8;
 
 qint64 clampedMs(qint64 ms)
 {
@@ -187,7 +192,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
         return true;
     }
     if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
-        m_keptRun = readKeptRun(level->resultPath, read.cells, read.record);
+        m_keptRun = readConfirmedRun(level->resultPath, read.cells, read.record);
     learnRunTimes(read);
     m_ghostCore.load(read);
     resetGhost();
@@ -363,9 +368,8 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
 {
     LevelPath = levelFileName(LevelIndex);
     const RunTime run = m_core.runTime();
-    bool told = !announceRecord;
+    // Told once the file has been read again as the level and its record chosen, before it is written.
     const auto tellRecord = [&](const LevelRecord &stored) {
-        told = true;
         if (announceRecord && beatsRecord(run, stored))
             box(windowText(RecordText), PlayEvent::Style::Plain);
     };
@@ -383,9 +387,8 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
         announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
         steps ? &finished : nullptr);
-    // The file could not be read again: the box goes by the record read at the load.
-    if (!told)
-        tellRecord(m_core.record());
+    // The file no longer holds the level as loaded (or is gone, or held by another program): nothing is
+    // written, so no record is told either.
     const QString text = rewriteFailureText(result, LevelPath);
     if (!text.isEmpty())
         box(text, PlayEvent::Style::Exclamation);
@@ -549,19 +552,40 @@ PlayCore::Outcome PlaySession::replayStep(qint64 at, bool paintNow)
     return outcome;
 }
 
+bool PlaySession::walksOnly(int facing) const
+{
+    // A step onto floor, with the clock already running: nothing follows from it but the move.
+    const QPoint target = stepFrom(m_core.avatar(), facing);
+    return m_core.clockRunning() && target != m_core.avatar() && avatarCanStand(target.x(), target.y())
+           && stepOnto(m_core.board.Cells.at(target.x(), target.y())) == Step::Walk;
+}
+
 void PlaySession::advanceReplay()
 {
     if (!m_replaying)
         return;
+    // Steps that fell due together are caught up at once, but only the last of them is shown, and no
+    // turn takes longer than a frame of the screen: what is left waits for the next turn, after whatever
+    // the player pressed meanwhile (a key ends the replay).
+    QElapsedTimer spent;
+    spent.start();
     const qint64 now = replayNow();
-    // Steps that fell due together are walked at once, and only the last of them is painted: a replay
-    // that fell behind catches up without a repaint for each step, and the next key is read at once.
     while (m_replaying && !m_replayPaused) {
-        const std::optional<qint64> due = m_replayFeed.nextAt();
-        if (!due || *due > now)
+        const std::optional<RunStep> due = m_replayFeed.take(now);
+        if (!due)
             break;
-        const std::optional<qint64> after = m_replayFeed.nextAt(1);
-        replayStep(now, !after || *after > now);
+        const std::optional<qint64> after = m_replayFeed.nextAt();
+        const bool caughtUpLater = after && *after <= now && spent.elapsed() < ReplayTurnMs;
+        if (caughtUpLater && walksOnly(due->facing)) {
+            m_core.step(due->facing);
+            continue;
+        }
+        // The avatar itself walks the run, by the same path as the player's keys.
+        const PlayCore::Outcome outcome = step(due->facing);
+        if (outcome == PlayCore::Outcome::WallHit || outcome == PlayCore::Outcome::Finished)
+            m_replayFeed.stop();
+        if (spent.elapsed() >= ReplayTurnMs)
+            break;
     }
     if (!m_replaying)
         return;

@@ -168,6 +168,8 @@ private:
     void LevelCompleted();
     void rewrite(bool announceRecord, const QList<RunStep> *steps);
     void resetGhost();
+    // Whether a step of the replay the way of facing would only move the avatar onto floor.
+    bool walksOnly(int facing) const;
     void ghostShownNow(const std::optional<qint64> &due) const;
     void putLevelBack();
     qint64 replayNow() const; // the run's milliseconds replayed by now

@@ -666,6 +666,19 @@ RenumberResult insertLevel(const QDir &folder, int at, const QByteArray &levelBy
     return insertLevel(folder, at, levelBytes, lockWaitMs, RenumberTrial{});
 }
 
+int numberAfterRenumbering(int number, int from, int to)
+{
+    if (from == 0)
+        return number >= to ? number + 1 : number;
+    if (number == from)
+        return to;
+    if (from > to && number >= to && number < from)
+        return number + 1;
+    if (from < to && number > from && number <= to)
+        return number - 1;
+    return number;
+}
+
 RenumberResult finishRenumbering(const QDir &folder, int lockWaitMs)
 {
     RenumberResult result;

@@ -50,6 +50,10 @@ RenumberResult moveLevel(const QDir &folder, int from, int to, int lockWaitMs = 
 RenumberResult insertLevel(const QDir &folder, int at, const QByteArray &levelBytes,
                            int lockWaitMs = DefaultLockWaitMs);
 
+// Where level `number` stands after a move of `from` to `to`, or, with from 0, after a new level was put in
+// at `to`.
+int numberAfterRenumbering(int number, int from, int to);
+
 // Finishes a renumbering that a killed program left behind (and drops a new level that never took its
 // number). Nothing when there is none, or when a live program is still at it. Cheap when there is no
 // journal: one look at its name. Done is also the answer when there was nothing to do.

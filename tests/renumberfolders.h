@@ -18,10 +18,10 @@
 
 namespace brumlo::renumberfolders {
 
-// The title of the level that an insertion puts in.
+// The title of the level that an insertion puts in: the editor's new board's.
 inline QString newLevelTitle()
 {
-    return QStringLiteral("Новый уровень");
+    return QStringLiteral("Безымянный левел");
 }
 
 inline Grid cellsOf(int id)

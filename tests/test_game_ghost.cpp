@@ -38,12 +38,12 @@ struct GhostStand
     GameStand stand;
     HandClock clock;
 
-    explicit GhostStand(bool keepRun = true, const LevelRecord &runRecord = Record)
+    explicit GhostStand(bool keepRun = true, const LevelRecord &runRecord = Record, const QList<RunStep> &steps = Run)
     {
         stand.writeFile(QStringLiteral("Level1"), levelFileBytes(Corridor.grid(), QStringLiteral("Коридор"), &Record));
         stand.writeLevel(2, Layout{});
         if (keepRun) {
-            const RecordRun run{runRecord, gridDigest(Corridor.grid()), Run};
+            const RecordRun run{runRecord, gridDigest(Corridor.grid()), steps};
             QVERIFY(writeAll(runPathFor(stand.path(QStringLiteral("Level1"))), recordRunBytes(run)));
         }
     }
@@ -81,6 +81,7 @@ QByteArray nameLine(const QByteArray &name)
 } // namespace
 
 Q_DECLARE_METATYPE(LevelRecord)
+Q_DECLARE_METATYPE(QList<brumlo::RunStep>)
 
 class TestGameGhost : public QObject
 {
@@ -94,11 +95,15 @@ private Q_SLOTS:
     void ghostDrawnUnderTheAvatar();
     void noKeptRunNoGhost_data();
     void noKeptRunNoGhost();
+    void falseRunNoGhost_data();
+    void falseRunNoGhost();
     void f4HidesTheGhostAndIsRemembered();
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
     void replaySteeredByItsKeys();
+    void longReplayCaughtUpWithoutAPaintEach_data();
+    void longReplayCaughtUpWithoutAPaintEach();
     void retryPutsTheStartBack_data();
     void retryPutsTheStartBack();
     void gapShownUnderTheClock_data();
@@ -246,6 +251,36 @@ void TestGameGhost::noKeptRunNoGhost()
     QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
     QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
+}
+
+void TestGameGhost::falseRunNoGhost_data()
+{
+    QTest::addColumn<QList<RunStep>>("steps");
+
+    QTest::newRow("its last step a tenth early")
+        << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 899}};
+    QTest::newRow("its last step a tenth late")
+        << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 1000}};
+    QTest::newRow("into the wall") << QList<RunStep>{{FacingDown, 0}, {FacingDown, 300}, {FacingRight, 990}};
+    QTest::newRow("short of the finish") << QList<RunStep>{{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 990}};
+}
+
+// A run that names the level's record and board but does not make that record, as the level checker
+// judges it, is no run of the level's: no ghost, and F3 is no key of the game.
+void TestGameGhost::falseRunNoGhost()
+{
+    QFETCH(QList<RunStep>, steps);
+
+    GhostStand ghost(true, Record, steps);
+    GameWindow &window = ghost.start();
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!window.Picture1_KeyDown(VirtualKey::F3));
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    ghost.stand.key(Qt::Key_Up);
+    ghost.pass(1000);
+    QVERIFY(!ghost.ghostCell());
+    QVERIFY(!ghost.stand.timer("GhostTimer")->isActive());
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
 }
 
 // F4 hides the ghost and shows it again; the name file keeps the choice on a second line, written only
@@ -424,6 +459,74 @@ void TestGameGhost::replaySteeredByItsKeys()
     QCOMPARE(ghost.stand.timer("Timer2")->interval(), 100);
     QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
+}
+
+void TestGameGhost::longReplayCaughtUpWithoutAPaintEach_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::newRow("20,000 steps") << 20000;
+    QTest::newRow("200,000 steps") << 200000;
+}
+
+// A valid run of many steps that all fall due at once (0 ms each, as a held key on a slow machine can
+// record): F3 catches them up in turns that each end within a frame, paints the avatar once a turn, not once
+// a step, and a key pressed meanwhile ends the replay at once.
+void TestGameGhost::longReplayCaughtUpWithoutAPaintEach()
+{
+    QFETCH(int, steps);
+    // Start (1, 1), finish (3, 1): right and left in turn, then right twice onto the finish at 0:0:1.
+    const Layout corridor{{1, 1}, {3, 1}};
+    const LevelRecord record{RunTime{0, 0, 1}, QStringLiteral("Ann")};
+    QList<RunStep> run;
+    for (int i = 0; i < steps - 2; ++i)
+        run.append(RunStep{quint8(i % 2 ? FacingLeft : FacingRight), 0});
+    run.append(RunStep{FacingRight, 0});
+    run.append(RunStep{FacingRight, 100});
+    GameStand stand;
+    stand.writeFile(QStringLiteral("Level1"), levelFileBytes(corridor.grid(), QStringLiteral("Коридор"), &record));
+    QVERIFY(writeAll(runPathFor(stand.path(QStringLiteral("Level1"))),
+                     recordRunBytes({record, gridDigest(corridor.grid()), run})));
+    HandClock clock;
+    GameWindow &window = stand.start();
+    window.session().setTimeSource(clock.source());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    window.installEventFilter(&counter);
+
+    // The whole run caught up, turn by turn: far fewer paints than steps.
+    stand.key(Qt::Key_F3);
+    QVERIFY(window.session().replaying());
+    clock.now += 1000;
+    int turns = 0;
+    while (window.session().replaying() && stand.timer("ReplayTimer")->isActive() && turns < steps) {
+        window.ReplayTimer_Timer();
+        ++turns;
+    }
+    QCOMPARE(stand.avatar(), QPoint(3, 1));
+    QVERIFY2(counter.paints < 100, qPrintable(QString::number(counter.paints)));
+    QVERIFY(stand.prompts.calls.isEmpty());
+
+    // Again, and a key pressed after the first turn: the replay ends then and there, the level as loaded.
+    stand.key(Qt::Key_Left);
+    stand.key(Qt::Key_F3);
+    clock.now += 1000;
+    window.ReplayTimer_Timer();
+    stand.key(Qt::Key_Down);
+    QVERIFY(!window.session().replaying());
+    QVERIFY(!stand.timer("ReplayTimer")->isActive());
+    QCOMPARE(stand.avatar(), QPoint(1, 1));
+    QCOMPARE(stand.text("Label1"), QStringLiteral("0:0:0"));
+    window.removeEventFilter(&counter);
 }
 
 // R, or the Russian layout's К on its key, puts the player back on the start in place: the clock at

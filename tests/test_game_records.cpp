@@ -308,22 +308,23 @@ void TestGameRecords::fileChangedSinceLoad_data()
     const QString untouched = QStringLiteral("Результат не сохранён, файл уровня оставлен как есть.");
     QTest::newRow("a better record from another game") << "better" << "" << false;
     QTest::newRow("a new board from the editor") << "board"
-        << QStringLiteral("Файл уровня Level1 изменён другой программой, пока ты проходил уровень. ") + untouched << true;
+        << QStringLiteral("Файл уровня Level1 изменён другой программой, пока ты проходил уровень. ") + untouched << false;
     QTest::newRow("cut short") << "short"
-        << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched << true;
+        << QStringLiteral("Файл уровня Level1 больше не читается целиком. ") + untouched << false;
     QTest::newRow("locked past the wait") << "locked"
-        << QStringLiteral("Файл уровня Level1 занят другой программой. ") + untouched << true;
+        << QStringLiteral("Файл уровня Level1 занят другой программой. ") + untouched << false;
     QTest::newRow("a folder in the lock's place") << "obstacle"
         << QStringLiteral("Файл уровня Level1 занят: на месте его файла блокировки лежит папка .brumlo-lock.Level1. ")
-               + untouched << true;
+               + untouched << false;
     QTest::newRow("removed") << "removed"
-        << QStringLiteral("Файл уровня Level1 больше не найден. Результат не сохранён.") << true;
+        << QStringLiteral("Файл уровня Level1 больше не найден. Результат не сохранён.") << false;
     QTest::newRow("folder removed") << "folder"
-        << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level1 не сохранён.") << true;
+        << QStringLiteral("Папка с уровнями больше не найдена. Результат уровня Level1 не сохранён.") << false;
 }
 
 // The level file changes while the game has it loaded; finishing it then keeps what is on disk. The record
-// box goes by the record on disk when the file could be read again, else by the one read at the load.
+// box goes by the record on disk when the file could be read again as the level; when it cannot, nothing is
+// written and no record is told.
 void TestGameRecords::fileChangedSinceLoad()
 {
     QFETCH(QString, change);

@@ -714,6 +714,124 @@
     </message>
 </context>
 <context>
+    <name>brumlo::LevelListDialog</name>
+    <message>
+        <source>Уровни</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Уровни папки</source>
+        <translation>The folder&apos;s levels</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Переместить…</source>
+        <translation>Move…</translation>
+    </message>
+    <message>
+        <source>Дать уровню другой номер; уровни между двумя номерами сдвигаются</source>
+        <translation>Give the level another number; the levels between the two numbers move up or down</translation>
+    </message>
+    <message>
+        <source>Вставить новый…</source>
+        <translation>Insert new…</translation>
+    </message>
+    <message>
+        <source>Вставить пустой уровень под номером; уровни с этого номера сдвигаются дальше</source>
+        <translation>Insert an empty level at a number; the levels from that number on move up by one</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Такого номера нет: «%1». Можно от 1 до %2.</source>
+        <translation>There is no such number: “%1”. It can be 1 to %2.</translation>
+    </message>
+    <message>
+        <source>Такого номера нет. Можно от 1 до %1; уровни в папке могли измениться.</source>
+        <translation>There is no such number. It can be 1 to %1; the folder&apos;s levels may have changed.</translation>
+    </message>
+    <message>
+        <source>Уровни этой папки сейчас переставляет другая программа. Попробуй чуть позже.</source>
+        <translation>Another program is renumbering this folder&apos;s levels right now. Try again a little later.</translation>
+    </message>
+    <message>
+        <source>Файл %1 сейчас занят другой программой. Попробуй чуть позже.</source>
+        <translation>The file %1 is in use by another program. Try again a little later.</translation>
+    </message>
+    <message>
+        <source>В папке %1 нельзя переставить уровни: она не даёт менять имена файлов.</source>
+        <translation>The levels in %1 cannot be renumbered: the folder does not let file names be changed.</translation>
+    </message>
+    <message>
+        <source>Файл %1 нельзя переместить: это не файл уровня этого пользователя или он же стоит под другим номером.</source>
+        <translation>The file %1 cannot be moved: it is not a level file of this user&apos;s, or the same file stands under another number.</translation>
+    </message>
+    <message>
+        <source>Уровни переставить не удалось: %1.</source>
+        <translation>The levels could not be renumbered: %1.</translation>
+    </message>
+    <message>
+        <source>Перестановка уровней не закончена (%1). Каждый уровень стоит под одним номером; перестановка будет закончена при следующем запуске.</source>
+        <translation>The renumbering is not finished (%1). Every level stands under one number; the renumbering will be finished at the next start.</translation>
+    </message>
+    <message>
+        <source>Уровни остались как были.</source>
+        <translation>The levels were left as they were.</translation>
+    </message>
+    <message>
+        <source>Какой номер дать уровню %1? Уровни между старым и новым номером сдвинутся (от 1 до %2).</source>
+        <translation>Which number should level %1 get? The levels between the old and the new number move up or down (1 to %2).</translation>
+    </message>
+    <message>
+        <source>Переместить уровень</source>
+        <translation>Move a level</translation>
+    </message>
+    <message>
+        <source>Под каким номером вставить новый пустой уровень? Уровни с этого номера сдвинутся дальше (от 1 до %1).</source>
+        <translation>At which number should the new empty level go? The levels from that number on move up by one (1 to %1).</translation>
+    </message>
+    <message>
+        <source>Новый уровень</source>
+        <translation>New level</translation>
+    </message>
+</context>
+<context>
+    <name>brumlo::LevelListModel</name>
+    <message>
+        <source>не читается</source>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <source>нет пути</source>
+        <translation>no way</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Ходов до финиша</source>
+        <translation>Moves to finish</translation>
+    </message>
+    <message>
+        <source>Рекорд</source>
+        <translation>Record</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::LevelRewrite</name>
     <message>
         <source>Результат не сохранён, файл уровня оставлен как есть.</source>
