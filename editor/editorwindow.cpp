@@ -17,6 +17,7 @@
 #include "levelfile.h"
 #include "mousedrawing.h"
 #include "pixelimage.h"
+#include "startupphases.h"
 #include "trialcheck.h"
 #include "twips.h"
 #include "userprompts.h"
@@ -146,6 +147,31 @@ void EditorWindow::connectMouse()
         Picture1->setFocus(Qt::MouseFocusReason);
     };
     m_mouse->onStrokeEnd = [this] { finishStroke(); };
+    // Shift: a straight line that follows the pointer, drawn afresh each time over the board as the stroke
+    // found it; the whole stroke is still one step.
+    m_mouse->onLine = [this](const QList<QPoint> &cells, StrokeAction action) {
+        if (!m_strokeOpen) {
+            beginChange();
+            m_strokeOpen = true;
+        }
+        m_state.board = m_changeBefore.board;
+        for (const QPoint cell : cells)
+            drawCell(cell, action);
+        setHolderValue(*HScroll1, cells.last().x());
+        setHolderValue(*VScroll1, cells.last().y());
+        DrawLevel();
+        keepSoon();
+    };
+    // Ctrl: the clicked cell's connected area of its kind, one step.
+    m_mouse->onFill = [this](QPoint clicked, StrokeAction action) {
+        beginChange();
+        for (const QPoint cell : connectedArea(m_state.board.Cells, clicked))
+            drawCell(cell, action);
+        setHolderValue(*HScroll1, clicked.x());
+        setHolderValue(*VScroll1, clicked.y());
+        DrawLevel();
+        endChange();
+    };
 }
 
 void EditorWindow::Form_Load()
@@ -350,6 +376,15 @@ void EditorWindow::Zabor_Click()
     DrawLevel();
 }
 
+void EditorWindow::drawCell(QPoint cell, StrokeAction action)
+{
+    // As Enter paints and Space clears: Wave keeps any mark under floor.
+    if (action == StrokeAction::Paint)
+        paintCell(m_state.board, cell.x(), cell.y(), Brushes[selectedBrush()]);
+    else
+        m_state.board.Cells.set(cell.x(), cell.y(), CellPath);
+}
+
 void EditorWindow::Way_Click()
 {
     // Wave keeps any mark painted here: nothing reads the editor's Wave.
@@ -418,6 +453,7 @@ void EditorWindow::prepareTrial()
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
     m_trial->winId();
+    markStartupPhase("trial-built");
 }
 
 void EditorWindow::cmdExit_Click()
@@ -884,7 +920,12 @@ void EditorWindow::keepNow(bool tellFailure)
 {
     m_keepTimer->stop();
     if (!needsKeeping()) {
-        m_kept.discard();
+        // Back at the saved board by a redo of the reset or load that replaced this drawing: undo still
+        // reaches it, so it stays kept, in its file of its own.
+        if (m_kept.cameBackFromAside())
+            m_kept.setAside();
+        else
+            m_kept.discard();
         return;
     }
     const FileError error = m_kept.write(currentKept());

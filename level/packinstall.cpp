@@ -135,7 +135,10 @@ FolderWrite importInto(const Pack &pack, const QString &folder)
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace brumlo {
 
@@ -208,6 +211,22 @@ QString freeName(const QDir &dir, const QString &name)
     for (int n = 2; somethingAt(dir.filePath(candidate)); ++n)
         candidate = name + QLatin1Char('.') + QString::number(n);
     return candidate;
+}
+
+// The hidden folders ".install.<id>.XXXXXX" that installs of the pack cut short left behind: only folders
+// of exactly that name, of this user, untouched for the time no install lasts.
+void removeStaleStaging(const QString &packsFolder, const QString &id)
+{
+    const QDir dir(packsFolder);
+    const QString prefix = QStringLiteral(".install.") + id + QLatin1Char('.');
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString name = info.fileName();
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 || info.isSymLink()
+            || info.ownerId() != ::geteuid()
+            || info.lastModified().msecsTo(QDateTime::currentDateTime()) < StaleTemporaryMs)
+            continue;
+        QDir(info.filePath()).removeRecursively();
+    }
 }
 
 PackInstall update(const Pack &pack, const QString &folder, const PackManifest &old)
@@ -363,7 +382,10 @@ PackInstall installPack(const QString &packFile, const QString &packsFolder)
         // A folder of that name that no install finished, or that is none of ours: left as it is.
         return installFailure(folder, FileError::make(FileErrorNumber::PathAccess, folder));
     }
-    // Made whole beside, then renamed into place: a kill leaves no half-installed pack under its id.
+    // Made whole beside, then renamed into place: a kill leaves no half-installed pack under its id, only
+    // a hidden folder beside, which goes at the next install of that pack once no install can still be
+    // writing it.
+    removeStaleStaging(packsFolder, pack.manifest.id);
     QTemporaryDir staging(QDir(packsFolder).filePath(QStringLiteral(".install.") + pack.manifest.id + QStringLiteral(".XXXXXX")));
     if (!staging.isValid())
         return installFailure(packsFolder, FileError::make(FileErrorNumber::PermissionDenied, packsFolder));

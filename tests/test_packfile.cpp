@@ -20,6 +20,9 @@
 #include <QtTest>
 
 #include <archive.h>
+#include <sys/time.h>
+
+#include <ctime>
 #include <archive_entry.h>
 
 using namespace brumlo;
@@ -579,8 +582,20 @@ void TestPackFile::openedPackInstalledOnceAndUpdatedKeepingRecords()
     const Pack first = versionOf("1", {{3, "Первый"}, {4, "Второй"}, {5, "Третий"}});
     const QString firstFile = packFile(temp, first);
 
+    // What an install killed long ago left of itself goes; one that may still be writing stays.
+    QVERIFY(QDir().mkpath(packs + "/.install.mazes.Ab3xYz/more"));
+    QVERIFY(writeAll(packs + "/.install.mazes.Ab3xYz/Level1", "half"));
+    const struct timeval old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimes(QFile::encodeName(packs + "/.install.mazes.Ab3xYz").constData(), old), 0);
+    QVERIFY(QDir().mkpath(packs + "/.install.mazes.Cd4eFg"));
+    QVERIFY(QDir().mkpath(packs + "/.install.other.Ab3xYz"));
+    QCOMPARE(::utimes(QFile::encodeName(packs + "/.install.other.Ab3xYz").constData(), old), 0);
+
     PackInstall opened = installPack(firstFile, packs);
     QCOMPARE(opened.outcome, PackInstall::Installed);
+    QCOMPARE(entries(packs), QStringList({".install.mazes.Cd4eFg", ".install.other.Ab3xYz", "mazes"}));
+    QVERIFY(QDir(packs + "/.install.mazes.Cd4eFg").removeRecursively());
+    QVERIFY(QDir(packs + "/.install.other.Ab3xYz").removeRecursively());
     const QDir folder(QDir(packs).filePath("mazes"));
     QCOMPARE(opened.folder, folder.path());
     QCOMPARE(opened.manifest.title, QStringLiteral("Лабиринты"));
