@@ -18,6 +18,7 @@
 #include "levelfile.h"
 #include "mousedrawing.h"
 #include "pixelimage.h"
+#include "startupphases.h"
 #include "trialcheck.h"
 #include "twips.h"
 #include "userprompts.h"
@@ -453,6 +454,7 @@ void EditorWindow::prepareTrial()
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
     m_trial->winId();
+    markStartupPhase("trial-built");
 }
 
 void EditorWindow::cmdExit_Click()
@@ -923,7 +925,12 @@ void EditorWindow::keepNow(bool tellFailure)
 {
     m_keepTimer->stop();
     if (!needsKeeping()) {
-        m_kept.discard();
+        // Back at the saved board by a redo of the reset or load that replaced this drawing: undo still
+        // reaches it, so it stays kept, in its file of its own.
+        if (m_kept.cameBackFromAside())
+            m_kept.setAside();
+        else
+            m_kept.discard();
         return;
     }
     const FileError error = m_kept.write(currentKept());
