@@ -146,6 +146,31 @@ void EditorWindow::connectMouse()
         Picture1->setFocus(Qt::MouseFocusReason);
     };
     m_mouse->onStrokeEnd = [this] { finishStroke(); };
+    // Shift: a straight line that follows the pointer, drawn afresh each time over the board as the stroke
+    // found it; the whole stroke is still one step.
+    m_mouse->onLine = [this](const QList<QPoint> &cells, StrokeAction action) {
+        if (!m_strokeOpen) {
+            beginChange();
+            m_strokeOpen = true;
+        }
+        m_state.board = m_changeBefore.board;
+        for (const QPoint cell : cells)
+            drawCell(cell, action);
+        setHolderValue(*HScroll1, cells.last().x());
+        setHolderValue(*VScroll1, cells.last().y());
+        DrawLevel();
+        keepSoon();
+    };
+    // Ctrl: the clicked cell's connected area of its kind, one step.
+    m_mouse->onFill = [this](QPoint clicked, StrokeAction action) {
+        beginChange();
+        for (const QPoint cell : connectedArea(m_state.board.Cells, clicked))
+            drawCell(cell, action);
+        setHolderValue(*HScroll1, clicked.x());
+        setHolderValue(*VScroll1, clicked.y());
+        DrawLevel();
+        endChange();
+    };
 }
 
 void EditorWindow::Form_Load()
@@ -348,6 +373,15 @@ void EditorWindow::Zabor_Click()
     const ChangeScope change(*this);
     paintCell(m_state.board, HScroll1->value(), VScroll1->value(), Brushes[selectedBrush()]);
     DrawLevel();
+}
+
+void EditorWindow::drawCell(QPoint cell, StrokeAction action)
+{
+    // As Enter paints and Space clears: Wave keeps any mark under floor.
+    if (action == StrokeAction::Paint)
+        paintCell(m_state.board, cell.x(), cell.y(), Brushes[selectedBrush()]);
+    else
+        m_state.board.Cells.set(cell.x(), cell.y(), CellPath);
 }
 
 void EditorWindow::Way_Click()

@@ -8,6 +8,7 @@
 #include "editorwindow_form.h"
 #include "filelock.h"
 #include "keptboard.h"
+#include "mousedrawing.h"
 #include "painter.h"
 #include "undosteps.h"
 
@@ -125,6 +126,7 @@ protected:
 private:
     // The mouse's strokes on the board, each one step.
     void connectMouse();
+    void drawCell(QPoint cell, StrokeAction action);
     int selectedBrush() const;
     // The key field's description for a screen reader: the cursor's cell and what it holds.
     void describeCursorCell();

@@ -276,6 +276,11 @@ void EditorWindowForm::buildPanel(EditorWindow &window)
     cmdClearMatrix =
         makeButton(Frame1, "cmdClearMatrix", tr("Clear Matrix 2n3"), twipsRect(120, 4080, 1815, 255));
     Command2 = makeButton(Frame1, "Command2", tr("Справка"), twipsRect(120, 4440, 1815, 255));
+    // The mouse's ways of drawing, told where the person looks for the painting commands.
+    Zabor->setToolTip(tr("Закрасить клетку под курсором кистью (Enter). На поле: щелчок или мазок левой кнопкой; "
+                         "Shift и мазок — прямая линия, Ctrl и щелчок — заливка области одного вида."));
+    Way->setToolTip(tr("Сделать клетку под курсором полом (Пробел). На поле: правая кнопка, с Shift — прямая "
+                       "линия, с Ctrl — заливка области одного вида."));
 
     QObject::connect(cmdExit, &QPushButton::clicked, &window, &EditorWindow::cmdExit_Click);
     QObject::connect(cmdSearch, &QPushButton::clicked, &window, &EditorWindow::cmdSearch_Click);

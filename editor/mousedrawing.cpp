@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace brumlo {
@@ -48,6 +50,47 @@ bool insideRing(QPoint cell)
     return cell.x() >= 1 && cell.x() <= BoardSize - 2 && cell.y() >= 1 && cell.y() <= BoardSize - 2;
 }
 
+QPoint cellUnder(QPoint pixel)
+{
+    return QPoint(cellOf(doubledCentreTwips(pixel.x())), cellOf(doubledCentreTwips(pixel.y())));
+}
+
+QList<QPoint> lineCells(QPoint pressCell, QPoint pointerCell)
+{
+    const QPoint delta = pointerCell - pressCell;
+    const bool alongRow = std::abs(delta.x()) >= std::abs(delta.y());
+    const int from = alongRow ? pressCell.x() : pressCell.y();
+    const int to = std::clamp(alongRow ? pointerCell.x() : pointerCell.y(), 1, BoardSize - 2);
+    const int step = to >= from ? 1 : -1;
+    QList<QPoint> cells;
+    for (int at = from;; at += step) {
+        cells.append(alongRow ? QPoint(at, pressCell.y()) : QPoint(pressCell.x(), at));
+        if (at == to)
+            break;
+    }
+    return cells;
+}
+
+QList<QPoint> connectedArea(const Grid &cells, QPoint clicked)
+{
+    if (!insideRing(clicked))
+        return {};
+    const qint16 code = cells.at(clicked.x(), clicked.y());
+    std::array<bool, BoardCellCount> seen{};
+    QList<QPoint> area{clicked};
+    seen[size_t(clicked.x() * BoardSize + clicked.y())] = true;
+    for (qsizetype next = 0; next < area.size(); ++next) {
+        for (const QPoint move : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+            const QPoint cell = area[next] + move;
+            if (!insideRing(cell) || seen[size_t(cell.x() * BoardSize + cell.y())] || cells.at(cell.x(), cell.y()) != code)
+                continue;
+            seen[size_t(cell.x() * BoardSize + cell.y())] = true;
+            area.append(cell);
+        }
+    }
+    return area;
+}
+
 QList<QPoint> cellsAlong(QPoint fromPixel, QPoint toPixel)
 {
     const qint64 ax = doubledCentreTwips(fromPixel.x());
@@ -86,7 +129,7 @@ QList<QPoint> cellsAlong(QPoint fromPixel, QPoint toPixel)
     return cells;
 }
 
-QList<QPoint> MouseStroke::press(Qt::MouseButton button, QPoint pixel)
+QList<QPoint> MouseStroke::press(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers)
 {
     if (m_button != Qt::NoButton || (button != Qt::LeftButton && button != Qt::RightButton))
         return {};
@@ -95,8 +138,17 @@ QList<QPoint> MouseStroke::press(Qt::MouseButton button, QPoint pixel)
         return {};
     m_button = button;
     m_last = pixel;
-    if (!insideRing(*cell))
+    m_pressCell = *cell;
+    // A line or a fill needs a cell inside the ring to start from; pressed on the ring, it draws nothing.
+    m_shape = modifiers & Qt::ShiftModifier   ? StrokeShape::Line
+              : modifiers & Qt::ControlModifier ? StrokeShape::Fill
+                                                : StrokeShape::Free;
+    if (!insideRing(*cell)) {
+        // Pressed on the ring, a line or a fill takes the button and draws nothing until it is released.
+        if (m_shape == StrokeShape::Line)
+            m_shape = StrokeShape::Fill;
         return {};
+    }
     return {*cell};
 }
 
@@ -104,6 +156,12 @@ QList<QPoint> MouseStroke::moveTo(QPoint pixel)
 {
     if (m_button == Qt::NoButton)
         return {};
+    if (m_shape == StrokeShape::Fill)
+        return {};
+    if (m_shape == StrokeShape::Line) {
+        m_last = pixel;
+        return lineCells(m_pressCell, cellUnder(pixel));
+    }
     QList<QPoint> cells = cellsAlong(m_last, pixel);
     m_last = pixel;
     cells.removeFirst(); // the cell the pointer was already in has had its turn
@@ -141,9 +199,14 @@ bool BoardMouse::eventFilter(QObject *, QEvent *event)
         // A double click is a second press on the same cell, not a command of its own.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const bool wasDrawing = m_stroke.action().has_value();
-        const QList<QPoint> cells = m_stroke.press(mouse->button(), mouse->position().toPoint());
+        const QList<QPoint> cells = m_stroke.press(mouse->button(), mouse->position().toPoint(), mouse->modifiers());
         if (!wasDrawing && m_stroke.action() && onStrokeStart)
             onStrokeStart();
+        if (!wasDrawing && m_stroke.action() && m_stroke.shape() == StrokeShape::Fill) {
+            if (!cells.isEmpty() && onFill)
+                onFill(cells.first(), *m_stroke.action());
+            return false;
+        }
         act(cells);
         return false;
     }
@@ -180,6 +243,11 @@ void BoardMouse::end(Qt::MouseButton button)
 void BoardMouse::act(const QList<QPoint> &cells)
 {
     const std::optional<StrokeAction> action = m_stroke.action();
+    if (action && m_stroke.shape() == StrokeShape::Line) {
+        if (!cells.isEmpty() && onLine)
+            onLine(cells, *action);
+        return;
+    }
     for (const QPoint cell : cells)
         m_onCell(cell, *action);
 }

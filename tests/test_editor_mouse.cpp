@@ -3,7 +3,9 @@
 // window driven by real mouse events; a level drawn so, saved and played, has its cells where they were
 // clicked.
 #include "boardplaces.h"
+#include "editorrules.h"
 #include "editorwindow.h"
+#include "keptboard.h"
 #include "mousedrawing.h"
 #include "painter.h"
 #include "scriptedprompts.h"
@@ -113,6 +115,10 @@ private Q_SLOTS:
     void pressFinishesTheTitleBeingTyped();
     void releaseTakenByAPopupEndsTheStroke();
     void drawnLevelPlaysWhereItWasClicked();
+    void shiftDragDrawsAStraightLine_data();
+    void shiftDragDrawsAStraightLine();
+    void ctrlClickFillsTheArea_data();
+    void ctrlClickFillsTheArea();
 };
 
 void TestEditorMouse::cellUnderPixel_data()
@@ -541,6 +547,135 @@ void TestEditorMouse::drawnLevelPlaysWhereItWasClicked()
     const QList<PromptCall> messages = stand.prompts.ofKind(PromptCall::Message);
     QVERIFY(std::any_of(messages.begin(), messages.end(),
                         [](const PromptCall &call) { return call.title == QStringLiteral("You Win!"); }));
+}
+
+void TestEditorMouse::shiftDragDrawsAStraightLine_data()
+{
+    QTest::addColumn<QList<QPoint>>("pixels"); // the pointer's positions with Shift held, one event each
+    QTest::addColumn<QList<QPoint>>("line");   // the cells that take the wall, and nothing else
+    QTest::addColumn<QPoint>("cursor");
+
+    QTest::newRow("along the row") << QList<QPoint>{cellCentre(3, 5), cellCentre(12, 7)} << row(5, 3, 12)
+                                   << QPoint(12, 5);
+    QTest::newRow("along the column, upwards")
+        << QList<QPoint>{cellCentre(8, 14), cellCentre(6, 4)}
+        << QList<QPoint>{{8, 14}, {8, 13}, {8, 12}, {8, 11}, {8, 10}, {8, 9}, {8, 8}, {8, 7}, {8, 6}, {8, 5}, {8, 4}}
+        << QPoint(8, 4);
+    // The line follows the pointer: what it drew on the way and took back leaves nothing behind.
+    QTest::newRow("the pointer wanders, the last line stays")
+        << QList<QPoint>{cellCentre(5, 5), cellCentre(5, 12), cellCentre(9, 11), cellCentre(14, 6), cellCentre(9, 6)}
+        << row(5, 5, 9) << QPoint(9, 5);
+    QTest::newRow("past the ring and off the board: up to the ring")
+        << QList<QPoint>{cellCentre(4, 9), QPoint(2000, cellCentre(0, 9).y())} << row(9, 4, 17) << QPoint(17, 9);
+    QTest::newRow("a press without a move: the press cell") << QList<QPoint>{cellCentre(6, 6)}
+                                                            << QList<QPoint>{{6, 6}} << QPoint(6, 6);
+}
+
+// Shift and a drag paint a straight line from the press cell; the right button clears one. One undo step
+// takes the whole line back, and the kept board holds it within the keeping's delay.
+void TestEditorMouse::shiftDragDrawsAStraightLine()
+{
+    QFETCH(QList<QPoint>, pixels);
+    QFETCH(QList<QPoint>, line);
+    QFETCH(QPoint, cursor);
+
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    editor.window.keepDelayMs = 50;
+    const int steps = editor.window.undoStack()->count();
+    QTest::mousePress(&editor.window, Qt::LeftButton, Qt::ShiftModifier, pixels.first());
+    for (qsizetype i = 1; i < pixels.size(); ++i)
+        QTest::mouseMove(&editor.window, pixels[i]);
+    QTest::mouseRelease(&editor.window, Qt::LeftButton, Qt::ShiftModifier, pixels.last());
+
+    Board expected = initialBoard();
+    setCells(expected.Cells, line, CellWall);
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(expected));
+    QCOMPARE(editor.cursor(), cursor);
+    QCOMPARE(editor.window.undoStack()->count(), steps + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.window.keptPath().isEmpty(), 2000);
+    QCOMPARE(readKeptBoard(editor.window.keptPath()).board.cells, expected.Cells);
+
+    // The right button with Shift clears the same line back to floor, as one more step.
+    QTest::mousePress(&editor.window, Qt::RightButton, Qt::ShiftModifier, pixels.first());
+    for (qsizetype i = 1; i < pixels.size(); ++i)
+        QTest::mouseMove(&editor.window, pixels[i]);
+    QTest::mouseRelease(&editor.window, Qt::RightButton, Qt::ShiftModifier, pixels.last());
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(editor.window.undoStack()->count(), steps + 2);
+
+    editor.window.undoStep();
+    QCOMPARE(editor.window.board().Cells, expected.Cells);
+    editor.window.undoStep();
+    QCOMPARE(editor.window.board().Cells, initialBoard().Cells);
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(initialBoard()));
+}
+
+void TestEditorMouse::ctrlClickFillsTheArea_data()
+{
+    QTest::addColumn<QList<QPoint>>("walls");  // drawn first, as walls
+    QTest::addColumn<int>("brush");            // 1 to 5
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("clicked");
+    QTest::addColumn<int>("changed");          // cells that change
+
+    QList<QPoint> box;
+    for (int k = 3; k <= 7; ++k)
+        box << QPoint(k, 3) << QPoint(k, 7) << QPoint(3, k) << QPoint(7, k);
+    // The floor inside a box of wall, 3 x 3 cells, and nothing beyond it.
+    QTest::newRow("the floor inside a box, concrete") << box << 3 << Qt::LeftButton << QPoint(5, 5) << 9;
+    // All floor of the board joined to the clicked cell: everything inside the ring but the start, the
+    // finish and the box with its inside.
+    QTest::newRow("the floor outside the box, white wall") << box << 2 << Qt::LeftButton << QPoint(10, 10)
+                                                          << 17 * 17 - 2 - 25;
+    // The box's wall, cleared to floor by the right button: its 16 cells, joined side by side.
+    QTest::newRow("the box's wall, cleared") << box << 1 << Qt::RightButton << QPoint(3, 3) << 16;
+    QTest::newRow("the same kind as the brush: nothing") << box << 1 << Qt::LeftButton << QPoint(7, 5) << 0;
+    QTest::newRow("on the ring: nothing") << box << 3 << Qt::LeftButton << QPoint(0, 5) << 0;
+}
+
+// Ctrl and a click fill the connected area of the clicked cell's kind with the brush, never the ring, as
+// one undo step.
+void TestEditorMouse::ctrlClickFillsTheArea()
+{
+    QFETCH(QList<QPoint>, walls);
+    QFETCH(int, brush);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, clicked);
+    QFETCH(int, changed);
+
+    QTemporaryDir dir;
+    Editor editor(QDir(dir.path()));
+    for (const QPoint cell : walls)
+        editor.click(cell);
+    editor.key(Qt::Key(Qt::Key_0 + brush));
+    const Grid before = editor.window.board().Cells;
+    const int steps = editor.window.undoStack()->count();
+    QTest::mouseClick(&editor.window, button, Qt::ControlModifier, cellCentre(clicked.x(), clicked.y()));
+
+    const Grid after = editor.window.board().Cells;
+    const qint16 code = button == Qt::RightButton ? CellPath : Brushes[size_t(brush - 1)].code;
+    int differ = 0;
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            if (after.at(x, y) == before.at(x, y))
+                continue;
+            ++differ;
+            QVERIFY(insideRing(QPoint(x, y)));
+            QCOMPARE(before.at(x, y), before.at(clicked.x(), clicked.y()));
+            QCOMPARE(after.at(x, y), code);
+        }
+    }
+    QCOMPARE(differ, changed);
+    QCOMPARE(editor.window.undoStack()->count(), steps + (changed > 0 ? 1 : 0));
+    Board shown;
+    shown.Cells = after;
+    QCOMPARE(editor.window.boardSurface(), editor.paintedFrom(shown));
+    if (changed > 0) {
+        editor.window.undoStep();
+        QCOMPARE(editor.window.board().Cells, before);
+    }
 }
 
 QTEST_MAIN(TestEditorMouse)

@@ -452,6 +452,14 @@
         <source>Кратчайший путь от старта до финиша. F6 показывает его на поле или прячет.</source>
         <translation>The shortest route from the start to the finish. F6 shows it on the board or hides it.</translation>
     </message>
+    <message>
+        <source>Закрасить клетку под курсором кистью (Enter). На поле: щелчок или мазок левой кнопкой; Shift и мазок — прямая линия, Ctrl и щелчок — заливка области одного вида.</source>
+        <translation>Paint the cell under the cursor with the brush (Enter). On the board: a left click or drag; Shift and a drag draw a straight line, Ctrl and a click fill an area of one kind.</translation>
+    </message>
+    <message>
+        <source>Сделать клетку под курсором полом (Пробел). На поле: правая кнопка, с Shift — прямая линия, с Ctrl — заливка области одного вида.</source>
+        <translation>Make the cell under the cursor floor (Space). On the board: the right button; with Shift a straight line, with Ctrl a fill of an area of one kind.</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::FileError</name>
