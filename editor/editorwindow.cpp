@@ -17,6 +17,7 @@
 #include "levelfile.h"
 #include "mousedrawing.h"
 #include "pixelimage.h"
+#include "startupphases.h"
 #include "trialcheck.h"
 #include "twips.h"
 #include "userprompts.h"
@@ -452,6 +453,7 @@ void EditorWindow::prepareTrial()
     QImage picture(m_trial->size(), QImage::Format_ARGB32_Premultiplied);
     m_trial->render(&picture);
     m_trial->winId();
+    markStartupPhase("trial-built");
 }
 
 void EditorWindow::cmdExit_Click()

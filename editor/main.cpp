@@ -3,6 +3,7 @@
 #include "brumloversion.h"
 #include "editorwindow.h"
 #include "programstart.h"
+#include "startupphases.h"
 #include "startupcleanup.h"
 #include "termination.h"
 #include "toolkit.h"
@@ -30,8 +31,12 @@ int main(int argc, char *argv[])
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("brumlo"),
                            QStringLiteral("brumlo-level-editor"));
         brumlo::rememberRouteChoice(window, settings);
+        brumlo::markStartupPhase("window");
         window.Form_Load();
+        brumlo::markStartupPhase("loaded");
+        brumlo::markFirstPaint(window);
         window.show();
+        brumlo::markStartupPhase("shown");
         // A logout or a shutdown keeps the unsaved board first and then ends the editor as «X» does.
         // A box still open is closed too: the restore question, asked before the event loop runs, would
         // otherwise keep the program going with no window behind it.

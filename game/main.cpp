@@ -4,6 +4,7 @@
 #include "gamewindow.h"
 #include "packopening.h"
 #include "programstart.h"
+#include "startupphases.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
                               [](brumlo::WidgetPrompts &prompts, brumlo::StartupCleanup &, const QString &pack) {
         brumlo::GameWindow window(prompts, pack.isEmpty() ? brumlo::LevelSource::folder(QDir::current())
                                                           : brumlo::levelsForPack(prompts, pack, QDir::current()));
+        brumlo::markStartupPhase("window");
         window.Form_Load();
         prompts.setParent(&window);
         brumlo::centreOnScreen(window);

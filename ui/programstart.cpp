@@ -3,6 +3,7 @@
 
 #include "renumber.h"
 #include "startupcleanup.h"
+#include "startupphases.h"
 #include "toolkit.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ namespace brumlo {
 
 int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramWindow &window)
 {
+    markStartupPhase("main");
     QString file;
     const int exitCode = handleCommandLine(argc, argv, start.identity, &file);
     if (exitCode >= 0)
@@ -23,14 +25,17 @@ int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramW
     // program with a lock left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    markStartupPhase("application");
     QGuiApplication::setDesktopFileName(start.desktopFileName);
     prepareToolkit(app);
+    markStartupPhase("toolkit");
     // No application display name: Qt would append it to the window caption.
     WidgetPrompts prompts(start.programName, nullptr, start.sound);
     if (reportStartFailure(prompts))
         return 1;
     finishRenumbering(QDir::current());
     StartupCleanup cleanup(QDir::current());
+    markStartupPhase("folder");
     return window(prompts, cleanup, file);
 }
 

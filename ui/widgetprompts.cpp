@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgetprompts.h"
 
+#include "startupphases.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -96,6 +98,7 @@ QString WidgetPrompts::askText(const QString &prompt, const QString &title, cons
     (void)dialog.sizeHint();
     if (dialog.layout())
         dialog.layout()->addItem(new QSpacerItem(titleBarWidth(dialog), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    markStartupPhase("box");
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();
