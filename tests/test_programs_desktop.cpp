@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The two programs as a player starts them, on a private X display, under openbox or with no window
 // manager ("--wm openbox" or "--wm none"), driven and looked at through the X server only: the game asks for the name in the person's language, opens centred and keeps
-// the name when it is closed; the editor runs until a signal to end, also while its restore question is
+// the name when it is closed; the editor shows the initial board and runs until a signal to end, also while its restore question is
 // open, and keeps the board it offered; the launcher's reason not to start is told and the program ends
-// with a failure, touching no file. Skipped (77) where Xvfb, xdotool or the window manager is missing.
+// with a failure, touching no file. Skipped (77) where Xvfb, xdotool, ImageMagick's import or the window
+// manager is missing.
 #include "board.h"
 #include "keptboard.h"
 #include "levelfile.h"
+#include "painter.h"
 #include "privatedisplay.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,6 +95,42 @@ QString namesOf(QProcess &process)
     for (const Shown &window : windowsOf(process.processId()))
         names.append(QStringLiteral("«%1» %2,%3").arg(window.name).arg(window.geometry.x()).arg(window.geometry.y()));
     return QStringLiteral("shows ") + names.join(QStringLiteral(", "));
+}
+
+// The window as the X server shows it.
+QImage pictureOf(const Shown &window)
+{
+    QProcess import;
+    endWithThisTest(import);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    import.setProcessEnvironment(environment);
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), window.id, QStringLiteral("png:-")});
+    import.waitForFinished(10000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the window shows the board as the painter draws it, but for the cells around the cursor frame
+// at (1, 1) and those that the shortest route's marks may cover (the row and the column given).
+bool showsBoard(const QImage &shown, const Board &board, int routeRow, int routeColumn)
+{
+    QImage painted = makeBoardSurface();
+    paintBoard(painted, qRgb(0, 0, 0), board, TileSet::forProgram(Program::Editor));
+    painted = painted.convertToFormat(QImage::Format_RGB32);
+    if (shown.width() < BoardOrigin.x() + BoardPixels || shown.height() < BoardOrigin.y() + BoardPixels)
+        return false;
+    // The title box below covers the board's last row of pixels.
+    for (int y = 0; y < BoardPixels - 1; ++y) {
+        for (int x = 0; x < BoardPixels; ++x) {
+            const int cellX = x / TilePixels;
+            const int cellY = y / TilePixels;
+            if ((cellX < 3 && cellY < 3) || cellY == routeRow || cellX == routeColumn)
+                continue;
+            if (shown.pixel(BoardOrigin.x() + x, BoardOrigin.y() + y) != painted.pixel(x, y))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Keys to a window, as a person types them once the window has the keyboard.
@@ -206,6 +245,10 @@ void TestProgramsDesktop::editorRunsUntilASignal()
     const Shown window = waitForWindow(editor.run.process, QStringLiteral("Brumlo - Редактор уровней"));
     QVERIFY2(!window.id.isEmpty(), qPrintable(namesOf(editor.run.process)));
     QVERIFY(!editor.endsWithin(500));
+    Board initial;
+    initialiseBoard(initial);
+    // The initial board, with the route along the top row and down the right column.
+    QVERIFY(showsBoard(pictureOf(window), initial, 1, 17));
 
     // A logout: the editor ends as «X» ends it, at once and without a failure.
     ::kill(pid_t(editor.run.process.processId()), SIGTERM);
@@ -285,7 +328,7 @@ int main(int argc, char *argv[])
         else
             arguments.append(argv[i]);
     }
-    for (const char *tool : {"Xvfb", "xdotool", withWindowManager ? "openbox" : "xdotool"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "import", withWindowManager ? "openbox" : "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             std::printf("programs desktop test: %s is not installed\n", tool);
             return 77;
