@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The two programs as a player starts them, on a private X display, under openbox or with no window
-// manager ("--wm openbox" or "--wm none"), driven and looked at through the X server only: the game asks for the name in the person's language, opens centred and keeps
-// the name when it is closed; the editor shows the initial board and runs until a signal to end, also while its restore question is
-// open, and keeps the board it offered; the launcher's reason not to start is told and the program ends
-// with a failure, touching no file. Skipped (77) where Xvfb, xdotool, ImageMagick's import or the window
-// manager is missing.
+// manager ("--wm openbox" or "--wm none"), driven and looked at through the X server only: the game asks
+// for the name in the person's language, opens centred and keeps the name when it is closed; the editor
+// shows the initial board and runs until a signal to end, also while its restore question is open, and
+// keeps the board it offered; the launcher's reason not to start is told and the program ends with a
+// failure, touching no file. Skipped (77) where Xvfb, xdotool, ImageMagick's import or the window manager
+// is missing.
 #include "board.h"
 #include "keptboard.h"
 #include "levelfile.h"
