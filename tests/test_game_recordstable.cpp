@@ -160,6 +160,10 @@ void TestGameRecordsTable::sortsByAnyColumn()
     QCOMPARE(shownNumbers(window), (QList<int>{1, 2, 3, 4, 5}));
     // The selection follows its level through every sort.
     QCOMPARE(window.selectedLevel(), 2);
+    // Ctrl+click on it takes the selection away: no level is selected, though the row keeps the focus.
+    QTest::mouseClick(window.table()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(window, 1));
+    QVERIFY(window.table()->selectionModel()->currentIndex().isValid());
+    QCOMPARE(window.selectedLevel(), 0);
 }
 
 void TestGameRecordsTable::enterOrDoubleClickChoosesEscCloses()
