@@ -4,14 +4,15 @@
 // for the name in the person's language, opens centred and keeps the name when it is closed; the editor
 // shows the initial board and runs until a signal to end, also while its restore question is open, and
 // keeps the board it offered; the launcher's reason not to start is told and the program ends with a
-// failure, touching no file. Skipped (77) where Xvfb, xdotool, ImageMagick's import or the window manager
-// is missing.
+// failure, touching no file. Skipped (77) where Xvfb, xdotool, xprop, ImageMagick's import or the window
+// manager is missing.
 #include "board.h"
 #include "keptboard.h"
 #include "levelfile.h"
 #include "painter.h"
 #include "privatedisplay.h"
 #include "testfiles.h"
+#include "twips.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,6 +97,19 @@ QString namesOf(QProcess &process)
     for (const Shown &window : windowsOf(process.processId()))
         names.append(QStringLiteral("«%1» %2,%3").arg(window.name).arg(window.geometry.x()).arg(window.geometry.y()));
     return QStringLiteral("shows ") + names.join(QStringLiteral(", "));
+}
+
+// A property of a window as xprop tells it: "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006".
+QString xprop(const QString &id, const QString &property)
+{
+    QProcess run;
+    endWithThisTest(run);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, property});
+    run.waitForFinished(10000);
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
 }
 
 // The window as the X server shows it.
@@ -210,7 +224,12 @@ void TestProgramsDesktop::gameAsksTheNameAndKeepsIt()
     QFETCH(QString, prompt);
 
     QTemporaryDir dir;
-    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level1")), levelBytes(QStringLiteral("Первый"))));
+    // The first level's finish is a step right of its start.
+    Board board;
+    initialiseBoard(board);
+    board.Cells.set(2, 1, CellFinish);
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level1")), levelFileBytes(board.Cells, QStringLiteral("Первый"))));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("Level2")), levelBytes(QStringLiteral("Второй"))));
     QHash<QString, QString> environment;
     if (!language.isEmpty())
         environment.insert(QStringLiteral("LANG"), language);
@@ -228,10 +247,24 @@ void TestProgramsDesktop::gameAsksTheNameAndKeepsIt()
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.geometry.x()).arg(window.geometry.y())
                             .arg(window.geometry.width()).arg(window.geometry.height())));
 
+    // A box of the play stands over the window: the level finished, from the clock box that has the keys.
+    const QPoint clockBox = twipsRect(5160 + 360, 1080, 1335, 615).center();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window.id, QString::number(clockBox.x()),
+             QString::number(clockBox.y()), QStringLiteral("click"), QStringLiteral("1")});
+    typeInto(window, {QStringLiteral("key:Right")});
+    const Shown finished = waitForWindow(game.run.process, QStringLiteral("You Win!"));
+    QVERIFY2(!finished.id.isEmpty(), qPrintable(namesOf(game.run.process)));
+    const QString transient = xprop(finished.id, QStringLiteral("WM_TRANSIENT_FOR"));
+    QVERIFY2(transient.endsWith(QStringLiteral("0x") + QString::number(window.id.toULongLong(), 16)),
+             qPrintable(transient + QStringLiteral(", the window is ") + window.id));
+    typeInto(finished, {QStringLiteral("key:Return")});
+    const Shown next = waitForWindow(game.run.process, QStringLiteral("Brumlo - Второй"));
+    QVERIFY2(!next.id.isEmpty(), qPrintable(namesOf(game.run.process)));
+
     if (!withWindowManager)
         return; // no close button without a window manager
     // Closed by the window manager, as its close button does.
-    typeInto(window, {QStringLiteral("key:alt+F4")});
+    typeInto(next, {QStringLiteral("key:alt+F4")});
     QVERIFY(game.endsWithin(10000));
     QCOMPARE(game.run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.run.process.exitCode(), 0);
@@ -329,7 +362,7 @@ int main(int argc, char *argv[])
         else
             arguments.append(argv[i]);
     }
-    for (const char *tool : {"Xvfb", "xdotool", "import", withWindowManager ? "openbox" : "xdotool"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "xprop", "import", withWindowManager ? "openbox" : "xdotool"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             std::printf("programs desktop test: %s is not installed\n", tool);
             return 77;
