@@ -248,6 +248,13 @@ void TestLevelCheck::folders_data()
         << QStringList{"level2: warning: looks like a level file, but the game reads only the names Level1 to "
                        "Level999, spelled exactly (this one would be Level2)",
                        "1 level counted, 0 errors, 6 warnings"};
+    // The numbering ends at Level999: a Level1000 beside all of them is a stray name, not a level past a gap.
+    QStringList all;
+    for (int number = 1; number <= 999; ++number)
+        all.append(QStringLiteral("Level%1=sound").arg(number));
+    QTest::newRow("all 999 levels, and a Level1000") << (all << QStringLiteral("Level1000=sound")) << 0
+                                                     << QStringList{"Level1000: warning"}
+                                                     << QStringList{"999 levels counted, 0 errors, 1 warning"};
     QTest::newRow("an empty folder") << QStringList{} << 1 << QStringList{"Level1: error"}
                                      << QStringList{"Level1: error: missing; the game finds no level in this folder"};
     QTest::newRow("Level1 is a folder") << QStringList{"Level1/", "Level2=sound"} << 1
