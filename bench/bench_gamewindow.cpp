@@ -132,7 +132,7 @@ BENCHMARK(BM_key_move)->Iterations(IterationsPerRepetition)->Unit(benchmark::kMi
 
 const char *wallHitFault(const StartedGame &game)
 {
-    return game.prompts.beeps() == 1 && game.window->ClockTenths == 0 && game.window->MoveLock == 0
+    return game.prompts.beeps() == 1 && game.window->session().player().ClockTenths == 0 && game.window->session().player().MoveLock == 0
                ? nullptr : "the wall hit did not return to the start";
 }
 
@@ -170,7 +170,7 @@ void BM_loadLevel(benchmark::State &state)
     timeHandler(state, "level load", game,
         [&] { game.window->LoadLevel(1); },
         [&]() -> const char * {
-            return game.window->LevelTitle == QStringLiteral("Змейка") && game.prompts.calls.isEmpty()
+            return game.window->session().LevelTitle == QStringLiteral("Змейка") && game.prompts.calls.isEmpty()
                        ? nullptr : "the level did not load cleanly";
         });
 }

@@ -98,7 +98,7 @@ struct MazeEditor
     bool trialOk() const
     {
         const GameWindow *trial = window->trialWindow();
-        return trial && trial->isVisible() && trial->LevelTitle == Title && prompts.calls.isEmpty();
+        return trial && trial->isVisible() && trial->session().LevelTitle == Title && prompts.calls.isEmpty();
     }
 };
 
@@ -143,7 +143,7 @@ void BM_game_start(benchmark::State &state)
         window->show();
         waitForPaint(*window, watch);
         state.SetIterationTime(seconds(start, Clock::now()));
-        if (window->LevelTitle != Title) {
+        if (window->session().LevelTitle != Title) {
             state.SkipWithError("the game did not load the level");
             break;
         }

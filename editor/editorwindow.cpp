@@ -920,7 +920,12 @@ void EditorWindow::keepNow(bool tellFailure)
 {
     m_keepTimer->stop();
     if (!needsKeeping()) {
-        m_kept.discard();
+        // Back at the saved board by a redo of the reset or load that replaced this drawing: undo still
+        // reaches it, so it stays kept, in its file of its own.
+        if (m_kept.cameBackFromAside())
+            m_kept.setAside();
+        else
+            m_kept.discard();
         return;
     }
     const FileError error = m_kept.write(currentKept());

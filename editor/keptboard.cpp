@@ -237,6 +237,7 @@ FileError KeptBoardFile::write(const KeptBoard &board)
             m_path = aside->path;
             m_lock = std::move(aside->lock);
             m_written = aside->board;
+            m_cameBack = true;
             m_aside.erase(aside);
             if (keepCurrent)
                 m_aside.push_back(std::move(current));
@@ -272,9 +273,12 @@ FileError KeptBoardFile::write(const KeptBoard &board)
         }
         if (!m_lock)
             return FileError::make(FileErrorNumber::PermissionDenied, m_folder.path());
+        const bool newFile = !m_written;
         error = writeOwnFile(m_path, keptBoardBytes(board));
         if (!error.isError()) {
             m_written = board;
+            if (newFile)
+                m_cameBack = false;
             return error;
         }
         // Something another user put in the file's place (a link, a file of theirs): never written
@@ -295,6 +299,7 @@ void KeptBoardFile::discard()
     m_lock.reset();
     m_path.clear();
     m_written.reset();
+    m_cameBack = false;
 }
 
 bool KeptBoardFile::setAside()
@@ -304,6 +309,7 @@ bool KeptBoardFile::setAside()
     m_aside.push_back({m_path, std::move(m_lock), *m_written});
     m_path.clear();
     m_written.reset();
+    m_cameBack = false;
     // The oldest go first: each kept board is one question at the next start, and the newest must not be
     // buried under many.
     while (m_aside.size() > MostAside) {

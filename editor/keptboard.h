@@ -87,6 +87,10 @@ public:
     // once more (undo back to it). The last MostAside boards set aside are kept, older ones removed.
     static constexpr size_t MostAside = 3;
     bool setAside();
+    // Whether the file now kept is a board that was set aside and then drawn again (undone back to): a
+    // drawing that a redo of the reset or load replaces once more, so it is set aside again, never removed,
+    // when the editor comes back to the saved board.
+    bool cameBackFromAside() const { return m_cameBack; }
     // The boards set aside that hold these cells and texts are saved now: their files go.
     void discardAside(const Grid &cells, const LevelTexts &texts);
     QStringList asidePaths() const;
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<TargetLock> m_lock;
     std::optional<KeptBoard> m_written;
     std::vector<Aside> m_aside;
+    bool m_cameBack = false;
 };
 
 } // namespace brumlo

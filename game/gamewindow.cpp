@@ -73,6 +73,20 @@ QImage ghostPicture(const QImage &avatar, const QSize &size)
     return ghost;
 }
 
+// The keys that steer a replay, by the same translation as every key of the game.
+std::optional<PlaySession::ReplayKey> replayKeyOf(const QKeyEvent &event)
+{
+    switch (virtualKeyCode(event)) {
+    case VirtualKey::Space: return PlaySession::ReplayKey::PauseResume;
+    case VirtualKey::Right: return PlaySession::ReplayKey::Step;
+    case VirtualKey::Plus:
+    case VirtualKey::KeypadPlus: return PlaySession::ReplayKey::Faster;
+    case VirtualKey::Minus:
+    case VirtualKey::KeypadMinus: return PlaySession::ReplayKey::Slower;
+    default: return std::nullopt;
+    }
+}
+
 // Where a sprite on the avatar's cell is drawn: the marker's place, as txtX and txtY put it.
 QPoint spritePlace(QPoint cell)
 {
@@ -411,6 +425,7 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
         m_session.retry();
         return true;
     case VirtualKey::F3:
+        // Without a kept run the notice line says so, and the key is no key of the game's.
         return m_session.startReplay();
     case VirtualKey::F4:
         m_session.toggleGhost();
@@ -519,7 +534,10 @@ void GameWindow::TimerToZero()
 
 void GameWindow::followClock()
 {
-    // The session's clock is the one state; the timer only delivers its ticks.
+    // The session's clock is the one state; the timer only delivers its ticks, faster or slower in a
+    // replay at another speed.
+    if (Timer2->interval() != m_session.tickIntervalMs())
+        Timer2->setInterval(m_session.tickIntervalMs());
     if (m_session.clockRunning() && !Timer2->isActive())
         Timer2->start();
     else if (!m_session.clockRunning() && Timer2->isActive())
@@ -570,7 +588,10 @@ void GameWindow::showPlayEvent(const PlayEvent &event)
         showLevelReady(event);
         break;
     case PlayEvent::Kind::Facing:
-        placeSprites(event.facing);
+        if (event.running)
+            placeSprites(event.facing);
+        else
+            showSprite(event.facing, SpritePaint::Later);
         break;
     case PlayEvent::Kind::Ghost:
         showGhost(event);
@@ -677,6 +698,15 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     if (m_session.replaying() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
+            // The replay's own keys, given to the clock box as every key of the game, steer it; any other
+            // key or a click ends it.
+            if (event->type() == QEvent::KeyPress && watched == Picture1) {
+                const std::optional<PlaySession::ReplayKey> key = replayKeyOf(*static_cast<QKeyEvent *>(event));
+                if (key && (*key != PlaySession::ReplayKey::Step || m_session.replayPaused())) {
+                    m_session.replayKey(*key);
+                    return true;
+                }
+            }
             m_session.stopReplay();
             // The key that ends the replay does nothing else; the click goes on to what it clicked.
             return event->type() == QEvent::KeyPress;

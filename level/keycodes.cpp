@@ -75,6 +75,8 @@ int fromQtKeyAlone(int key)
     case Qt::Key_NumberSign: return VirtualKey::Digit1 + 2;
     case Qt::Key_Dollar: return VirtualKey::Digit1 + 3;
     case Qt::Key_Percent: return VirtualKey::Digit5;
+    case Qt::Key_Equal: case Qt::Key_Plus: return VirtualKey::Plus;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return VirtualKey::Minus;
     case 0x0411: return VirtualKey::Comma;  // Б
     case 0x042E: return VirtualKey::Period; // Ю
     case 0x0421: return VirtualKey::C;      // С
@@ -126,13 +128,26 @@ int virtualKeyCode(const QKeyEvent &event, KeyPlaces places)
     case Qt::Key_F4: return VirtualKey::F4;
     default: break;
     }
-    if ((event.modifiers() & Qt::KeypadModifier) || !typesSymbol(event.key()))
+    if (event.modifiers() & Qt::KeypadModifier) {
+        if (event.key() == Qt::Key_Plus)
+            return VirtualKey::KeypadPlus;
+        if (event.key() == Qt::Key_Minus)
+            return VirtualKey::KeypadMinus;
+        return VirtualKey::None;
+    }
+    if (!typesSymbol(event.key()))
         return VirtualKey::None;
     const int own = codeOfOwnSymbol(event.key());
     if (own >= 0)
         return own;
-    if (const char16_t place = usSymbolAt(event, places))
+    if (const char16_t place = usSymbolAt(event, places)) {
+        // The US layout's "=" and "-" keys, whatever they type here.
+        if (place == u'=')
+            return VirtualKey::Plus;
+        if (place == u'-')
+            return VirtualKey::Minus;
         return qMax(codeOfOwnSymbol(place), VirtualKey::None);
+    }
     return fromQtKeyAlone(event.key());
 }
 

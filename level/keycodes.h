@@ -22,6 +22,10 @@ constexpr int C = 67;
 constexpr int R = 82;       // the game: the level again from its start
 constexpr int Comma = 188;  // "<"
 constexpr int Period = 190; // ">"
+constexpr int Plus = 187;   // the key of the US layout's "=" and "+": a replay faster
+constexpr int Minus = 189;  // the key of its "-": a replay slower
+constexpr int KeypadPlus = 107;
+constexpr int KeypadMinus = 109;
 constexpr int F2 = 113;     // the game's table of records
 constexpr int F3 = 114;     // the game: the record run replayed
 constexpr int F4 = 115;     // the game: the record run's ghost shown or hidden
@@ -46,7 +50,8 @@ char16_t usSymbolAt(const QKeyEvent &event, KeyPlaces places);
 // letter that means nothing here (Dvorak's "v" on the US period key) does nothing. Any other symbol, a
 // Cyrillic or Greek letter, an accented one or punctuation ("!" of Shift+1, "б" and "ю" of the Russian
 // layout, "&" of AZERTY's 1 key), acts as the US layout's symbol at the same place. Shift is never read.
-// Arrows, Esc, Space, F2, F3 and F4 by their keys; the keypad, and keys neither program handles, give
+// Arrows, Esc, Space, F2, F3 and F4 by their keys, the keypad's + and - as such; the rest of the keypad,
+// and keys neither program handles, give
 // VirtualKey::None. Where no place is known the Russian layout's letters and the US layout's shifted
 // digits stand in for it.
 int virtualKeyCode(const QKeyEvent &event, KeyPlaces places);

@@ -83,6 +83,12 @@ public:
     // The clock at 0:0:0 and stopped; the attempt's recorded steps are dropped.
     void zeroClock();
     void stopClock() { m_clockRunning = false; }
+    // The stopped clock runs on from the time it shows (a paused replay resumed).
+    void runClock()
+    {
+        m_clockRunning = true;
+        m_tickedAt = m_now();
+    }
 
     // The avatar goes to the start, or to the nearest cell of its area when the start lies outside it.
     void returnToStart();
@@ -166,12 +172,12 @@ public:
             return std::nullopt;
         return m_steps[m_next++];
     }
-    // When the next step falls due, while steps are left.
-    std::optional<qint64> nextAt() const
+    // When the next step falls due, while steps are left; ahead: as many steps after that one.
+    std::optional<qint64> nextAt(qsizetype ahead = 0) const
     {
-        if (!running())
+        if (!running() || m_next + ahead >= m_steps.size())
             return std::nullopt;
-        return m_startedAt + m_steps[m_next].ms;
+        return m_startedAt + m_steps[m_next + ahead].ms;
     }
 
 private:

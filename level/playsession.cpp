@@ -32,6 +32,11 @@ const char FinishText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "Уровен�
 const char FinishTitle[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "You Win!");
 const char RecordText[] = QT_TRANSLATE_NOOP("brumlo::GameWindow", "РЕКОРД!");
 const char GhostFinishedText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "финиш %1");
+const char ReplayText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Повтор: %1, %2, ×%3");
+const char ReplayPausedText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Повтор: %1, %2, пауза");
+const char NoRunText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Повторять нечего: забег не сохранён");
+const char NoGhostText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Призрака нет: забег не сохранён");
+constexpr std::pair<int, int> Speeds[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}};
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
 
 const PlayRules ReplayRules = PlayRules::replay();
@@ -251,7 +256,7 @@ void PlaySession::key(int facing)
     step(facing);
 }
 
-PlayCore::Outcome PlaySession::step(int facing)
+PlayCore::Outcome PlaySession::step(int facing, bool paintNow)
 {
     const PlayCore::StepResult step = m_core.step(facing);
     const qint32 steppedAt = m_core.recordedSteps().isEmpty() ? 0 : m_core.recordedSteps().constLast().ms;
@@ -273,7 +278,7 @@ PlayCore::Outcome PlaySession::step(int facing)
             break;
         case PlayCore::Outcome::Finished:
             // The face stands on the finish before anything is said of it.
-            emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing});
+            emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing, .running = true});
             LevelCompleted();
             break;
         case PlayCore::Outcome::Moved:
@@ -281,7 +286,7 @@ PlayCore::Outcome PlaySession::step(int facing)
             break;
         }
     }
-    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing});
+    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = facing, .running = paintNow});
     // The ghost sets off with the clock, after the avatar's own pixels went out; a wall hit sends it back
     // to wait for the next first step.
     if (step.outcome == PlayCore::Outcome::WallHit) {
@@ -461,6 +466,9 @@ void PlaySession::advanceGhost()
 void PlaySession::toggleGhost()
 {
     m_ghostOn = !m_ghostOn;
+    if (!m_keptRun)
+        emitEvent({.kind = PlayEvent::Kind::Notice,
+                   .text = QCoreApplication::translate("brumlo::PlaySession", NoGhostText)});
     if (!m_ghostOn)
         showGap(false);
     advanceGhost();
@@ -474,16 +482,74 @@ void PlaySession::setGhostShown(bool shown)
 
 bool PlaySession::startReplay()
 {
-    if (!m_keptRun)
+    if (!m_keptRun) {
+        emitEvent({.kind = PlayEvent::Kind::Notice, .text = QCoreApplication::translate("brumlo::PlaySession", NoRunText)});
         return false;
+    }
     m_replaying = true;
+    m_replayPaused = false;
+    m_replaySpeed = 2;
     putLevelBack();
     ghostShownNow(std::nullopt);
     m_replayFeed = RunFeed(m_keptRun->steps);
-    m_replayFeed.start(m_core.now());
+    m_replayFeed.start(0);
+    m_replayElapsed = 0;
+    replayStarted();
     emitEvent({.kind = PlayEvent::Kind::Replay, .shown = true});
+    tellReplay();
     advanceReplay();
     return true;
+}
+
+std::pair<int, int> PlaySession::replaySpeed() const
+{
+    return Speeds[m_replaySpeed];
+}
+
+int PlaySession::tickIntervalMs() const
+{
+    if (!m_replaying)
+        return 100;
+    const auto [num, den] = replaySpeed();
+    return 100 * den / num;
+}
+
+qint64 PlaySession::replayNow() const
+{
+    if (m_replayPaused)
+        return m_replayElapsed;
+    const auto [num, den] = replaySpeed();
+    return m_replayElapsed + (m_core.now() - m_replayResumedAt) * num / den;
+}
+
+void PlaySession::replayStarted()
+{
+    m_replayResumedAt = m_core.now();
+}
+
+void PlaySession::tellReplay() const
+{
+    const LevelRecord &held = m_keptRun->record;
+    const auto [num, den] = replaySpeed();
+    const QString speed = den == 1 ? QString::number(num) : QStringLiteral("%1").arg(double(num) / den);
+    const QString text = m_replayPaused
+                             ? QCoreApplication::translate("brumlo::PlaySession", ReplayPausedText)
+                                   .arg(held.holder, timeText(held.time))
+                             : QCoreApplication::translate("brumlo::PlaySession", ReplayText)
+                                   .arg(held.holder, timeText(held.time), speed);
+    emitEvent({.kind = PlayEvent::Kind::Notice, .text = text});
+}
+
+PlayCore::Outcome PlaySession::replayStep(qint64 at, bool paintNow)
+{
+    const std::optional<RunStep> due = m_replayFeed.take(at);
+    if (!due)
+        return PlayCore::Outcome::Blocked;
+    // The avatar itself walks the run, by the same path as the player's keys.
+    const PlayCore::Outcome outcome = step(due->facing, paintNow);
+    if (outcome == PlayCore::Outcome::WallHit || outcome == PlayCore::Outcome::Finished)
+        m_replayFeed.stop();
+    return outcome;
 }
 
 bool PlaySession::walksOnly(int facing) const
@@ -496,13 +562,15 @@ bool PlaySession::walksOnly(int facing) const
 
 void PlaySession::advanceReplay()
 {
+    if (!m_replaying)
+        return;
     // Steps that fell due together are caught up at once, but only the last of them is shown, and no
     // turn takes longer than a frame of the screen: what is left waits for the next turn, after whatever
     // the player pressed meanwhile (a key ends the replay).
     QElapsedTimer spent;
     spent.start();
-    const qint64 now = m_core.now();
-    while (m_replaying) {
+    const qint64 now = replayNow();
+    while (m_replaying && !m_replayPaused) {
         const std::optional<RunStep> due = m_replayFeed.take(now);
         if (!due)
             break;
@@ -522,8 +590,64 @@ void PlaySession::advanceReplay()
     if (!m_replaying)
         return;
     const std::optional<qint64> next = m_replayFeed.nextAt();
-    emitEvent({.kind = PlayEvent::Kind::Replay, .shown = true,
-               .dueInMs = next ? std::optional<qint64>(clampedMs(*next - now)) : std::nullopt});
+    std::optional<qint64> dueIn;
+    if (next && !m_replayPaused) {
+        const auto [num, den] = replaySpeed();
+        dueIn = clampedMs(m_replayResumedAt + (*next - m_replayElapsed) * den / num - m_core.now());
+    }
+    emitEvent({.kind = PlayEvent::Kind::Replay, .shown = true, .dueInMs = dueIn});
+}
+
+void PlaySession::replayKey(ReplayKey key)
+{
+    if (!m_replaying)
+        return;
+    switch (key) {
+    case ReplayKey::PauseResume:
+        if (m_replayPaused) {
+            m_replayPaused = false;
+            replayStarted();
+            if (m_replayFeed.running())
+                m_core.runClock();
+        } else {
+            m_replayElapsed = replayNow();
+            m_replayPaused = true;
+            m_core.stopClock();
+        }
+        emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
+        break;
+    case ReplayKey::Step: {
+        if (!m_replayPaused)
+            return;
+        const std::optional<qint64> next = m_replayFeed.nextAt();
+        if (!next)
+            return;
+        m_replayElapsed = *next;
+        const PlayCore::Outcome outcome = replayStep(*next, true);
+        if (outcome != PlayCore::Outcome::WallHit) {
+            // The clock shows the run's time at that step and stands still again.
+            m_core.stopClock();
+            const qint64 tenths = *next / 100;
+            setClock(RunTime{qint16(std::min<qint64>(tenths / 600, 32767)), qint16(tenths / 10 % 60), qint16(tenths % 10)});
+            emitEvent({.kind = PlayEvent::Kind::Clock, .text = timeText(m_core.runTime()), .running = false});
+        }
+        break;
+    }
+    case ReplayKey::Faster:
+    case ReplayKey::Slower: {
+        const int speed = std::clamp(m_replaySpeed + (key == ReplayKey::Faster ? 1 : -1), 0, int(std::size(Speeds)) - 1);
+        if (speed == m_replaySpeed)
+            return;
+        m_replayElapsed = replayNow();
+        replayStarted();
+        m_replaySpeed = speed;
+        // The clock ticks at the replay's pace.
+        emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
+        break;
+    }
+    }
+    tellReplay();
+    advanceReplay();
 }
 
 void PlaySession::stopReplay()
@@ -531,7 +655,9 @@ void PlaySession::stopReplay()
     if (!m_replaying)
         return;
     m_replaying = false;
+    m_replayPaused = false;
     emitEvent({.kind = PlayEvent::Kind::Replay, .shown = false});
+    emitEvent({.kind = PlayEvent::Kind::Notice});
     m_replayFeed.stop();
     putLevelBack();
     resetGhost();
@@ -542,7 +668,7 @@ void PlaySession::putLevelBack()
     m_core.restart();
     avatarShown();
     zeroClock();
-    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = FacingRight});
+    emitEvent({.kind = PlayEvent::Kind::Facing, .facing = FacingRight, .running = true});
 }
 
 } // namespace brumlo

@@ -43,7 +43,8 @@ struct PlayEvent
         Clock,       // running: whether the clock runs; text, unless empty: what it shows now
         Box,         // text, style and title of a modal box
         LevelReady,  // number and text (the title): a level was loaded and is shown from its start
-        Facing,      // facing: the avatar's sprite after a key or a replay's start, painted at once
+        Facing,      // facing: the avatar's sprite after a key or a replay's start; painted at once unless
+                     // running is false (a replay catching up paints its last step only)
         Ghost,       // shown, cell, facing: the ghost; dueInMs: when its next step falls due
         Replay,      // shown: whether a replay runs; dueInMs: when its next step falls due
         Told,        // what a screen reader is told with the clock may have changed
@@ -118,10 +119,20 @@ public:
     // The ghost's steps that are due.
     void advanceGhost();
     // F3: the avatar walks the kept run from the start. False when the level keeps none.
+    // False when the level keeps none, which the notice line says.
     bool startReplay();
     void advanceReplay();
     void stopReplay();
     bool replaying() const { return m_replaying; }
+    // While a replay runs: Space pauses and resumes it, Right while paused takes one step, + and − set
+    // the speed, from a quarter to four times the run's own.
+    enum class ReplayKey { PauseResume, Step, Faster, Slower };
+    void replayKey(ReplayKey key);
+    bool replayPaused() const { return m_replayPaused; }
+    // The replay's speed as a fraction, numerator and denominator: 1/4, 1/2, 1/1, 2/1, 4/1.
+    std::pair<int, int> replaySpeed() const;
+    // How often the run clock ticks: every 100 ms, faster or slower in a replay at another speed.
+    int tickIntervalMs() const;
 
     const PlayCore &player() const { return m_core; }
     const PlayCore &ghost() const { return m_ghostCore; }
@@ -152,7 +163,7 @@ private:
     void avatarShown() const;
     bool loadAttempt(qint16 N, bool mayFallBack);
     void switchTo(std::optional<qint16> target);
-    PlayCore::Outcome step(int facing);
+    PlayCore::Outcome step(int facing, bool paintNow = true);
     // The finish: beep, clock stopped, the record's box and the write, «You Win!», the next level.
     void LevelCompleted();
     void rewrite(bool announceRecord, const QList<RunStep> *steps);
@@ -161,6 +172,10 @@ private:
     bool walksOnly(int facing) const;
     void ghostShownNow(const std::optional<qint64> &due) const;
     void putLevelBack();
+    qint64 replayNow() const; // the run's milliseconds replayed by now
+    void replayStarted();     // the run's time is counted from now on, at the replay's speed
+    void tellReplay() const;  // the notice line names the replay, its holder, time and speed
+    PlayCore::Outcome replayStep(qint64 at, bool paintNow);
     // The kept run's time at each cell it reached first, for the gap.
     void learnRunTimes(const LevelContent &content);
     void showGap(bool shown, const QString &text = {});
@@ -173,7 +188,11 @@ private:
     RunFeed m_ghostFeed;
     bool m_ghostOn = true;
     bool m_replaying = false;
-    RunFeed m_replayFeed;
+    RunFeed m_replayFeed;         // timed in the run's own milliseconds, not the wall clock's
+    bool m_replayPaused = false;
+    int m_replaySpeed = 2;        // index into the speeds, 1/1
+    qint64 m_replayElapsed = 0;   // the run's milliseconds replayed up to m_replayResumedAt
+    qint64 m_replayResumedAt = 0; // when the replay last started, resumed or changed its speed
     QHash<QPoint, qint32> m_runTimes; // the kept run's ms at each cell it reached, the first time
     bool m_racing = false;            // the ghost set off with the player's first step
     QString m_gapShown;               // the gap's text as last told; empty while it is hidden

@@ -217,6 +217,8 @@ private Q_SLOTS:
     void restoreQuestionOverTheEditor();
     void replacedDrawingOutlivesTheEditor_data();
     void replacedDrawingOutlivesTheEditor();
+    void replacedDrawingKeptThroughItsRedo_data();
+    void replacedDrawingKeptThroughItsRedo();
     void foreignKeptFilesAreLeftAlone();
     void keptFileGoneWhileAnotherIsOffered();
 };
@@ -761,6 +763,58 @@ void TestEditorUndo::replacedDrawingOutlivesTheEditor()
     next.prompts.fileAnswers = {FileChoice{false, QDir(dir.path()).filePath(QStringLiteral("Level2"))}};
     QTest::mouseClick(next.child("Save"), Qt::LeftButton);
     QCOMPARE(keptFiles(dir.path()), QStringList());
+}
+
+void TestEditorUndo::replacedDrawingKeptThroughItsRedo_data()
+{
+    QTest::addColumn<QString>("replace");
+    QTest::newRow("«Сброс» of a new board") << "cmdRestart";
+    QTest::newRow("«Загрузить» of the level drawn on") << "load";
+}
+
+// «Сброс» or «Загрузить» brings the saved board back; undone, the drawing it replaced is there again, and
+// redone, the saved board: the drawing is still within undo's reach, so it stays kept, and a kill then
+// still has it offered at the next start.
+void TestEditorUndo::replacedDrawingKeptThroughItsRedo()
+{
+    QFETCH(QString, replace);
+    QTemporaryDir dir;
+    Board drawn;
+    {
+        auto first = std::make_unique<Editor>(dir.path());
+        first->window.keepDelayMs = 0;
+        if (replace == QLatin1String("load"))
+            first->act(QStringLiteral("load"));
+        first->act(QStringLiteral("key:Right*3"));
+        first->act(QStringLiteral("key:Enter"));
+        drawn = first->window.board();
+        QTRY_COMPARE(keptFiles(dir.path()).size(), 1);
+        first->act(replace == QLatin1String("load") ? QStringLiteral("load") : QStringLiteral("click:cmdRestart"));
+        QVERIFY(first->window.board().Cells != drawn.Cells);
+        first->act(QStringLiteral("undo"));
+        QCOMPARE(first->window.board().Cells, drawn.Cells);
+        first->act(QStringLiteral("redo"));
+        QVERIFY(first->window.board().Cells != drawn.Cells);
+        // Whatever the editor does once the event loop turns.
+        QTest::qWait(50);
+        QCOMPARE(keptFiles(dir.path()).size(), 1);
+        QCOMPARE(readKeptBoard(keptFiles(dir.path()).value(0)).board.cells, drawn.Cells);
+        first->act(QStringLiteral("undo"));
+        QCOMPARE(first->window.board().Cells, drawn.Cells);
+        QTest::qWait(50);
+        QCOMPARE(keptFiles(dir.path()).size(), 1);
+        first->act(QStringLiteral("redo"));
+        QTest::qWait(50);
+        QCOMPARE(first->prompts.messageTexts(), QStringList());
+        // A kill: the window goes without closing, its locks with the process.
+        first.reset();
+    }
+    QCOMPARE(keptFiles(dir.path()).size(), 1);
+    Editor next(dir.path());
+    next.prompts.questionAnswers = {true};
+    next.window.offerKeptBoards();
+    QCOMPARE(next.prompts.ofKind(PromptCall::Question).size(), 1);
+    QCOMPARE(next.window.board().Cells, drawn.Cells);
 }
 
 // Only kept files of the exact shape that are this user's regular files are read, offered or removed: a

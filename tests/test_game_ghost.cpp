@@ -101,6 +101,7 @@ private Q_SLOTS:
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
+    void replaySteeredByItsKeys();
     void longReplayCaughtUpWithoutAPaintEach_data();
     void longReplayCaughtUpWithoutAPaintEach();
     void retryPutsTheStartBack_data();
@@ -413,6 +414,51 @@ void TestGameGhost::replayEnds()
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
     QCOMPARE(ghost.stand.readFile(QStringLiteral("Level1")), level);
     window.close();
+}
+
+// In the window the replay's keys go to the clock box as every key of the game: Space pauses (the avatar
+// and the clock stand still), Right then takes one step, "=" and the keypad's "+" speed it up, "-" slows
+// it down, and the line over the board names the replay; another key ends it and the line goes.
+void TestGameGhost::replaySteeredByItsKeys()
+{
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    auto *line = ghost.stand.child<QLabel>("Notice");
+    ghost.stand.key(Qt::Key_F3);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×1"));
+    QVERIFY(!line->isHidden());
+    ghost.pass(100);
+    ghost.stand.key(Qt::Key_Space);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, пауза"));
+    QVERIFY(!ghost.stand.timer("Timer2")->isActive());
+    QVERIFY(!ghost.stand.timer("ReplayTimer")->isActive());
+    ghost.pass(5000);
+    QCOMPARE(ghost.stand.avatar(), QPoint(2, 1));
+
+    ghost.stand.key(Qt::Key_Right);
+    QCOMPARE(ghost.stand.avatar(), QPoint(3, 1));
+    QCOMPARE(ghost.stand.avatarAsDrawn(), QStringLiteral("3,1"));
+    QCOMPARE(ghost.stand.text("Label1"), QStringLiteral("0:0:3"));
+    QVERIFY(window.session().replaying());
+
+    ghost.stand.key(Qt::Key_Space);
+    QVERIFY(ghost.stand.timer("Timer2")->isActive());
+    ghost.stand.key(Qt::Key_Equal);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×2"));
+    QCOMPARE(ghost.stand.timer("Timer2")->interval(), 50);
+    ghost.stand.key(Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×4"));
+    ghost.stand.key(Qt::Key_Minus);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×2"));
+    ghost.pass(175); // 350 ms of the run: from 300 to 650
+    QCOMPARE(ghost.stand.avatar(), QPoint(4, 1));
+
+    ghost.stand.key(Qt::Key_Up);
+    QVERIFY(!window.session().replaying());
+    QVERIFY(line->isHidden());
+    QCOMPARE(ghost.stand.timer("Timer2")->interval(), 100);
+    QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
+    QVERIFY(ghost.stand.prompts.calls.isEmpty());
 }
 
 void TestGameGhost::longReplayCaughtUpWithoutAPaintEach_data()

@@ -100,6 +100,14 @@ struct SessionStand
                 session->next();
             } else if (token == QLatin1String("F3")) {
                 QVERIFY(session->startReplay());
+            } else if (token == QLatin1String("space")) {
+                session->replayKey(PlaySession::ReplayKey::PauseResume);
+            } else if (token == QLatin1String("step")) {
+                session->replayKey(PlaySession::ReplayKey::Step);
+            } else if (token == QLatin1String("+")) {
+                session->replayKey(PlaySession::ReplayKey::Faster);
+            } else if (token == QLatin1String("-")) {
+                session->replayKey(PlaySession::ReplayKey::Slower);
             } else if (token == QLatin1String("retry")) {
                 session->retry();
             } else if (token == QLatin1String("F4")) {
@@ -130,6 +138,10 @@ private Q_SLOTS:
     void wholeSessions();
     void gapToTheGhost_data();
     void gapToTheGhost();
+    void replayControls_data();
+    void replayControls();
+    void nothingToShowIsSaid_data();
+    void nothingToShowIsSaid();
     void coreCallsLeave_data();
     void coreCallsLeave();
 };
@@ -186,7 +198,8 @@ void TestPlaySession::wholeSessions_data()
     // nothing; a key ends it and puts the level back.
     QTest::newRow("a replay")
         << "0,1,0,\"Ann\"" << true << false << "F3 w500 w600 R"
-        << "clock stopped 0:0:0 | clock runs | clock stopped | replay ends | clock stopped 0:0:0"
+        << "clock stopped 0:0:0 | notice «Повтор: Ann, 0:1:0, ×1» | clock runs | clock stopped | replay ends | "
+           "clock stopped 0:0:0"
         << "0,1,0,\"Ann\"" << qint16(1) << "2@0 2@1000";
     // The run's place is taken by a folder: the record is written, the run is not, and the player reads
     // so once, with no box.
@@ -278,6 +291,119 @@ void TestPlaySession::gapToTheGhost()
             told.append(line);
     }
     QCOMPARE(told.join(QStringLiteral(" | ")), gaps);
+}
+
+namespace {
+
+// Level 1 with Ann's record of 0:0:9 and its run: right at 0, 300, 650 and 990 ms from (1, 1) to the
+// finish at (5, 1), a wall under (3, 1).
+void writeRaceLevel(SessionStand &stand, bool keepRun = true)
+{
+    const Grid corridor = layout({1, 1}, {5, 1}, {{{3, 2}, CellWall}});
+    const QString level1 = stand.path(QStringLiteral("Level1"));
+    const LevelRecord held{RunTime{0, 0, 9}, QStringLiteral("Ann")};
+    QVERIFY(writeAll(level1, levelFileBytes(corridor, QStringLiteral("Коридор"), &held)));
+    QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
+    if (keepRun) {
+        const RecordRun run{held, gridDigest(corridor),
+                            {{FacingRight, 0}, {FacingRight, 300}, {FacingRight, 650}, {FacingRight, 990}}};
+        QVERIFY(writeAll(runPathFor(level1), recordRunBytes(run)));
+    }
+}
+
+QString lastNotice(const QStringList &told)
+{
+    for (qsizetype i = told.size() - 1; i >= 0; --i) {
+        if (told[i].startsWith(QLatin1String("notice ")))
+            return told[i].mid(7);
+    }
+    return {};
+}
+
+} // namespace
+
+void TestPlaySession::replayControls_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("avatar");
+    QTest::addColumn<QString>("clock"); // its time, and whether it runs
+    QTest::addColumn<QString>("line");  // the notice line
+    QTest::addColumn<int>("tickMs");    // how often the clock ticks
+
+    const QString playing = QStringLiteral("«Повтор: Ann, 0:0:9, ×%1»");
+    const QString paused = QStringLiteral("«Повтор: Ann, 0:0:9, пауза»");
+    QTest::newRow("F3 walks the run") << "F3 w350" << QPoint(3, 1) << "0:0:0 runs" << playing.arg(1) << 100;
+    QTest::newRow("Space pauses: nothing moves however long")
+        << "F3 w100 space w5000" << QPoint(2, 1) << "0:0:0 stopped" << paused << 100;
+    QTest::newRow("Space again resumes from where it stood")
+        << "F3 w100 space w5000 space w200" << QPoint(3, 1) << "0:0:0 runs" << playing.arg(1) << 100;
+    QTest::newRow("Right while paused takes one step, the clock at its time")
+        << "F3 space step" << QPoint(3, 1) << "0:0:3 stopped" << paused << 100;
+    QTest::newRow("and another") << "F3 space step step" << QPoint(4, 1) << "0:0:6 stopped" << paused << 100;
+    QTest::newRow("stepping onto the finish") << "F3 space step step step" << QPoint(5, 1) << "0:0:9 stopped"
+                                              << paused << 100;
+    QTest::newRow("+ twice as fast") << "F3 + w150" << QPoint(3, 1) << "0:0:0 runs" << playing.arg(2) << 50;
+    QTest::newRow("− half as fast") << "F3 - w300" << QPoint(2, 1) << "0:0:0 runs" << playing.arg(0.5) << 200;
+    QTest::newRow("− half as fast, later") << "F3 - w600" << QPoint(3, 1) << "0:0:0 runs" << playing.arg(0.5) << 200;
+    QTest::newRow("no faster than four times") << "F3 + + + + +" << QPoint(2, 1) << "0:0:0 runs" << playing.arg(4) << 25;
+    QTest::newRow("no slower than a quarter") << "F3 - - - - -" << QPoint(2, 1) << "0:0:0 runs"
+                                             << playing.arg(0.25) << 400;
+    QTest::newRow("a speed kept across a pause") << "F3 + space w1000 space w150" << QPoint(3, 1) << "0:0:0 runs"
+                                                 << playing.arg(2) << 50;
+}
+
+void TestPlaySession::replayControls()
+{
+    QFETCH(QString, script);
+    QFETCH(QPoint, avatar);
+    QFETCH(QString, clock);
+    QFETCH(QString, line);
+    QFETCH(int, tickMs);
+
+    SessionStand stand;
+    writeRaceLevel(stand);
+    stand.start();
+
+    stand.play(script);
+
+    QVERIFY(stand.session->replaying());
+    QCOMPARE(stand.session->player().avatar(), avatar);
+    QCOMPARE(timeText(stand.session->player().runTime())
+                 + QLatin1String(stand.session->clockRunning() ? " runs" : " stopped"),
+             clock);
+    QCOMPARE(lastNotice(stand.told), line);
+    QCOMPARE(stand.session->tickIntervalMs(), tickMs);
+    // Any other key ends it, and the line with it.
+    stand.play(QStringLiteral("U"));
+    QVERIFY(!stand.session->replaying());
+    QCOMPARE(stand.session->player().avatar(), QPoint(1, 1));
+    QCOMPARE(stand.session->tickIntervalMs(), 100);
+    QCOMPARE(stand.told.constLast(), QStringLiteral("clock stopped 0:0:0"));
+}
+
+// F3 with no kept run and F4 with no ghost to show say so on the line, with no box.
+void TestPlaySession::nothingToShowIsSaid_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("F3") << "F3" << "notice «Повторять нечего: забег не сохранён»";
+    QTest::newRow("F4") << "F4" << "notice «Призрака нет: забег не сохранён»";
+}
+
+void TestPlaySession::nothingToShowIsSaid()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, told);
+
+    SessionStand stand;
+    writeRaceLevel(stand, false);
+    stand.start();
+    if (key == QLatin1String("F3"))
+        QVERIFY(!stand.session->startReplay());
+    else
+        stand.session->toggleGhost();
+    QCOMPARE(stand.told.join(QStringLiteral(" | ")), told);
+    QVERIFY(!stand.session->replaying());
 }
 
 void TestPlaySession::coreCallsLeave_data()

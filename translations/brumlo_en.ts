@@ -892,6 +892,22 @@
         <source>финиш %1</source>
         <translation>finish %1</translation>
     </message>
+    <message>
+        <source>Повтор: %1, %2, ×%3</source>
+        <translation>Replay: %1, %2, ×%3</translation>
+    </message>
+    <message>
+        <source>Повтор: %1, %2, пауза</source>
+        <translation>Replay: %1, %2, paused</translation>
+    </message>
+    <message>
+        <source>Повторять нечего: забег не сохранён</source>
+        <translation>Nothing to replay: no run kept</translation>
+    </message>
+    <message>
+        <source>Призрака нет: забег не сохранён</source>
+        <translation>No ghost: no run kept</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::RecordsWindow</name>
