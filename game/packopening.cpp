@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "packopening.h"
 
+#include "filelock.h"
 #include "levelfolder.h"
 #include "packinstall.h"
 #include "userprompts.h"
@@ -109,6 +110,9 @@ LevelSource levelsForPack(UserPrompts &prompts, const QString &packFile, const Q
     case PackInstall::AlreadyThere:
         break;
     }
+    // The start-up clean-up looks at the working folder only; the pack's own folder gets the same, at once:
+    // it holds at most some two thousand files.
+    removeStaleTemporaries(QDir(opened.folder));
     return LevelSource::pack(QDir(opened.folder), playerFolder, opened.manifest.title);
 }
 

@@ -13,6 +13,7 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QSysInfo>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -91,6 +92,14 @@ void TestGamePacks::openedPackIsPlayedWithItsTitle()
     QCOMPARE(readAll(player.filePath("packs/mazes/Level1")), mazes().levels.at(0).bytes);
     QCOMPARE(readAll(player.filePath("LastPlayerName.txt")), nameFile);
     QCOMPARE(entries(player.path()), QStringList({"LastPlayerName.txt", "Level1", "packs"}));
+
+    // Opened again, the pack's folder loses the lock that a killed write left there, as the player's does.
+    const QString leftover = player.filePath("packs/mazes/.brumlo-lock.Level2");
+    QVERIFY(writeAll(leftover, "2147480000\nbrumlo\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+    const LevelSource again = levelsForPack(prompts, file, player);
+    QCOMPARE(again.levelFolder().path(), player.filePath("packs/mazes"));
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(entries(player.filePath("packs/mazes")), QStringList({"Level1", "Level2", "manifest.json"}));
 }
 
 void TestGamePacks::refusedPackIsToldAndTheOwnLevelsPlayed_data()
