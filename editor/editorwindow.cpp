@@ -12,6 +12,7 @@
 #include "keyfield.h"
 #include "levelfolder.h"
 #include "levellist.h"
+#include "renumber.h"
 #include "safefile.h"
 #include "toolkit.h"
 #include "levelfile.h"
@@ -632,13 +633,17 @@ FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
     // The file is replaced only once the whole level is written, so a failure keeps the old one; the
     // lock keeps a game's rewrite of the same file from reading it half way through the save.
     FileError error;
+    // A renumbering of the levels cut short is finished first. One that cannot be finished may still move
+    // the file, which would take the save away from its name: the file counts as busy until it is done.
+    finishRenumbering(QDir(QFileInfo(path).absolutePath()));
     const TargetLock lock(path, lockWaitMs);
+    const bool renumbering = lock.state() == TargetLock::State::Held && renumberingPending(path);
     if (lock.state() == TargetLock::State::Busy && !lock.obstacle().isEmpty())
         // Something no program releases stands in the lock's place: named, never waited on.
         error = FileError::make(FileErrorNumber::PathAccess,
                                 tr("на месте файла блокировки лежит %1: ").arg(describeObstacle(lock.obstacle()))
                                     + path);
-    else if (lock.state() == TargetLock::State::Busy)
+    else if (lock.state() == TargetLock::State::Busy || renumbering)
         error = FileError::make(FileErrorNumber::PermissionDenied, tr("файл занят другой программой: ") + path);
     else
         error = writeFileWhole(path, levelFileBytes(m_state.board.Cells, m_state.texts.title));

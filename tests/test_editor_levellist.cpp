@@ -6,6 +6,8 @@
 #include "filelock.h"
 #include "levellist.h"
 #include "renumberfolders.h"
+#include "renumber.h"
+#include "safefile.h"
 #include "scriptedprompts.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void insertPutsInTheEditorsNewBoard();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
+    void saveWaitsForAnUnfinishedRenumbering();
 };
 
 namespace {
@@ -240,6 +243,46 @@ void TestEditorLevelList::refusalsChangeNothing()
     const QString fault = orderFault(editor.folder, identity(5));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(list->selectedNumber(), 4);
+}
+
+// A renumbering another program left cut short: a save first finishes it; one that cannot be finished
+// (another file stands where it expected one of its own) keeps the file from being saved over, said as a
+// busy file, since finishing it later would take the save away from its name.
+void TestEditorLevelList::saveWaitsForAnUnfinishedRenumbering()
+{
+    Editor editor;
+    QVERIFY(makeFolder(editor.folder, 6));
+    QCOMPARE(moveLevel(editor.folder, 6, 2, 0, RenumberTrial{1}).outcome, RenumberOutcome::Unfinished);
+    const QString fifth = editor.folder.filePath(levelFileName(5));
+    editor.prompts.fileAnswers = {FileChoice{false, fifth}};
+    editor.window.Save_Click();
+    QCOMPARE(editor.prompts.messageTexts(), QStringList());
+    QVERIFY(!QFile::exists(editor.folder.filePath(QLatin1String(RenumberJournalName))));
+    QFile saved(fifth);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), levelFileBytes(editor.window.board().Cells, QStringLiteral("Безымянный левел")));
+
+    QVERIFY(makeFolder(editor.folder, 6));
+    QCOMPARE(moveLevel(editor.folder, 6, 2, 0, RenumberTrial{1}).outcome, RenumberOutcome::Unfinished);
+    // The number the levels pass through, written anew by another program.
+    const QString sixth = editor.folder.filePath(levelFileName(6));
+    QFile parked(sixth);
+    QVERIFY(parked.open(QIODevice::ReadOnly));
+    const QByteArray bytes = parked.readAll();
+    parked.close();
+    QVERIFY(!writeFileWhole(sixth, bytes).isError());
+    const QByteArray before = [&] {
+        QFile file(fifth);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    editor.prompts.fileAnswers = {FileChoice{false, fifth}};
+    editor.window.Save_Click();
+    QCOMPARE(editor.prompts.messageTexts(),
+             QStringList{QStringLiteral("Ашипко номер 70 :(((( Ругаецо так: Нет доступа (файл занят другой программой: ")
+                         + fifth + QLatin1Char(')')});
+    QFile kept(fifth);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), before);
 }
 
 QTEST_MAIN(TestEditorLevelList)

@@ -9,6 +9,7 @@
 #include "renumber.h"
 #include "renumberfolders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -391,15 +392,24 @@ void TestRenumber::killedMoveKeepsEveryLevelOnce()
             mover.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                             QStringLiteral("/dev/null"), QStringLiteral("-e"),
                                             QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
-                                            QStringLiteral("inject=renameat2:delay_enter=3000")}
+                                            QStringLiteral("inject=renameat2:delay_enter=10000")}
                                     + driver);
         } else {
             mover.start(driver.first(), driver.mid(1));
         }
         const qint64 pid = readyWriter(mover);
         QVERIFY2(pid > 0, qPrintable(mover.errorString()));
-        // A move takes some tens of milliseconds, most of them for the locks of its levels.
-        QThread::usleep(random.bounded(slowed ? 130000 : 70000));
+        if (slowed) {
+            // Once the journal is there, the steps take 13 slowed exchanges; the kill falls among them, or
+            // just after them.
+            QDeadlineTimer journalDue(5000);
+            while (!QFile::exists(dir.filePath(QLatin1String(RenumberJournalName))) && !journalDue.hasExpired())
+                QThread::usleep(200);
+            QThread::usleep(random.bounded(150000));
+        } else {
+            // A move takes some tens of milliseconds, most of them for the locks of its levels.
+            QThread::usleep(random.bounded(70000));
+        }
         // The mover itself, not strace, which would let it go on.
         ::kill(pid_t(pid), SIGKILL);
         QVERIFY(mover.waitForFinished(10000));
@@ -426,9 +436,9 @@ void TestRenumber::killedMoveKeepsEveryLevelOnce()
         const QString fault = renumberfolders::orderFault(dir, afterMoves(moves));
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(fault)));
     }
-    // Slowed down, the steps fill much of a move, and many kills land among them.
+    // Slowed down, and timed from the journal's writing, most kills land among the steps.
     if (slowed)
-        QVERIFY2(cutShort >= kills / 5, qPrintable(QStringLiteral("only %1 kills cut a move short").arg(cutShort)));
+        QVERIFY2(cutShort >= kills / 2, qPrintable(QStringLiteral("only %1 kills cut a move short").arg(cutShort)));
 }
 
 // The game counts the levels and reads each, without a lock, while another program moves them round.
