@@ -447,9 +447,25 @@ bool GameWindow::Picture1_KeyDown(int keyCode)
 void GameWindow::tellScreenReader()
 {
     // The clock is told on a step and a wall hit, never on its tenths.
-    if (accessibleValue(Picture1) != Label1->text()) {
+    const bool clockTold = accessibleValue(Picture1) != Label1->text();
+    if (clockTold) {
         setAccessibleValue(Picture1, Label1->text());
         announceValue(Picture1);
+    }
+    // With it, the ways open from where the avatar stands, so that the board can be played unseen.
+    static const char *const arrows[] = {"↑", "↓", "→", "←"};
+    const char *const words[] = {QT_TR_NOOP("вверх"), QT_TR_NOOP("вниз"), QT_TR_NOOP("вправо"), QT_TR_NOOP("влево")};
+    QStringList shown;
+    QStringList told;
+    for (int facing : m_session.player().openFacings()) {
+        shown.append(QString::fromUtf8(arrows[facing]));
+        told.append(tr(words[facing]));
+    }
+    const QString ways = told.join(QStringLiteral(", "));
+    Ways->setText(shown.join(QLatin1Char(' ')));
+    if (clockTold || accessibleValue(Ways) != ways) {
+        setAccessibleValue(Ways, ways);
+        announceValue(Ways);
     }
     // The gap is told with the clock, when it changed.
     if (!Gap->isHidden() && m_toldGap != Gap->text()) {

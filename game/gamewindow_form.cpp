@@ -178,6 +178,11 @@ void GameWindowForm::buildWindow(GameWindow &window)
     Label10 = makeLabel(&window, "Label10", tr("Всего уровней:"), twipsRect(2040, 4845, 1185, 195),
                         Qt::AlignHCenter);
     setTextColour(Label10, Qt::white);
+    // The ways open from the avatar's cell, shown as arrows and told to a screen reader in words.
+    Ways = makeLabel(&window, "Ways", QString(), twipsRect(120, 4845, 1800, 195));
+    setTextColour(Ways, Qt::white);
+    Ways->setAccessibleName(tr("Открыто"));
+    setAccessibleValue(Ways, QString());
 
     LevelName = new QLabel(&window);
     LevelName->setObjectName(QStringLiteral("LevelName"));

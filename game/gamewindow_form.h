@@ -73,6 +73,7 @@ public:
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label10 = nullptr;
+    QLabel *Ways = nullptr; // the open directions from the avatar's cell
     QLabel *Notice = nullptr; // a line for the player between the level number and the name
     // The sprites live in a holder of the window's size that is never shown; the window draws them.
     QWidget *SpriteHolder = nullptr;

@@ -117,6 +117,17 @@ PlayCore::Outcome PlayCore::checkCell(StepResult &result)
     return Outcome::Moved;
 }
 
+QList<int> PlayCore::openFacings() const
+{
+    QList<int> open;
+    for (int facing : {FacingUp, FacingDown, FacingRight, FacingLeft}) {
+        const QPoint cell = stepFrom(m_avatar, facing);
+        if (avatarCanStand(cell.x(), cell.y()) && stepOnto(board.Cells.at(cell.x(), cell.y())) != Step::BackToStart)
+            open.append(facing);
+    }
+    return open;
+}
+
 RunTime PlayCore::tick()
 {
     const RunTime time = tickClock(runTime());

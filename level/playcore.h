@@ -99,6 +99,9 @@ public:
     void refreshStart();
 
     QPoint avatar() const { return m_avatar; }
+    // The facings a step could take from where the avatar stands without meeting a wall or the ring, in
+    // the order up, down, right, left.
+    QList<int> openFacings() const;
     int facing() const { return m_facing; }
     bool clockRunning() const { return m_clockRunning; }
     RunTime runTime() const { return RunTime{ClockMinutes, ClockSeconds, ClockTenths}; }

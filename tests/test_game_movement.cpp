@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Movement by real key presses into Picture1: edges, walls, the finish, and keys that do nothing.
+#include "accessibility.h"
 #include "painter.h"
 #include "pictures.h"
 #include "test_game_support.h"
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void otherKeysDoNothing_data();
     void otherKeysDoNothing();
     void escapeCloses();
+    void openWaysTold_data();
+    void openWaysTold();
 };
 
 void TestGameMovement::avatarDrawnWhereItStands_data()
@@ -317,6 +320,40 @@ void TestGameMovement::escapeCloses()
 
     QVERIFY(!window.isVisible());
     QCOMPARE(stand.readFile("LastPlayerName.txt"), "\"" + toCp1251(QStringLiteral("Вася")) + "\"\r\n");
+}
+
+void TestGameMovement::openWaysTold_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("arrows"); // shown
+    QTest::addColumn<QString>("words");  // told
+
+    // The start (2, 2) in the corner by the ring; a wall at (3, 2), the finish at (2, 4).
+    QTest::newRow("on the start") << QList<int>{} << "↓ ←" << "вниз, влево";
+    QTest::newRow("a step down: the finish below is open") << QList<int>{Qt::Key_Down} << "↑ ↓ → ←"
+                                                             << "вверх, вниз, вправо, влево";
+    QTest::newRow("after a wall hit, from the start again") << QList<int>{Qt::Key_Right} << "↓ ←" << "вниз, влево";
+    QTest::newRow("by the ring: no way into it") << QList<int>{Qt::Key_Left} << "↑ ↓ →" << "вверх, вниз, вправо";
+}
+
+// What a screen reader is told with the clock names the ways open from the avatar's cell; the window
+// shows them as arrows under the board.
+void TestGameMovement::openWaysTold()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, arrows);
+    QFETCH(QString, words);
+
+    GameStand stand;
+    stand.writeLevel(1, Layout{{2, 2}, {2, 4}, {{{3, 2}, CellWall}, {{2, 1}, CellConcrete}}});
+    stand.start();
+    for (int key : std::as_const(keys))
+        stand.key(Qt::Key(key));
+
+    QCOMPARE(stand.text("Ways"), arrows);
+    QWidget *ways = stand.child("Ways");
+    QCOMPARE(ways->accessibleName(), QStringLiteral("Открыто"));
+    QCOMPARE(accessibleValue(ways), words);
 }
 
 QTEST_MAIN(TestGameMovement)

@@ -720,6 +720,26 @@
         <source>Разница</source>
         <translation>Gap</translation>
     </message>
+    <message>
+        <source>вверх</source>
+        <translation>up</translation>
+    </message>
+    <message>
+        <source>вниз</source>
+        <translation>down</translation>
+    </message>
+    <message>
+        <source>вправо</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>влево</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>Открыто</source>
+        <translation>Open</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::LevelListDialog</name>
