@@ -254,6 +254,10 @@ bool isProgramLockName(const QString &name)
     QStringView rest = QStringView(name).sliced(qstrlen(LockPrefix));
     for (int i = 0; i < 2 && rest.endsWith(QLatin1String(".rmlock")); ++i)
         rest.chop(7);
+    // The lock of this user's own name that steps around another user's dead lock (TargetLock).
+    const QString own = QLatin1Char('.') + QString::number(::geteuid());
+    if (rest.endsWith(own))
+        rest.chop(own.size());
     return isProgramFileKey(rest.toString());
 }
 

@@ -1001,6 +1001,10 @@ void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
     QTest::newRow("a run file's temporary file") << ".brumlo-tmp..brumlo-run.Level3.q1W2e3" << QByteArray("1\r\n") << true;
     QTest::newRow("an empty lock left by a kill before its number") << ".brumlo-lock.Level4" << QByteArray() << true;
     QTest::newRow("an empty lock of a kept board") << ".brumlo-lock..brumlo-kept.00000000000000aa" << QByteArray() << true;
+    QTest::newRow("an empty lock of the player's own name beside another user's")
+        << QStringLiteral(".brumlo-lock.Level4.%1").arg(::geteuid()) << QByteArray() << true;
+    QTest::newRow("an empty lock of another user's own name")
+        << QStringLiteral(".brumlo-lock.Level4.%1").arg(::geteuid() + 1) << QByteArray() << false;
     QTest::newRow("a person's diary") << ".brumlo-tmp.my-diary.2024ab" << QByteArray("dear diary\n") << false;
     QTest::newRow("a person's backup of a level") << ".brumlo-tmp.Level1.backup" << QByteArray("1\r\n") << false;
     QTest::newRow("a person's empty notes") << ".brumlo-lock.notes" << QByteArray() << false;
