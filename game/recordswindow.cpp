@@ -85,6 +85,7 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
         items[NumberColumn]->setData(row.number, LevelRole);
         items[NumberColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         items[TimeColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        items[TitleColumn]->setToolTip(items[TitleColumn]->text());
         if (row.number == currentLevel)
             currentRow = int(m_model->rowCount());
         m_model->appendRow(items);
@@ -109,8 +110,9 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     const int arrow = m_table->fontMetrics().height();
     for (int column = 0; column < ColumnCount; ++column)
         m_table->setColumnWidth(column, m_table->columnWidth(column) + arrow);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(TitleColumn, qMax(m_table->columnWidth(TitleColumn), 160));
+    // The title takes the room the other columns leave: a long title or a damaged level's reason is
+    // elided, whole in its tooltip, instead of pushing the records out of sight.
+    m_table->horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     m_table->setSortingEnabled(true);
     // Sorted by number as the game counts, until the person sorts otherwise.
     m_table->sortByColumn(NumberColumn, Qt::AscendingOrder);

@@ -12,7 +12,8 @@
 namespace brumlo {
 
 // Xvfb on the display BRUMLO_DISPLAY names, or on the first free one from :100 on (far from the numbers
-// people give their own displays). The display's name, or empty when none started.
+// people give their own displays). The display's name, or empty when none started. The server does not
+// reset when its last client goes: a program started just then would find no display.
 inline QString startDisplay(HelperProcess &xvfb)
 {
     bool fixed = false;
@@ -24,7 +25,8 @@ inline QString startDisplay(HelperProcess &xvfb)
         xvfb.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
                                                    QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset")});
         // Ours once the display's lock file names our server: another test may have taken the number
         // meanwhile, and its socket then appears all the same.
         for (int i = 0; i < 100 && xvfb.process.state() != QProcess::NotRunning; ++i) {

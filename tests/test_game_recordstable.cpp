@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game's table of records, «Рекорды»: what it lists for each folder of the table, how the person
 // sorts it and chooses a row, and F2 in the game window.
+#include "language.h"
 #include "levelrecords.h"
 #include "recordfolders.h"
 #include "recordswindow.h"
@@ -8,6 +9,8 @@
 #include "testfiles.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QTranslator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -45,6 +48,12 @@ void clickHeader(RecordsWindow &window, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
 
+// The width the view itself asks for a column's texts, as resizing a column to its contents takes it.
+struct ColumnHints : QTableView
+{
+    static int of(const QTableView *table, int column) { return (table->*(&ColumnHints::sizeHintForColumn))(column); }
+};
+
 QPoint rowCentre(const RecordsWindow &window, int row)
 {
     return window.table()->visualRect(window.table()->model()->index(row, RecordsWindow::TitleColumn)).center();
@@ -68,6 +77,8 @@ private Q_SLOTS:
     void doubleClickAndSortThroughTheWindow();
     void ownRecordsInTheGame();
     void noTableInTheEditorsTrial();
+    void layoutFits_data();
+    void layoutFits();
 };
 
 void TestGameRecordsTable::listsEveryCountedLevel_data()
@@ -347,6 +358,91 @@ void TestGameRecordsTable::noTableInTheEditorsTrial()
     trial.show();
     QTest::keyClick(trial.findChild<QWidget *>(QStringLiteral("Picture1")), Qt::Key_F2);
     QVERIFY(!trial.findChild<RecordsWindow *>());
+}
+
+void TestGameRecordsTable::layoutFits_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("desktopPoints"); // 0: the toolkit's default font
+
+    for (const int points : {0, 12}) {
+        const QByteArray size = points ? QByteArray::number(points) + " pt desktop font" : "default font";
+        QTest::addRow("Russian, %s", size.constData()) << false << points;
+        QTest::addRow("English, %s", size.constData()) << true << points;
+    }
+}
+
+// The table as it opens, in either language and at a larger desktop font: no row numbers of its own
+// beside the level's number, every heading whole beside its sort arrow, every cell's text whole, and the
+// key help wrapped within the window, which keeps its size.
+void TestGameRecordsTable::layoutFits()
+{
+    QFETCH(bool, english);
+    QFETCH(int, desktopPoints);
+
+    const QFont desktop = QApplication::font();
+    auto restore = qScopeGuard([&] {
+        QApplication::setFont(desktop);
+        for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    });
+    if (english)
+        QVERIFY(installLanguage(windowTexts(), QStringLiteral("en")));
+    if (desktopPoints)
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), desktopPoints));
+
+    QList<RecordRow> rows;
+    for (int number = 1; number <= 14; ++number) {
+        RecordRow row;
+        row.number = number;
+        row.title = number == 3 ? QStringLiteral("Лабиринт с очень длинным названием, почти в сорок девять") : QStringLiteral("Уровень %1").arg(number);
+        if (number % 2 == 0)
+            row.record = LevelRecord(RunTime{qint16(number == 10 ? 10 : 0), 59, 9},
+                                     number == 4 ? QStringLiteral("Вася") : QStringLiteral("Константин"));
+        if (number == 7) {
+            row.problem = RecordRowProblem::NotWhole;
+            row.cellsRead = 200;
+        }
+        rows.append(row);
+    }
+    RecordsWindow window(rows, 3, QStringLiteral("Вася"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.size(), twipsSize(6600, 4500));
+    QTableView *table = window.table();
+    QVERIFY(!table->verticalHeader()->isVisible());
+    const QHeaderView *header = table->horizontalHeader();
+    // Every column in sight as the table opens, each heading whole beside its sort arrow, and the texts
+    // under it whole, but for long titles, which give way (and are whole in their tooltips).
+    const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header)
+                      + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < RecordsWindow::ColumnCount; ++column) {
+        const QString heading = table->model()->headerData(column, Qt::Horizontal).toString();
+        const int size = header->sectionSize(column);
+        QVERIFY2(header->sectionViewportPosition(column) >= 0
+                     && header->sectionViewportPosition(column) + size <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("«%1» at %2 px, %3 px wide, in %4").arg(heading)
+                                .arg(header->sectionViewportPosition(column)).arg(size).arg(table->viewport()->width())));
+        const int needs = header->fontMetrics().horizontalAdvance(heading) + arrow;
+        QVERIFY2(size >= needs, qPrintable(QStringLiteral("«%1»: %2 px, needs %3").arg(heading).arg(size).arg(needs)));
+        if (column != RecordsWindow::TitleColumn)
+            QVERIFY2(size >= ColumnHints::of(table, column),
+                     qPrintable(QStringLiteral("under «%1»: %2 px, needs %3").arg(heading).arg(size)
+                                    .arg(ColumnHints::of(table, column))));
+    }
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex title = table->model()->index(row, RecordsWindow::TitleColumn);
+        QCOMPARE(title.data(Qt::ToolTipRole).toString(), title.data().toString());
+    }
+    const auto *keys = window.findChild<QLabel *>(QStringLiteral("lblKeys"));
+    QVERIFY(keys);
+    QVERIFY(window.rect().contains(keys->geometry()));
+    QVERIFY2(keys->fontMetrics().horizontalAdvance(keys->text()) > keys->width() || !english,
+             "the English key help is expected to need more than one line");
+    QVERIFY2(keys->height() >= keys->heightForWidth(keys->width()), qPrintable(keys->text()));
 }
 
 QTEST_MAIN(TestGameRecordsTable)

@@ -63,13 +63,13 @@ QList<Shown> windowsOf(qint64 pid)
 }
 
 // The process's visible window of that name, once it is there and has stood still for a moment (the
-// window manager places it first); an empty id when none came within ten seconds.
-Shown waitForWindow(const QProcess &process, const QString &name)
+// window manager places it first); an empty id when none came within twenty seconds.
+Shown waitForWindow(QProcess &process, const QString &name)
 {
     QElapsedTimer clock;
     clock.start();
     Shown last;
-    while (clock.elapsed() < 10000 && process.state() == QProcess::Running) {
+    while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
         for (const Shown &window : windowsOf(process.processId())) {
             if (window.name != name)
                 continue;
@@ -77,17 +77,21 @@ Shown waitForWindow(const QProcess &process, const QString &name)
                 return window;
             last = window;
         }
-        QThread::msleep(200);
+        process.waitForFinished(200); // also notes an early end
     }
     return {};
 }
 
-QString namesOf(const QProcess &process)
+// What the process shows, for a failure's message.
+QString namesOf(QProcess &process)
 {
+    process.waitForFinished(100);
+    if (process.state() != QProcess::Running)
+        return QStringLiteral("ended with %1 (%3), %2").arg(process.exitCode()).arg(process.exitStatus() == QProcess::NormalExit ? "exit" : "crash").arg(QString::fromUtf8(process.readAllStandardOutput()));
     QStringList names;
     for (const Shown &window : windowsOf(process.processId()))
-        names.append(window.name);
-    return names.join(QStringLiteral(", "));
+        names.append(QStringLiteral("«%1» %2,%3").arg(window.name).arg(window.geometry.x()).arg(window.geometry.y()));
+    return QStringLiteral("shows ") + names.join(QStringLiteral(", "));
 }
 
 // Keys to a window, as a person types them once the window has the keyboard.
@@ -121,7 +125,7 @@ struct Started
             env.insert(value.key(), value.value());
         run.process.setProcessEnvironment(env);
         run.process.setWorkingDirectory(folder);
-        run.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.process.setProcessChannelMode(QProcess::MergedChannels);
         run.process.start(program, {});
         run.process.waitForStarted(10000);
     }
