@@ -620,7 +620,7 @@ bool EditorWindow::mayDropRecordOf(const QString &path)
             .arg(QFileInfo(path).fileName(),
                  timeText(content.record.time),
                  content.record.holder),
-        tr("Сохранение поверх рекорда"));
+        tr("Сохранение поверх рекорда"), {}, QuestionDefault::No);
 }
 
 FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)
