@@ -196,9 +196,10 @@ void EditorWindow::DrawLevel()
 void EditorWindow::showRoute()
 {
     const BoardCheck check = checkBoard(m_state.board.Cells);
-    if (check.route != m_route || m_routeMarks.isNull()) {
+    if (check.route != m_route) {
         m_route = check.route;
-        m_routeMarks = routeMarks(m_route);
+        // Drawn when next shown: a layer of the board's size that an editor without F6 never needs.
+        m_routeMarks = QImage();
     }
     const QString text = routeStatus(check);
     if (lblRoute->text() != text) {
@@ -253,8 +254,11 @@ void EditorWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(BoardOrigin, m_surface);
-    if (m_routeShown)
+    if (m_routeShown) {
+        if (m_routeMarks.isNull())
+            m_routeMarks = routeMarks(m_route);
         painter.drawImage(BoardOrigin, m_routeMarks);
+    }
     // The trial window's forty-odd controls take longer to build than the game takes to load a level:
     // built while the author looks at the first picture, they are no part of the first F5. Not before
     // the first paint, so that the editor opens as fast as ever.
@@ -616,7 +620,7 @@ bool EditorWindow::mayDropRecordOf(const QString &path)
             .arg(QFileInfo(path).fileName(),
                  timeText(content.record.time),
                  content.record.holder),
-        tr("Сохранение поверх рекорда"));
+        tr("Сохранение поверх рекорда"), {}, QuestionDefault::No);
 }
 
 FileError EditorWindow::writeLevelTo(const QString &path, bool &warned)

@@ -6,6 +6,7 @@
 #include "levelfolder.h"
 #include "safefile.h"
 #include "recordrun.h"
+#include "renumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,9 @@ FolderWrite importInto(const Pack &pack, const QString &folder)
         return result;
     }
     const QDir dir(folder);
+    // A renumbering cut short is finished first: the levels go after the last one it leaves, and never
+    // take the number an insertion under way has kept for itself.
+    finishRenumbering(dir);
     const int count = probeLevels(dir, ProbeRule::StopAtUnopenable, 0).count;
     const int room = MaxLevelNumber - count;
     if (pack.levels.size() > room)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace brumlo {
 
@@ -37,6 +38,8 @@ const char ReplayPausedText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Пов
 const char NoRunText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Повторять нечего: забег не сохранён");
 const char NoGhostText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Призрака нет: забег не сохранён");
 constexpr std::pair<int, int> Speeds[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}};
+const char NewRecordMarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд %1 → %2 (%3)");
+const char MarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "До рекорда %1: %2");
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
 
 const PlayRules ReplayRules = PlayRules::replay();
@@ -94,6 +97,15 @@ void PlaySession::box(const QString &text, PlayEvent::Style style, const QString
 {
     PlayEvent event{.kind = PlayEvent::Kind::Box, .text = text, .title = title, .style = style};
     emitEvent(event);
+}
+
+void PlaySession::notice(const QString &text, const QString &more)
+{
+    // Cleared only once something was said.
+    if (text.isEmpty() && !m_noticeShown)
+        return;
+    m_noticeShown = !text.isEmpty();
+    emitEvent({.kind = PlayEvent::Kind::Notice, .text = text, .title = more});
 }
 
 void PlaySession::avatarShown() const
@@ -262,7 +274,7 @@ PlayCore::Outcome PlaySession::step(int facing, bool paintNow)
     const qint32 steppedAt = m_core.recordedSteps().isEmpty() ? 0 : m_core.recordedSteps().constLast().ms;
     // A new attempt: what the line said of the last one is done.
     if (step.clockStarted && !m_replaying)
-        emitEvent({.kind = PlayEvent::Kind::Notice});
+        notice(QString());
     if (step.outcome != PlayCore::Outcome::Blocked) {
         // The holders show the cell stepped onto, and what it sets off follows.
         emitEvent({.kind = PlayEvent::Kind::Avatar, .cell = step.entered});
@@ -340,14 +352,27 @@ void PlaySession::LevelCompleted()
     const RunTime run = m_core.runTime();
     // The record box is shown by the rewrite, once it has read the record the file holds now (another game
     // may have beaten the one read at the load), and before the file is written.
+    m_margin.reset();
     if (rules().keepsResults || announce)
         rewrite(announce, &m_core.recordedSteps());
     switch (rules().afterFinish) {
-    case PlayRules::AfterFinish::NextLevel:
+    case PlayRules::AfterFinish::NextLevel: {
         LevelIndex = qint16(LevelIndex + 1);
         box(windowText(FinishText) + timeText(run), PlayEvent::Style::Exclamation, windowText(FinishTitle));
+        const std::optional<LevelRecord> against = std::exchange(m_margin, std::nullopt);
         loadLevel(LevelIndex);
+        // Once the boxes are closed, the line keeps the margin until the next first step.
+        if (against) {
+            const QString margin = gapText((run.inTenths() - against->time.inTenths()) * 100);
+            const QString text = beatsRecord(run, *against)
+                                     ? QCoreApplication::translate("brumlo::PlaySession", NewRecordMarginText)
+                                           .arg(timeText(against->time), timeText(run), margin)
+                                     : QCoreApplication::translate("brumlo::PlaySession", MarginText)
+                                           .arg(timeText(against->time), margin);
+            notice(text);
+        }
         break;
+    }
     case PlayRules::AfterFinish::Close:
         LevelIndex = qint16(LevelIndex + 1);
         box(windowText(FinishText) + timeText(run), PlayEvent::Style::Exclamation, windowText(FinishTitle));
@@ -369,7 +394,10 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
     LevelPath = levelFileName(LevelIndex);
     const RunTime run = m_core.runTime();
     // Told once the file has been read again as the level and its record chosen, before it is written.
+    m_margin.reset();
     const auto tellRecord = [&](const LevelRecord &stored) {
+        if (announceRecord && !stored.isEmpty())
+            m_margin = stored;
         if (announceRecord && beatsRecord(run, stored))
             box(windowText(RecordText), PlayEvent::Style::Plain);
     };
@@ -390,14 +418,14 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
     // The file no longer holds the level as loaded (or is gone, or held by another program): nothing is
     // written, so no record is told either.
     const QString text = rewriteFailureText(result, LevelPath);
+    if (!text.isEmpty() || result.runError.isError())
+        m_margin.reset(); // what the line has to say is that
     if (!text.isEmpty())
         box(text, PlayEvent::Style::Exclamation);
     else if (result.runError.isError())
         // The record stands; only the run that would have let the next player race it is missing. Said once,
         // on a line of its own: a box here would stand between the record and the next level.
-        emitEvent({.kind = PlayEvent::Kind::Notice,
-                   .text = QCoreApplication::translate("brumlo::PlaySession", RunNotKeptText),
-                   .title = result.runError.description});
+        notice(QCoreApplication::translate("brumlo::PlaySession", RunNotKeptText), result.runError.description);
 }
 
 // ---- The kept run: its ghost and its replay
@@ -467,8 +495,7 @@ void PlaySession::toggleGhost()
 {
     m_ghostOn = !m_ghostOn;
     if (!m_keptRun)
-        emitEvent({.kind = PlayEvent::Kind::Notice,
-                   .text = QCoreApplication::translate("brumlo::PlaySession", NoGhostText)});
+        notice(QCoreApplication::translate("brumlo::PlaySession", NoGhostText));
     if (!m_ghostOn)
         showGap(false);
     advanceGhost();
@@ -483,7 +510,7 @@ void PlaySession::setGhostShown(bool shown)
 bool PlaySession::startReplay()
 {
     if (!m_keptRun) {
-        emitEvent({.kind = PlayEvent::Kind::Notice, .text = QCoreApplication::translate("brumlo::PlaySession", NoRunText)});
+        notice(QCoreApplication::translate("brumlo::PlaySession", NoRunText));
         return false;
     }
     m_replaying = true;
@@ -527,7 +554,7 @@ void PlaySession::replayStarted()
     m_replayResumedAt = m_core.now();
 }
 
-void PlaySession::tellReplay() const
+void PlaySession::tellReplay()
 {
     const LevelRecord &held = m_keptRun->record;
     const auto [num, den] = replaySpeed();
@@ -537,7 +564,7 @@ void PlaySession::tellReplay() const
                                    .arg(held.holder, timeText(held.time))
                              : QCoreApplication::translate("brumlo::PlaySession", ReplayText)
                                    .arg(held.holder, timeText(held.time), speed);
-    emitEvent({.kind = PlayEvent::Kind::Notice, .text = text});
+    notice(text);
 }
 
 PlayCore::Outcome PlaySession::replayStep(qint64 at, bool paintNow)
@@ -657,7 +684,7 @@ void PlaySession::stopReplay()
     m_replaying = false;
     m_replayPaused = false;
     emitEvent({.kind = PlayEvent::Kind::Replay, .shown = false});
-    emitEvent({.kind = PlayEvent::Kind::Notice});
+    notice(QString());
     m_replayFeed.stop();
     putLevelBack();
     resetGhost();

@@ -161,6 +161,8 @@ private:
     void emitEvent(PlayEvent event) const;
     void box(const QString &text, PlayEvent::Style style, const QString &title = {}) const;
     void avatarShown() const;
+    // The line for the player: text, or nothing; more for whoever asks.
+    void notice(const QString &text, const QString &more = {});
     bool loadAttempt(qint16 N, bool mayFallBack);
     void switchTo(std::optional<qint16> target);
     PlayCore::Outcome step(int facing, bool paintNow = true);
@@ -174,7 +176,7 @@ private:
     void putLevelBack();
     qint64 replayNow() const; // the run's milliseconds replayed by now
     void replayStarted();     // the run's time is counted from now on, at the replay's speed
-    void tellReplay() const;  // the notice line names the replay, its holder, time and speed
+    void tellReplay();        // the notice line names the replay, its holder, time and speed
     PlayCore::Outcome replayStep(qint64 at, bool paintNow);
     // The kept run's time at each cell it reached first, for the gap.
     void learnRunTimes(const LevelContent &content);
@@ -194,7 +196,9 @@ private:
     qint64 m_replayElapsed = 0;   // the run's milliseconds replayed up to m_replayResumedAt
     qint64 m_replayResumedAt = 0; // when the replay last started, resumed or changed its speed
     QHash<QPoint, qint32> m_runTimes; // the kept run's ms at each cell it reached, the first time
-    bool m_racing = false;            // the ghost set off with the player's first step
+    std::optional<LevelRecord> m_margin; // the record a finish is measured against, as the file held it
+    bool m_racing = false;
+    bool m_noticeShown = false;            // the ghost set off with the player's first step
     QString m_gapShown;               // the gap's text as last told; empty while it is hidden
 };
 

@@ -28,6 +28,7 @@
 #include "renumber.h"
 
 #include "recordrun.h"
+#include "safefile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -52,22 +53,6 @@ namespace {
 constexpr char JournalHeader[] = "brumlo-renumber 1";
 // Far larger than any journal of 999 levels with a few run files each.
 constexpr qint64 MostJournalBytes = 4 * 1024 * 1024;
-
-struct Folder
-{
-    explicit Folder(const QDir &dir)
-        : fd(::open(QFile::encodeName(dir.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    int fd;
-};
 
 // The inode a name holds without following a link; 0 when nothing is there.
 ino_t inodeOf(int dirFd, const QByteArray &name, struct stat *info = nullptr)
@@ -450,7 +435,7 @@ RenumberResult run(const QDir &folder, int lockWaitMs, const RenumberTrial &tria
                    const QByteArray &newLevelBytes)
 {
     RenumberResult result;
-    const Folder dir(folder);
+    const OpenFolder dir(folder.absolutePath());
     if (dir.fd < 0) {
         result.outcome = RenumberOutcome::Failed;
         result.error = FileError::make(errno == ENOENT ? FileErrorNumber::FileNotFound : FileErrorNumber::PathAccess,
@@ -682,7 +667,7 @@ int numberAfterRenumbering(int number, int from, int to)
 RenumberResult finishRenumbering(const QDir &folder, int lockWaitMs)
 {
     RenumberResult result;
-    const Folder dir(folder);
+    const OpenFolder dir(folder.absolutePath());
     if (dir.fd < 0 || (!present(dir.fd, RenumberJournalName) && !present(dir.fd, RenumberNewLevelName)))
         return result;
     const TargetLock journalLock(journalPath(folder), lockWaitMs, LockedFile::Own);

@@ -323,23 +323,6 @@ bool writeOverOpenFile(int fd, const QByteArray &bytes)
     return true;
 }
 
-// An open folder, closed with the object.
-struct Folder
-{
-    explicit Folder(const QString &path)
-        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    int fd;
-};
-
 FileError writeInPlace(int dirfd, const QByteArray &name, bool own, const QByteArray &bytes, const QString &shown,
                        const QString &folder)
 {
@@ -386,7 +369,7 @@ FileError writeInFolder(const QString &folder, const QString &fileName, const QB
 {
     if (way)
         *way = WriteWay::Replaced;
-    const Folder dir(folder);
+    const OpenFolder dir(folder);
     if (dir.fd < 0)
         return errno == ENOENT ? FileError::make(FileErrorNumber::FileNotFound, folder)
                                : failure(errno, shown, folder);
@@ -509,7 +492,7 @@ FileError updateInPlace(const QString &path, int lockWaitMs,
         return refusal;
     const QFileInfo target(resolvedTarget(path));
     const QString folder = target.absolutePath();
-    const Folder dir(folder);
+    const OpenFolder dir(folder);
     if (dir.fd < 0)
         return errno == ENOENT ? FileError::make(FileErrorNumber::FileNotFound, folder) : failure(errno, path, folder);
     int code = 0;
@@ -541,6 +524,17 @@ FileError updateInPlace(const QString &path, int lockWaitMs,
     if (::close(fd) != 0)
         return failure(errno, path, folder);
     return {};
+}
+
+OpenFolder::OpenFolder(const QString &path)
+    : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace brumlo

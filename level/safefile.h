@@ -15,6 +15,17 @@ class QFile;
 
 namespace brumlo {
 
+// A folder opened for the *at() calls and fsync, closed with the object; fd is -1 when it could not be
+// opened.
+struct OpenFolder
+{
+    explicit OpenFolder(const QString &path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+    int fd;
+};
+
 // Opens a plain file for reading. A missing file gives 53; a directory, pipe or device is refused
 // (so that nothing blocks on a FIFO or reads an endless device), as is a file that cannot be opened.
 FileError openForReading(QFile &file);

@@ -18,7 +18,7 @@ struct PromptCall
     enum Kind { Message, Input, Beep, FileDialog, Question } kind;
     QString text;  // message text, input prompt, or proposed file name
     QString title; // as passed: empty when the caller gave none
-    int style = 0; // message style, or the dialog kind (0 open, 1 save)
+    int style = 0; // message style, the dialog kind (0 open, 1 save), or the question's default (QuestionDefault)
     QString defaultText; // input default, or the dialog filter
     QString seen; // what the window showed while the box was open, when a test installed observe
     QImage picture; // a question's picture
@@ -42,9 +42,10 @@ public:
 
     void beep() override { calls.append({PromptCall::Beep, {}, {}, 0, {}, {}, {}}); }
 
-    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override
+    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {},
+                  QuestionDefault enter = QuestionDefault::Yes) override
     {
-        calls.append({PromptCall::Question, text, title, 0, {}, look(), picture});
+        calls.append({PromptCall::Question, text, title, int(enter), {}, look(), picture});
         return questionAnswers.isEmpty() ? true : questionAnswers.takeFirst();
     }
 
@@ -88,7 +89,7 @@ public:
     QList<PromptCall> calls;
     QStringList inputAnswers;        // answers of askText in order; empty text (cancel) when none left
     QList<FileChoice> fileAnswers;   // answers of chooseFile in order; cancelled when none left
-    QList<bool> questionAnswers;     // answers of askYesNo in order; «Да», the default (Enter), when none left
+    QList<bool> questionAnswers;     // answers of askYesNo in order; «Да» when none left
     std::function<void(const QString &)> onMessage; // runs while a message "is open"
     // Describes the window as a person sees it; run as each message box or input box opens. The window
     // knows nothing of it: the test installs it.

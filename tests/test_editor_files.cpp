@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -143,6 +144,9 @@ private Q_SLOTS:
     void saveKeyWhereverTheFocusIs();
     void saveOverARecordAsks_data();
     void saveOverARecordAsks();
+    void enterAtTheRecordQuestionKeepsTheRecord();
+    void questionBoxEnterTakesItsDefault_data();
+    void questionBoxEnterTakesItsDefault();
     void savesLeaveTheDrawingsSetAside_data();
     void savesLeaveTheDrawingsSetAside();
     void titleBoxIsNamed();
@@ -812,6 +816,65 @@ void TestEditorFiles::saveOverARecordAsks()
     QVERIFY(editor.prompts.messageTexts().isEmpty());
     // No dialog comes back after "No": the command is over.
     QCOMPARE(editor.proposals().size(), saveKey ? 0 : 1);
+}
+
+// The record question's default button is «Нет»: Enter, the key a hurried author presses, keeps the record.
+// The restore question at start-up keeps «Да», as before.
+void TestEditorFiles::enterAtTheRecordQuestionKeepsTheRecord()
+{
+    Editor editor;
+    const QString path = editor.path(QStringLiteral("Level1"));
+    QVERIFY(writeBytes(path, fixture("game-record.level")));
+    editor.answer(path);
+    editor.load();
+    editor.window.Picture1_KeyDown(VirtualKey::Right);
+    editor.window.Zabor_Click();
+    editor.prompts.calls.clear();
+    editor.window.saveToOpenFile();
+
+    const QList<PromptCall> questions = editor.prompts.ofKind(PromptCall::Question);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions[0].style, int(QuestionDefault::No));
+}
+
+void TestEditorFiles::questionBoxEnterTakesItsDefault_data()
+{
+    QTest::addColumn<int>("enter");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("«Да» the default") << int(QuestionDefault::Yes) << true;
+    QTest::newRow("«Нет» the default") << int(QuestionDefault::No) << false;
+}
+
+// The real box: Enter takes the button the question names as its default, with «Да» and «Нет» both shown.
+void TestEditorFiles::questionBoxEnterTakesItsDefault()
+{
+    QFETCH(int, enter);
+    QFETCH(bool, answer);
+
+    WidgetPrompts prompts(QStringLiteral("Brumlo Level Editor"));
+    QStringList buttons;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watcher.stop();
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watcher.start(10);
+    QTimer::singleShot(5000, &watcher, [&] {
+        // Never left open: a box that took no Enter is closed as Esc would close it.
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+
+    const bool said = prompts.askYesNo(QStringLiteral("Сохранить?"), {}, {}, QuestionDefault(enter));
+
+    QCOMPARE(said, answer);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
 }
 
 void TestEditorFiles::savesLeaveTheDrawingsSetAside_data()

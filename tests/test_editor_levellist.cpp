@@ -4,6 +4,7 @@
 // number, and the refusals that change nothing.
 #include "editorwindow.h"
 #include "filelock.h"
+#include "gamewindow.h"
 #include "levellist.h"
 #include "renumberfolders.h"
 #include "renumber.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void saveWaitsForAnUnfinishedRenumbering();
+    void gameShowsTheMovedLevelFirstWithItsRecord();
 };
 
 namespace {
@@ -283,6 +285,29 @@ void TestEditorLevelList::saveWaitsForAnUnfinishedRenumbering()
     QFile kept(fifth);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), before);
+}
+
+// Level 3 moved to number 1 in the list: the game started on the folder shows it first, with its record.
+void TestEditorLevelList::gameShowsTheMovedLevelFirstWithItsRecord()
+{
+    Editor editor;
+    QVERIFY(makeFolder(editor.folder, 4));
+    LevelListDialog *list = editor.openList();
+    QVERIFY(list);
+    list->selectNumber(3);
+    editor.prompts.inputAnswers = {QStringLiteral("1")};
+    list->moveSelected();
+    list->reject();
+
+    ScriptedPrompts player;
+    player.inputAnswers = {QStringLiteral("Игрок")};
+    GameWindow game(player, editor.folder);
+    game.Form_Load();
+    QCOMPARE(game.windowTitle(), QStringLiteral("Brumlo - Уровень 3"));
+    QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Уровень 1"));
+    QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("Игрок 3"));
+    QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("1:0:3"));
+    QCOMPARE(game.findChild<QLabel *>(QStringLiteral("Label10"))->text(), QStringLiteral("Всего уровней: 4"));
 }
 
 QTEST_MAIN(TestEditorLevelList)

@@ -7,6 +7,7 @@
 #include "editorwindow.h"
 #include "language.h"
 #include "levelfolder.h"
+#include "levellist.h"
 #include "levelrewrite.h"
 #include "recordswindow.h"
 #include "runclock.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void aboutBox();
     void recordsTable();
     void editorWindowAndItsBoxes();
+    void levelList();
     void textsOfFailures();
     void textsFit_data();
     void textsFit();
@@ -256,6 +258,40 @@ void TestEnglish::recordsTable()
     QCOMPARE(model->index(1, RecordsWindow::TitleColumn).data().toString(),
              QStringLiteral("damaged: 2 of the 361 grid values read"));
     records->reject();
+}
+
+void TestEnglish::levelList()
+{
+    useEnglish();
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QFile level(folder.filePath(levelFileName(1)));
+    QVERIFY(level.open(QIODevice::WriteOnly));
+    level.write(levelBytes(Title, "5,0,1,\"" + toCp1251(Holder) + "\"\r\n"));
+    level.close();
+    QFile damaged(folder.filePath(levelFileName(2)));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("1\r\n2\r\n");
+    damaged.close();
+    ScriptedPrompts prompts;
+    LevelListDialog list(prompts, folder, TileSet::forProgram(Program::Editor), {});
+    list.show();
+    QCOMPARE(list.windowTitle(), QStringLiteral("Levels"));
+    verifyEnglish(widgetTexts(&list));
+    verifyFits(&list);
+    const QAbstractItemModel *model = list.model();
+    QStringList shown;
+    for (int column = 0; column < model->columnCount(); ++column)
+        shown << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{"No.", "Level", "Moves to finish", "Record"}));
+    QCOMPARE(model->index(1, LevelListModel::LevelColumn).data().toString(), QStringLiteral("unreadable"));
+    // The questions and the refusal of a number that is none.
+    prompts.inputAnswers = {QStringLiteral("7")};
+    list.moveSelected();
+    prompts.inputAnswers = {QStringLiteral("0")};
+    list.insertNew();
+    QCOMPARE(prompts.ofKind(PromptCall::Message).size(), 2);
+    verifyEnglish(promptTexts(prompts));
 }
 
 void TestEnglish::editorWindowAndItsBoxes()

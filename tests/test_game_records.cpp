@@ -53,6 +53,8 @@ private Q_SLOTS:
     void twoGamesTellWhatWasKept();
     void nextKeyPassesDamagedLevel();
     void levelWithoutTitleGetsNoOtherTitle();
+    void marginShownAfterTheBoxes_data();
+    void marginShownAfterTheBoxes();
 };
 
 void TestGameRecords::tick_data()
@@ -467,6 +469,42 @@ void TestGameRecords::levelWithoutTitleGetsNoOtherTitle()
 
     QCOMPARE(stand.readFile(QStringLiteral("Level2")),
              levelFileBytes(Layout{{3, 3}, {4, 3}}.grid(), QString()) + recordLine("0,2,0,\"Вася\""));
+}
+
+void TestGameRecords::marginShownAfterTheBoxes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<RunTime>("run");
+    QTest::addColumn<QString>("line"); // over the board once the boxes are closed; empty: none
+
+    QTest::newRow("a new record: old → new (the margin)") << "0,5,0,\"Ann\"" << RunTime{0, 3, 0}
+                                                          << "Рекорд 0:5:0 → 0:3:0 (−0:2:0)";
+    QTest::newRow("slower: the margin to the record") << "0,5,0,\"Ann\"" << RunTime{0, 7, 1}
+                                                       << "До рекорда 0:5:0: +0:2:1";
+    QTest::newRow("no record yet: nothing to measure") << "" << RunTime{0, 7, 1} << "";
+}
+
+// After «You Win!» and the next level's load, the line over the board gives the margin against the record
+// the file held, until the next first step; the boxes keep their texts.
+void TestGameRecords::marginShownAfterTheBoxes()
+{
+    QFETCH(QString, stored);
+    QFETCH(RunTime, run);
+    QFETCH(QString, line);
+
+    GameStand stand;
+    const QByteArray saved = levelFileBytes(Layout{{1, 1}, {2, 1}}.grid(), QStringLiteral("Первый"));
+    stand.writeFile(QStringLiteral("Level1"), stored.isEmpty() ? saved : saved + recordLine(stored));
+    stand.writeLevel(2, Layout{});
+    GameWindow &window = stand.start();
+    window.session().setClock(run);
+    stand.key(Qt::Key_Right);
+
+    QCOMPARE(stand.prompts.messageTexts().constLast(), QStringLiteral("Уровень пройден! Твоё время: ") + timeText(run));
+    auto *notice = stand.child<QLabel>("Notice");
+    QCOMPARE(notice->isHidden() ? QString() : notice->text(), line);
+    stand.key(Qt::Key_Down);
+    QVERIFY(notice->isHidden());
 }
 
 QTEST_MAIN(TestGameRecords)

@@ -209,6 +209,14 @@ Run runProgram(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Whether libarchive is in this process's memory: the programs load it at their first pack, never at
+// their start.
+bool libarchiveMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libarchive.so");
+}
+
 } // namespace
 
 class TestPackFile : public QObject
@@ -234,6 +242,8 @@ private Q_SLOTS:
 
 void TestPackFile::folderPackedAndUnpackedByteForByte()
 {
+    // The first test, before any archive was read or written here.
+    QVERIFY(!libarchiveMapped());
     QTemporaryDir temp;
     const QString author = temp.filePath("author");
     makeAuthorFolder(author);
@@ -250,6 +260,7 @@ void TestPackFile::folderPackedAndUnpackedByteForByte()
     for (const Entry &e : entriesOf(readAll(file)))
         names.append(QString::fromUtf8(e.name));
     QCOMPARE(names, QStringList({"manifest.json", "Level1", "Level1.run", "Level2", "Level3"}));
+    QVERIFY(libarchiveMapped());
 
     const PackRead read = readPack(file);
     QVERIFY(read.pack);

@@ -2,6 +2,7 @@
 // The play session without a window: whole sessions played from keys and clock ticks, with what the
 // player is told (boxes, beeps, the clock stopping, the level shown, the line of notices) and what the
 // level files hold afterwards; and what the play core's calls leave behind them.
+#include "boardplaces.h"
 #include "cp1251.h"
 #include "levelfile.h"
 #include "playsession.h"
@@ -18,15 +19,7 @@ namespace {
 // A board for set-ups: walled ring, open floor, the start and the finish, and extra cells.
 Grid layout(QPoint start, QPoint finish, const QList<std::pair<QPoint, qint16>> &cells = {})
 {
-    Board board;
-    initialiseBoard(board);
-    board.Cells.set(1, 1, CellPath);
-    board.Cells.set(17, 17, CellPath);
-    board.Cells.set(start.x(), start.y(), CellStart);
-    board.Cells.set(finish.x(), finish.y(), CellFinish);
-    for (const auto &[cell, code] : cells)
-        board.Cells.set(cell.x(), cell.y(), code);
-    return board.Cells;
+    return Layout{start, finish, cells}.grid();
 }
 
 // Level 1: start (1, 1), finish (3, 1), a wall at (1, 3). Level 2: start (5, 5), finish (6, 5).
@@ -45,7 +38,8 @@ QString eventText(const PlayEvent &event)
                              : QStringLiteral("clock stopped") + (event.text.isEmpty() ? QString() : QLatin1Char(' ') + event.text);
     case Kind::Box: return QStringLiteral("box «%1»").arg(event.text);
     case Kind::LevelReady: return QStringLiteral("level %1").arg(event.number);
-    case Kind::Notice: return event.text.isEmpty() ? QString() : QStringLiteral("notice «%1»").arg(event.text);
+    case Kind::Notice:
+        return event.text.isEmpty() ? QStringLiteral("notice cleared") : QStringLiteral("notice «%1»").arg(event.text);
     case Kind::Replay: return event.shown ? QString() : QStringLiteral("replay ends");
     case Kind::Close: return QStringLiteral("close");
     case Kind::Gap: return event.shown ? QStringLiteral("gap ") + event.text : QStringLiteral("gap hidden");
@@ -163,6 +157,7 @@ void TestPlaySession::wholeSessions_data()
     QTest::newRow("finish beating the record")
         << "0,5,0,\"Ann\"" << false << false << "c0:3:0 R R"
         << "clock runs | beep | clock stopped | box «РЕКОРД!» | " + win.arg("0:3:0") + " | " + loadSecond
+               + " | notice «Рекорд 0:5:0 → 0:3:0 (−0:2:0)»"
         << "0,3,0,\"Вася\"" << qint16(2) << "2@3000 2@3000";
     QTest::newRow("finish without a record yet: written, no record box")
         << "" << false << false << "R t t R"
@@ -171,10 +166,17 @@ void TestPlaySession::wholeSessions_data()
     QTest::newRow("finish slower than the record: the record stays")
         << "0,5,0,\"Ann\"" << false << false << "c0:7:0 R R"
         << "clock runs | beep | clock stopped | " + win.arg("0:7:0") + " | " + loadSecond
+               + " | notice «До рекорда 0:5:0: +0:2:0»"
         << "0,5,0,\"Ann\"" << qint16(2) << "-";
     QTest::newRow("equal time: the holder stays")
         << "0,5,0,\"Ann\"" << false << false << "c0:5:0 R R"
         << "clock runs | beep | clock stopped | " + win.arg("0:5:0") + " | " + loadSecond
+               + " | notice «До рекорда 0:5:0: ±0:0:0»"
+        << "0,5,0,\"Ann\"" << qint16(2) << "-";
+    QTest::newRow("the margin goes with the next first step")
+        << "0,5,0,\"Ann\"" << false << false << "c0:7:0 R R D"
+        << "clock runs | beep | clock stopped | " + win.arg("0:7:0") + " | " + loadSecond
+               + " | notice «До рекорда 0:5:0: +0:2:0» | notice cleared | clock runs"
         << "0,5,0,\"Ann\"" << qint16(2) << "-";
     QTest::newRow("wall hit: back to the start, nothing written")
         << "" << false << false << "D t D"
@@ -199,7 +201,7 @@ void TestPlaySession::wholeSessions_data()
     QTest::newRow("a replay")
         << "0,1,0,\"Ann\"" << true << false << "F3 w500 w600 R"
         << "clock stopped 0:0:0 | notice «Повтор: Ann, 0:1:0, ×1» | clock runs | clock stopped | replay ends | "
-           "clock stopped 0:0:0"
+           "notice cleared | clock stopped 0:0:0"
         << "0,1,0,\"Ann\"" << qint16(1) << "2@0 2@1000";
     // The run's place is taken by a folder: the record is written, the run is not, and the player reads
     // so once, with no box.

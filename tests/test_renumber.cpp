@@ -6,6 +6,7 @@
 // its record and runs once the next start has finished it, and a game counting the levels meanwhile never
 // meets a gap.
 #include "levelrewrite.h"
+#include "packinstall.h"
 #include "renumber.h"
 #include "renumberfolders.h"
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void twoNumbersOfOneFileAreRefused();
     void recordWaitsForAnUnfinishedRenumbering();
     void newLevelOfAKilledInsertionGoes();
+    void importFinishesAnInsertionFirst();
     void killedMoveKeepsEveryLevelOnce_data();
     void killedMoveKeepsEveryLevelOnce();
     void gameCountsEveryLevelWhileLevelsMove();
@@ -359,6 +361,26 @@ QList<int> afterMoves(int moves)
 }
 
 } // namespace
+
+// A pack imported into a folder where an insertion was cut short before its first step: the insertion is
+// finished first, and the pack's level goes after the last level it leaves.
+void TestRenumber::importFinishesAnInsertionFirst()
+{
+    QTemporaryDir temporary;
+    const QDir dir(temporary.path());
+    QVERIFY(makeFolder(dir, 16));
+    QCOMPARE(insertLevel(dir, 3, newLevelBytes(), 0, RenumberTrial{0}).outcome, RenumberOutcome::Unfinished);
+    const LevelRecord record = recordOf(17);
+    const Pack pack{{}, {PackLevel{QStringLiteral("Уровень 17"),
+                                   levelFileBytes(cellsOf(17), QStringLiteral("Уровень 17"), &record), {}}}};
+    const FolderWrite write = importInto(pack, dir.path());
+    QCOMPARE(write.outcome, FolderWrite::Written);
+    QCOMPARE(write.firstNumber, 18);
+    QList<int> order = inserted(identity(16), 3);
+    order.append(17);
+    const QString fault = orderFault(dir, order);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
 
 void TestRenumber::killedMoveKeepsEveryLevelOnce_data()
 {

@@ -97,9 +97,10 @@ Commands:
   import PACK FOLDER               Add the pack&apos;s levels after the last level of
                                    FOLDER, never over a file, and print which
                                    level went to which number.
-  render LEVEL OUT.png [--scale N] Draw the board of the level file at the path
+  render LEVEL OUT.png [--scale N] [--route]
+                                   Draw the board of the level file at the path
                                    LEVEL as the game paints it, into the PNG file
-                                   OUT.png.
+                                   OUT.png; --route marks the shortest route.
   records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
                                    title, record time and holder, one line a level,
                                    or why it cannot be read.
@@ -131,8 +132,10 @@ that cannot be read or written, or a level that cannot be drawn.</source>
   import НАБОР ПАПКА                 Добавить уровни набора после последнего уровня
                                      ПАПКИ, никогда не поверх файла, и вывести,
                                      какой уровень получил какой номер.
-  render УРОВЕНЬ OUT.png [--scale N] Нарисовать поле файла уровня по пути УРОВЕНЬ
-                                     так, как его рисует игра, в PNG-файл OUT.png.
+  render УРОВЕНЬ OUT.png [--scale N] [--route]
+                                     Нарисовать поле файла уровня по пути УРОВЕНЬ
+                                     так, как его рисует игра, в PNG-файл OUT.png;
+                                     --route отмечает кратчайший путь.
   records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
                                      названием, временем рекорда и его держателем,
                                      по строке на уровень, или почему он не читается.

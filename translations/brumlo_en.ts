@@ -928,6 +928,14 @@
         <source>Призрака нет: забег не сохранён</source>
         <translation>No ghost: no run kept</translation>
     </message>
+    <message>
+        <source>Рекорд %1 → %2 (%3)</source>
+        <translation>Record %1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>До рекорда %1: %2</source>
+        <translation>Against the record %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::RecordsWindow</name>

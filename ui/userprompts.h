@@ -12,6 +12,10 @@ enum class MessageStyle { Plain = 0, Critical = 16, Exclamation = 48 };
 
 enum class FileDialogKind { Open, Save };
 
+// The answer a question box's default button gives, the one Enter takes. A question whose «Да» destroys
+// something defaults to «Нет», so that a hurried Enter keeps it.
+enum class QuestionDefault { Yes, No };
+
 struct FileChoice
 {
     bool cancelled = true;
@@ -28,9 +32,10 @@ public:
     // The edited text, or an empty text when the person cancels.
     virtual QString askText(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     virtual void beep() = 0;
-    // A question box with «Да», the default button that Enter takes, and «Нет», which Esc takes as well.
-    // True for «Да». A picture, when given, is shown beside the text in place of the question mark.
-    virtual bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) = 0;
+    // A question box with «Да» and «Нет»; Enter takes the default button (enter), Esc takes «Нет». True
+    // for «Да». A picture, when given, is shown beside the text in place of the question mark.
+    virtual bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {},
+                          QuestionDefault enter = QuestionDefault::Yes) = 0;
     // filter in Qt's spelling, such as "Уровни ZYRT (Level*)"; proposedName relative to the working folder.
     virtual FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) = 0;
 };

@@ -104,7 +104,8 @@ QString WidgetPrompts::askText(const QString &prompt, const QString &title, cons
     return dialog.textValue();
 }
 
-bool WidgetPrompts::askYesNo(const QString &text, const QString &title, const QImage &picture)
+bool WidgetPrompts::askYesNo(const QString &text, const QString &title, const QImage &picture,
+                             QuestionDefault enter)
 {
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? m_programName : title, text, QMessageBox::NoButton,
                     m_parent);
@@ -113,7 +114,7 @@ bool WidgetPrompts::askYesNo(const QString &text, const QString &title, const QI
         box.setIconPixmap(QPixmap::fromImage(picture));
     QPushButton *yes = box.addButton(QCoreApplication::translate("WidgetPrompts", "Да"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QCoreApplication::translate("WidgetPrompts", "Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(enter == QuestionDefault::No ? no : yes);
     box.setEscapeButton(no);
     widenToTitle(box);
     centreOverParent(box, m_parent);

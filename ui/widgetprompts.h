@@ -26,7 +26,8 @@ public:
     void showMessage(const QString &text, MessageStyle style, const QString &title = {}) override;
     QString askText(const QString &prompt, const QString &title, const QString &defaultText) override;
     void beep() override;
-    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {}) override;
+    bool askYesNo(const QString &text, const QString &title = {}, const QImage &picture = {},
+                  QuestionDefault enter = QuestionDefault::Yes) override;
     FileChoice chooseFile(FileDialogKind kind, const QString &proposedName, const QString &filter) override;
 
 private:
