@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The two programs as a player starts them, on a private X display, under openbox or with no window
 // manager ("--wm openbox" or "--wm none"), driven and looked at through the X server only: the game asks
-// for the name in the person's language, opens centred and keeps the name when it is closed; the editor
-// shows the initial board and runs until a signal to end, also while its restore question is open, and
-// keeps the board it offered; the launcher's reason not to start is told and the program ends with a
-// failure, touching no file. Skipped (77) where Xvfb, xdotool, xprop, ImageMagick's import or the window
-// manager is missing.
+// for the name in the person's language, opens centred, shows its boxes over its window and keeps the
+// name when it is closed; the editor finishes what a killed renumbering left, shows the initial board and
+// runs until a signal to end, also while its restore question is open, and keeps the board it offered;
+// the launcher's reason not to start is told and the program ends with a failure, touching no file.
+// Skipped (77) where Xvfb, xdotool, xprop, ImageMagick's import or the window manager is missing.
 #include "board.h"
 #include "keptboard.h"
 #include "levelfile.h"
 #include "painter.h"
 #include "privatedisplay.h"
+#include "renumber.h"
 #include "testfiles.h"
 #include "twips.h"
 
@@ -275,6 +276,9 @@ void TestProgramsDesktop::gameAsksTheNameAndKeepsIt()
 void TestProgramsDesktop::editorRunsUntilASignal()
 {
     QTemporaryDir dir;
+    // The new level of an insertion killed before its journal was written: the start takes it away.
+    const QString leftover = dir.filePath(QLatin1String(RenumberNewLevelName));
+    QVERIFY(writeAll(leftover, levelBytes(QStringLiteral("Новый"))));
     Started editor(QStringLiteral(BRUMLO_EDITOR_PROGRAM), dir.path());
     const Shown window = waitForWindow(editor.run.process, QStringLiteral("Brumlo - Редактор уровней"));
     QVERIFY2(!window.id.isEmpty(), qPrintable(namesOf(editor.run.process)));
@@ -283,6 +287,7 @@ void TestProgramsDesktop::editorRunsUntilASignal()
     initialiseBoard(initial);
     // The initial board, with the route along the top row and down the right column.
     QVERIFY(showsBoard(pictureOf(window), initial, 1, 17));
+    QVERIFY(!QFileInfo::exists(leftover));
 
     // A logout: the editor ends as «X» ends it, at once and without a failure.
     ::kill(pid_t(editor.run.process.processId()), SIGTERM);
