@@ -211,6 +211,7 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     }
     m_loadedCells = read.cells;
     m_bestFor = PlayerName;
+    m_bestForFolder = bestRunFolder;
     if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty()) {
         m_keptRun = readConfirmedRun(level->resultPath, read.cells, read.record);
         m_bestRun = readBestRun(bestRunFolder, level->resultPath, read.cells, PlayerName);
@@ -488,9 +489,10 @@ void PlaySession::follow(bool always)
 
 bool PlaySession::refreshBest()
 {
-    if (PlayerName == m_bestFor)
+    if (PlayerName == m_bestFor && bestRunFolder == m_bestForFolder)
         return false;
     m_bestFor = PlayerName;
+    m_bestForFolder = bestRunFolder;
     m_bestRun.reset();
     if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty()) {
         m_bestRun = readBestRun(bestRunFolder, level->resultPath, m_loadedCells, PlayerName);

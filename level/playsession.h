@@ -209,7 +209,8 @@ private:
     RunFeed m_ghostFeed;
     GhostChoice m_ghostChoice = GhostChoice::Record;
     std::optional<RecordRun> m_bestRun;
-    QString m_bestFor;                     // the nickname m_bestRun was read for
+    QString m_bestFor;                     // the nickname and folder m_bestRun was read for
+    QString m_bestForFolder;
     Grid m_loadedCells;                    // the board as loaded, on which the ghost's run is walked
     Follows m_follows = Follows::Record;
     qint64 m_raceStartedAt = 0;
