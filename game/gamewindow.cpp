@@ -344,8 +344,9 @@ void GameWindow::showRecords()
 {
     if (!m_session.rules().changesLevel || levelSource().inMemory() || m_records)
         return;
-    auto *records = new RecordsWindow(readRecords(levelSource().levelFolder(), m_session.LevelCount),
-                                      m_session.LevelIndex, m_session.PlayerName, this);
+    QList<RecordRow> rows = readRecords(levelSource().levelFolder(), m_session.LevelCount);
+    readBestTimes(rows, levelSource().levelFolder(), m_session.bestRunFolder, m_session.PlayerName);
+    auto *records = new RecordsWindow(rows, m_session.LevelIndex, m_session.PlayerName, this);
     if (!levelSource().packTitle().isEmpty())
         records->setPackTitle(levelSource().packTitle());
     records->setAttribute(Qt::WA_DeleteOnClose);

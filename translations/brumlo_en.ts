@@ -998,6 +998,10 @@
         <source>Рекорды: набор «%1»</source>
         <translation>Records: pack “%1”</translation>
     </message>
+    <message>
+        <source>Твой лучший</source>
+        <translation>Your best</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::StartFailure</name>
