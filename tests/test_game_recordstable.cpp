@@ -481,7 +481,7 @@ void TestGameRecordsTable::ownBestsColumn()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QAbstractItemModel *model = window.table()->model();
     QCOMPARE(model->headerData(RecordsWindow::BestColumn, Qt::Horizontal).toString(), QStringLiteral("Твой лучший"));
-    QVERIFY(!window.table()->isColumnHidden(RecordsWindow::BestColumn));
+    QCOMPARE(model->columnCount(), RecordsWindow::BestColumn + 1);
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row)
         shown.append(model->index(row, RecordsWindow::BestColumn).data().toString());
@@ -495,7 +495,7 @@ void TestGameRecordsTable::ownBestsColumn()
         QList<RecordRow> others = readRecords(dir, 5);
         readBestTimes(others, dir, folder, folder.isEmpty() ? QStringLiteral("Вася") : QStringLiteral("Петя"));
         RecordsWindow plain(others, 1, QStringLiteral("Петя"));
-        QVERIFY(plain.table()->isColumnHidden(RecordsWindow::BestColumn));
+        QCOMPARE(plain.table()->model()->columnCount(), int(RecordsWindow::ColumnCount));
     }
 }
 
