@@ -41,7 +41,7 @@ int bestsOf(const QString &folder, const QString &levelPath)
 
 QString defaultBestRunFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brumlo/best");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brumlo/.brumlo-best");
 }
 
 QString bestRunPathFor(const QString &folder, const QString &levelPath, const QString &player)

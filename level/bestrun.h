@@ -15,7 +15,8 @@
 
 namespace brumlo {
 
-// "brumlo/best" in this user's data folder ($XDG_DATA_HOME, ~/.local/share by default).
+// ".brumlo-best" in the player's folder, this user's own ($XDG_DATA_HOME/brumlo, ~/.local/share/brumlo by default):
+// hidden, so that no file dialog there shows it.
 QString defaultBestRunFolder();
 
 // "LEVEL.PLAYER" in the folder: LEVEL sixteen hex digits of the SHA-1 of the level file's absolute path

@@ -299,7 +299,7 @@ void TestRecords::commandAddsThePlayersBests()
     QVERIFY(writeLevel(dir, 1, levelFileBytes(board.Cells, QStringLiteral("Первый"), &anns)));
     QVERIFY(writeLevel(dir, 2, levelFileBytes(board.Cells, QStringLiteral("Второй"))));
     QVERIFY(writeLevel(dir, 3, levelFileBytes(board.Cells, QStringLiteral("Третий"), &kostyas)));
-    const QString bests = data.filePath(QStringLiteral("brumlo/best"));
+    const QString bests = data.filePath(QStringLiteral("brumlo/.brumlo-best"));
     QVERIFY(QDir().mkpath(bests));
     const auto keep = [&](int number, const QString &player, RunTime time) {
         const RecordRun run{LevelRecord{time, player}, gridDigest(board.Cells),
