@@ -87,6 +87,22 @@ std::optional<PlaySession::ReplayKey> replayKeyOf(const QKeyEvent &event)
     }
 }
 
+bool isModifierAlone(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
 // Where a sprite on the avatar's cell is drawn: the marker's place, as txtX and txtY put it.
 QPoint spritePlace(QPoint cell)
 {
@@ -720,6 +736,10 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == this) {
             // The replay's own keys, given to the clock box as every key of the game, steer it; any other
             // key or a click ends it.
+            // A modifier pressed alone is half of a key still to come, such as the Shift of "+": it does
+            // nothing.
+            if (event->type() == QEvent::KeyPress && isModifierAlone(*static_cast<QKeyEvent *>(event)))
+                return true;
             if (event->type() == QEvent::KeyPress && watched == Picture1) {
                 const std::optional<PlaySession::ReplayKey> key = replayKeyOf(*static_cast<QKeyEvent *>(event));
                 if (key && (*key != PlaySession::ReplayKey::Step || m_session.replayPaused())) {

@@ -2,6 +2,7 @@
 #include "playcore.h"
 
 #include "moverules.h"
+#include "runclock.h"
 
 #include <QElapsedTimer>
 

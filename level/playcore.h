@@ -7,7 +7,7 @@
 
 #include "board.h"
 #include "levelfile.h"
-#include "runclock.h"
+#include "runtime.h"
 #include "runstep.h"
 
 #include <QList>

@@ -5,9 +5,12 @@
 #include "board.h"
 #include "twips.h"
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace brumlo {
 
@@ -29,6 +32,27 @@ inline Grid boardWith(const QString &changes)
     }
     return board.Cells;
 }
+
+// A board for set-ups: walled ring, open floor, the start and the finish where asked, and extra cells.
+struct Layout
+{
+    QPoint start{1, 1};
+    QPoint finish{17, 17};
+    QList<std::pair<QPoint, qint16>> cells = {};
+
+    Grid grid() const
+    {
+        Board board;
+        initialiseBoard(board);
+        board.Cells.set(1, 1, CellPath);
+        board.Cells.set(17, 17, CellPath);
+        board.Cells.set(start.x(), start.y(), CellStart);
+        board.Cells.set(finish.x(), finish.y(), CellFinish);
+        for (const auto &[cell, code] : cells)
+            board.Cells.set(cell.x(), cell.y(), code);
+        return board.Cells;
+    }
+};
 
 // The middle of cell (x, y)'s tile in the window, where a click lands on that cell.
 inline QPoint cellCentre(int x, int y)

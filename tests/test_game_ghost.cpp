@@ -104,6 +104,8 @@ private Q_SLOTS:
     void replayEnds_data();
     void replayEnds();
     void replaySteeredByItsKeys();
+    void replayKeptThroughAModifierAlone_data();
+    void replayKeptThroughAModifierAlone();
     void longReplayCaughtUpWithoutAPaintEach_data();
     void longReplayCaughtUpWithoutAPaintEach();
     void retryPutsTheStartBack_data();
@@ -495,6 +497,32 @@ void TestGameGhost::replaySteeredByItsKeys()
     QCOMPARE(ghost.stand.timer("Timer2")->interval(), 100);
     QCOMPARE(ghost.stand.avatar(), QPoint(1, 1));
     QVERIFY(ghost.stand.prompts.calls.isEmpty());
+}
+
+void TestGameGhost::replayKeptThroughAModifierAlone_data()
+{
+    QTest::addColumn<int>("modifier");
+    QTest::newRow("Shift") << int(Qt::Key_Shift);
+    QTest::newRow("Ctrl") << int(Qt::Key_Control);
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+    QTest::newRow("Meta") << int(Qt::Key_Meta);
+}
+
+// "+" on most keyboards is Shift and "=": the Shift pressed first neither steers nor ends the replay, so
+// the "+" it types speeds it up.
+void TestGameGhost::replayKeptThroughAModifierAlone()
+{
+    QFETCH(int, modifier);
+
+    GhostStand ghost;
+    GameWindow &window = ghost.start();
+    auto *line = ghost.stand.child<QLabel>("Notice");
+    ghost.stand.key(Qt::Key_F3);
+    ghost.stand.key(Qt::Key(modifier));
+    QVERIFY(window.session().replaying());
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×1"));
+    ghost.stand.key(Qt::Key_Plus, Qt::ShiftModifier);
+    QCOMPARE(line->text(), QStringLiteral("Повтор: Ann, 0:0:9, ×2"));
 }
 
 void TestGameGhost::longReplayCaughtUpWithoutAPaintEach_data()

@@ -2,6 +2,7 @@
 // test_game_support.h: a game window over a scratch working folder, with a scripted person.
 #pragma once
 
+#include "boardplaces.h"
 #include "cp1251.h"
 #include "gamewindow.h"
 #include "levelfile.h"
@@ -27,27 +28,6 @@ inline const QString LastLevelMessage = QStringLiteral(
     "Это был последний. Для смены уровня можно использовать клавиши '<' и '>', а также кнопку "
     "'Выбор уровня'. Свои уровни можно нарисовать в прилагающейся утилите 'Brumlo Level Editor'.");
 inline const QString LoadErrorMessage = QStringLiteral("Ошибка при открытии файла уровня");
-
-// A board for set-ups: walled ring, open floor, the start and the finish where asked, and extra cells.
-struct Layout
-{
-    QPoint start{1, 1};
-    QPoint finish{17, 17};
-    QList<std::pair<QPoint, qint16>> cells = {};
-
-    Grid grid() const
-    {
-        Board board;
-        initialiseBoard(board);
-        board.Cells.set(1, 1, CellPath);
-        board.Cells.set(17, 17, CellPath);
-        board.Cells.set(start.x(), start.y(), CellStart);
-        board.Cells.set(finish.x(), finish.y(), CellFinish);
-        for (const auto &[cell, code] : cells)
-            board.Cells.set(cell.x(), cell.y(), code);
-        return board.Cells;
-    }
-};
 
 inline QByteArray fixtureBytes(const QString &path)
 {

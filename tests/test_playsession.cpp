@@ -3,6 +3,7 @@
 // player is told (boxes, beeps, the clock stopping, the level shown, the line of notices) and what the
 // level files hold afterwards; and what the play core's calls leave behind them.
 #include "bestrun.h"
+#include "boardplaces.h"
 #include "cp1251.h"
 #include "levelfile.h"
 #include "playsession.h"
@@ -19,15 +20,7 @@ namespace {
 // A board for set-ups: walled ring, open floor, the start and the finish, and extra cells.
 Grid layout(QPoint start, QPoint finish, const QList<std::pair<QPoint, qint16>> &cells = {})
 {
-    Board board;
-    initialiseBoard(board);
-    board.Cells.set(1, 1, CellPath);
-    board.Cells.set(17, 17, CellPath);
-    board.Cells.set(start.x(), start.y(), CellStart);
-    board.Cells.set(finish.x(), finish.y(), CellFinish);
-    for (const auto &[cell, code] : cells)
-        board.Cells.set(cell.x(), cell.y(), code);
-    return board.Cells;
+    return Layout{start, finish, cells}.grid();
 }
 
 // Level 1: start (1, 1), finish (3, 1), a wall at (1, 3). Level 2: start (5, 5), finish (6, 5).
