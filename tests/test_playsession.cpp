@@ -492,17 +492,22 @@ void TestPlaySession::ownBestKept_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("line");   // the last notice
     QTest::addColumn<QString>("after");  // Вася's best afterwards, "-" for none
+    QTest::addColumn<bool>("crowded");   // as many other players' bests are kept for the level as may be
 
-    QTest::newRow("the first finish is the best") << "" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0" << "0:7:0";
+    QTest::newRow("the first finish is the best") << "" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0" << "0:7:0" << false;
     QTest::newRow("a slower finish keeps the best")
-        << "0:6:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:6:0: +0:1:0" << "0:6:0";
+        << "0:6:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:6:0: +0:1:0" << "0:6:0" << false;
     QTest::newRow("an equal one keeps it too")
-        << "0:7:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:7:0: ±0:0:0" << "0:7:0";
+        << "0:7:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:7:0: ±0:0:0" << "0:7:0" << false;
     QTest::newRow("a faster one replaces it")
-        << "0:8:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; Твой лучший 0:8:0 → 0:7:0 (−0:1:0)" << "0:7:0";
+        << "0:8:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; Твой лучший 0:8:0 → 0:7:0 (−0:1:0)" << "0:7:0" << false;
     QTest::newRow("a record and a best at once")
-        << "0:8:0" << "c0:3:0 R R" << "Рекорд 0:5:0 → 0:3:0 (−0:2:0); Твой лучший 0:8:0 → 0:3:0 (−0:5:0)" << "0:3:0";
-    QTest::newRow("a wall hit keeps nothing") << "" << "R t D" << "" << "-";
+        << "0:8:0" << "c0:3:0 R R" << "Рекорд 0:5:0 → 0:3:0 (−0:2:0); Твой лучший 0:8:0 → 0:3:0 (−0:5:0)" << "0:3:0" << false;
+    QTest::newRow("a wall hit keeps nothing") << "" << "R t D" << "" << "-" << false;
+    QTest::newRow("no room for another player: told, the record's margin dropped")
+        << "" << "c0:7:0 R R" << "Твой лучший забег не сохранён" << "-" << true;
+    QTest::newRow("full, but a player kept already still improves")
+        << "0:8:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; Твой лучший 0:8:0 → 0:7:0 (−0:1:0)" << "0:7:0" << true;
 }
 
 void TestPlaySession::ownBestKept()
@@ -511,6 +516,7 @@ void TestPlaySession::ownBestKept()
     QFETCH(QString, script);
     QFETCH(QString, line);
     QFETCH(QString, after);
+    QFETCH(bool, crowded);
 
     SessionStand stand;
     QTemporaryDir bests;
@@ -523,18 +529,25 @@ void TestPlaySession::ownBestKept()
         QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Вася")),
                          recordRunBytes(bestOf(QStringLiteral("Вася"), timeOf(before)))));
     }
+    // Ann and as many more as fill the level's room, Вася's own counted among them when there is one.
+    for (int other = 1; crowded && other < MaxBestPlayers - (before.isEmpty() ? 0 : 1); ++other) {
+        const QString name = QStringLiteral("Игрок %1").arg(other);
+        QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, name), recordRunBytes(bestOf(name, RunTime{0, 9, 0}))));
+    }
+    const int kept = int(QDir(bests.path()).entryList(QDir::Files).size());
     stand.start();
     stand.session->bestRunFolder = bests.path();
 
     stand.play(script);
 
     QCOMPARE(lastNotice(stand.told), line.isEmpty() ? QString() : QStringLiteral("«%1»").arg(line));
-    const std::optional<RecordRun> kept = readBestRun(bests.path(), level1, First, QStringLiteral("Вася"));
-    QCOMPARE(kept ? timeText(kept->record.time) : QStringLiteral("-"), after);
+    const std::optional<RecordRun> best = readBestRun(bests.path(), level1, First, QStringLiteral("Вася"));
+    QCOMPARE(best ? timeText(best->record.time) : QStringLiteral("-"), after);
     QCOMPARE(readAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Ann"))), anns);
-    // Two players' files and nothing else: no temporary left, one file a player.
-    QCOMPARE(QDir(bests.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-             after == QLatin1String("-") ? 1 : 2);
+    // One file a player and nothing else: no temporary left, and never more players than the room.
+    const int now = int(QDir(bests.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size());
+    QCOMPARE(now, kept + (before.isEmpty() && after != QLatin1String("-") ? 1 : 0));
+    QVERIFY(now <= MaxBestPlayers);
 }
 
 // F4: the record holder's ghost, the player's own best, no ghost; without a best of the player's the
