@@ -149,7 +149,9 @@ void GameWindow::Form_Load()
         const NameFileContent remembered =
             readNameFileContent(levelSource().workingFolder().filePath(QLatin1String(NameFileName)));
         m_session.PlayerName = remembered.name;
-        m_session.setGhostShown(remembered.ghostShown);
+        m_session.setGhostChoice(!remembered.ghostShown ? PlaySession::GhostChoice::Hidden
+                                 : remembered.bestGhost  ? PlaySession::GhostChoice::Best
+                                                         : PlaySession::GhostChoice::Record);
         m_session.PlayerName = m_prompts.askText(tr("Введи своё имя"), tr("Без имени никак"), m_session.PlayerName);
         warnOfLostLetters();
     } else {
@@ -174,7 +176,8 @@ void GameWindow::Form_Unload()
         return;
     }
     const FileError error = writeNameFile(levelSource().workingFolder().filePath(QLatin1String(NameFileName)),
-                                          m_session.PlayerName, m_session.ghostShown());
+                                          m_session.PlayerName, m_session.ghostShown(),
+                                          m_session.ghostChoice() == PlaySession::GhostChoice::Best);
     if (error.isError()) {
         m_prompts.showMessage(tr("Не удалось запомнить имя игрока: файл %1 не записан.\n%2")
                                   .arg(QLatin1String(NameFileName), error.description),
@@ -357,8 +360,9 @@ void GameWindow::showRecords()
 {
     if (!m_session.rules().changesLevel || levelSource().inMemory() || m_records)
         return;
-    auto *records = new RecordsWindow(readRecords(levelSource().levelFolder(), m_session.LevelCount),
-                                      m_session.LevelIndex, m_session.PlayerName, this);
+    QList<RecordRow> rows = readRecords(levelSource().levelFolder(), m_session.LevelCount);
+    readBestTimes(rows, levelSource().levelFolder(), m_session.bestRunFolder, m_session.PlayerName);
+    auto *records = new RecordsWindow(rows, m_session.LevelIndex, m_session.PlayerName, this);
     if (!levelSource().packTitle().isEmpty())
         records->setPackTitle(levelSource().packTitle());
     records->setAttribute(Qt::WA_DeleteOnClose);

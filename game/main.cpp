@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
         brumlo::GameWindow window(prompts, pack.isEmpty() ? brumlo::LevelSource::folder(QDir::current())
                                                           : brumlo::levelsForPack(prompts, pack, QDir::current()));
         brumlo::markStartupPhase("window");
+        window.session().bestRunFolder = brumlo::defaultBestRunFolder();
         window.Form_Load();
         prompts.setParent(&window);
         brumlo::centreOnScreen(window);

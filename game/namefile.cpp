@@ -21,18 +21,22 @@ NameFileContent readNameFileContent(const QString &path)
     if (!reader.readText(content.name))
         return NameFileContent{};
     QString second;
-    if (reader.readText(second) && second == QLatin1String(GhostHiddenField))
-        content.ghostShown = false;
+    if (reader.readText(second)) {
+        content.ghostShown = second != QLatin1String(GhostHiddenField);
+        content.bestGhost = second == QLatin1String(GhostBestField);
+    }
     return content;
 }
 
-FileError writeNameFile(const QString &path, const QString &name, bool ghostShown)
+FileError writeNameFile(const QString &path, const QString &name, bool ghostShown, bool bestGhost)
 {
     QByteArray bytes = textField(name) + LineEnd;
     // Only a hidden ghost is written down: a player who never touches F4 keeps the file of one line that
     // every version of the game reads and writes.
     if (!ghostShown)
         bytes += textField(QLatin1String(GhostHiddenField)) + LineEnd;
+    else if (bestGhost)
+        bytes += textField(QLatin1String(GhostBestField)) + LineEnd;
     return writeFileWhole(path, bytes);
 }
 

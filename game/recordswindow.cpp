@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace brumlo {
@@ -57,8 +58,14 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     setModal(true);
     setSizeGripEnabled(false);
 
-    m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({tr("№"), tr("Название"), tr("Рекорд"), tr("Рекордсмен")});
+    // The player's own bests have a column once there is one to show: a player who has finished nothing
+    // here keeps the room for the titles.
+    const bool bests = std::any_of(rows.begin(), rows.end(), [](const RecordRow &row) { return row.best.has_value(); });
+    m_model = new QStandardItemModel(0, bests ? BestColumn + 1 : ColumnCount, this);
+    QStringList headings{tr("№"), tr("Название"), tr("Рекорд"), tr("Рекордсмен")};
+    if (bests)
+        headings.append(tr("Твой лучший"));
+    m_model->setHorizontalHeaderLabels(headings);
     m_model->setSortRole(SortRole);
     QFont own = font();
     own.setBold(true);
@@ -73,6 +80,8 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
             const int tenths = record.isEmpty() ? NoRecord : int(record.time.inTenths());
             items = {cell(QString::number(row.number), row.number), cell(row.title, row.title.toCaseFolded()),
                      cell(recordTimeText(record), tenths), cell(record.holder, record.holder.toCaseFolded())};
+            if (bests)
+                items.append(row.best ? cell(timeText(*row.best), int(row.best->inTenths())) : cell({}, NoRecord));
             if (row.heldBy(playerName)) {
                 for (QStandardItem *item : items)
                     item->setFont(own);
@@ -80,11 +89,15 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
         } else {
             items = {cell(QString::number(row.number), row.number), cell(problemText(row), QString()),
                      cell({}, NoRecord), cell({}, QString())};
+            if (bests)
+                items.append(cell({}, NoRecord));
             items[TitleColumn]->setFont(unreadable);
         }
         items[NumberColumn]->setData(row.number, LevelRole);
         items[NumberColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         items[TimeColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (bests)
+            items[BestColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         items[TitleColumn]->setToolTip(items[TitleColumn]->text());
         if (row.number == currentLevel)
             currentRow = int(m_model->rowCount());
@@ -108,7 +121,7 @@ RecordsWindow::RecordsWindow(const QList<RecordRow> &rows, int currentLevel, con
     m_table->resizeColumnsToContents();
     // Room for the sort arrow beside each heading.
     const int arrow = m_table->fontMetrics().height();
-    for (int column = 0; column < ColumnCount; ++column)
+    for (int column = 0; column < m_model->columnCount(); ++column)
         m_table->setColumnWidth(column, m_table->columnWidth(column) + arrow);
     // The title takes the room the other columns leave: a long title or a damaged level's reason is
     // elided, whole in its tooltip, instead of pushing the records out of sight.

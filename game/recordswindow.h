@@ -17,10 +17,11 @@ class RecordsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum Column { NumberColumn, TitleColumn, TimeColumn, HolderColumn, ColumnCount };
+    // ColumnCount columns in every table; the player's own bests after them, shown once there is one.
+    enum Column { NumberColumn, TitleColumn, TimeColumn, HolderColumn, ColumnCount, BestColumn = ColumnCount };
 
-    // The rows as readRecords gives them; the row of currentLevel is selected, and the player's own
-    // records (held under playerName) stand out.
+    // The rows as readRecords gives them (with the player's own bests, readBestTimes); the row of
+    // currentLevel is selected, and the player's own records (held under playerName) stand out.
     RecordsWindow(const QList<RecordRow> &rows, int currentLevel, const QString &playerName,
                   QWidget *parent = nullptr);
 

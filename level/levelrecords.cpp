@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "levelrecords.h"
 
+#include "bestrun.h"
 #include "levelfolder.h"
 #include "safefile.h"
 
@@ -38,6 +39,25 @@ QList<RecordRow> readRecords(const QDir &dir, int count)
         rows.append(row);
     }
     return rows;
+}
+
+void readBestTimes(QList<RecordRow> &rows, const QDir &dir, const QString &bestFolder, const QString &player)
+{
+    if (bestFolder.isEmpty())
+        return;
+    for (RecordRow &row : rows) {
+        if (!row.readable())
+            continue;
+        const QString path = dir.filePath(levelFileName(row.number));
+        QFile file(path);
+        if (openForReading(file).isError())
+            continue;
+        const std::optional<LevelContent> content = readLevelWhole(file, LevelParts::All);
+        if (!content)
+            continue;
+        if (const std::optional<RecordRun> best = readBestRun(bestFolder, path, content->cells, player))
+            row.best = best->record.time;
+    }
 }
 
 QString recordTimeText(const LevelRecord &record)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QDir;
 
 namespace brumlo {
@@ -27,6 +29,7 @@ struct RecordRow
     RecordRowProblem problem = RecordRowProblem::None;
     FileError error;    // the open's failure, or the grid value that did not read
     int cellsRead = 0;  // grid values read before a NotWhole grid stopped
+    std::optional<RunTime> best; // the player's own best (readBestTimes), when one is kept
 
     bool readable() const { return problem == RecordRowProblem::None; }
     // A record of the player: set, and held under that very name.
@@ -38,6 +41,10 @@ struct RecordRow
 
 // Level1 to Level<count> of the folder, in order: count is the game's probing of it.
 QList<RecordRow> readRecords(const QDir &dir, int count);
+
+// Each readable row's best of the player, as the game races it (bestrun.h): kept in bestFolder, for the
+// board the level holds now.
+void readBestTimes(QList<RecordRow> &rows, const QDir &dir, const QString &bestFolder, const QString &player);
 
 // The record as the game shows it ("1:12:4"); empty when the level has none.
 QString recordTimeText(const LevelRecord &record);

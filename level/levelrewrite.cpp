@@ -98,7 +98,7 @@ RewriteOutcome missingOutcome(const QString &path)
 
 RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, const Grid &cells, const QString &title,
                              const std::function<LevelRecord(const LevelRecord &)> &choose, int lockWaitMs,
-                             const RecordRun *run)
+                             const RecordRun *run, const QString &bestRunFolder)
 {
     RewriteResult result;
     LevelRecord before;
@@ -129,6 +129,8 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
             if (result.outcome == RewriteOutcome::Written && run && !chosen.isEmpty() && chosen == run->record
                 && chosen != before)
                 keepRun(path, levelBytes, cells, *run, result);
+            if (result.outcome == RewriteOutcome::Written && run)
+                result.best = keepBestRun(bestRunFolder, path, cells, *run);
         });
     if (busy) {
         result.outcome = RewriteOutcome::Busy;
@@ -146,7 +148,7 @@ RewriteResult rewriteInPlace(const QString &path, const LoadedLevel &loaded, con
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
                            const QString &title, const std::function<LevelRecord(const LevelRecord &)> &choose,
                            int lockWaitMs, const std::function<void(const LevelRecord &)> &decided,
-                           const RecordRun *run)
+                           const RecordRun *run, const QString &bestRunFolder)
 {
     RewriteResult result;
     if (decided) {
@@ -173,7 +175,7 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
         // read again and written in place, so that two games there still keep the better time.
         const QString folder = QFileInfo(resolvedTarget(path)).absolutePath();
         if (QFileInfo(folder).isDir() && !folderTakesNewFiles(folder))
-            return rewriteInPlace(path, loaded, cells, title, choose, lockWaitMs, run);
+            return rewriteInPlace(path, loaded, cells, title, choose, lockWaitMs, run, bestRunFolder);
     }
     LevelContent now;
     if (!lockOrBusy(lock, result) || !readSameLevel(path, loaded, now, result))
@@ -195,6 +197,8 @@ RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const
     // A tie keeps the record that was there, and its run with it.
     if (run && !chosen.isEmpty() && chosen == run->record && chosen != now.record)
         keepRun(path, levelBytes, cells, *run, result);
+    if (run)
+        result.best = keepBestRun(bestRunFolder, path, cells, *run);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // and merged with the run, so that a newer board or a better record on disk is never written over.
 #pragma once
 
+#include "bestrun.h"
 #include "board.h"
 #include "filelock.h"
 #include "levelfile.h"
@@ -34,6 +35,9 @@ struct RewriteResult
     // runError says why, and the level is written all the same.
     bool runKept = false;
     FileError runError;
+    // The run as the player's own best (bestrun.h), kept when it is faster than the player's kept best,
+    // whether or not it is a record.
+    BestKeeping best;
     // Written: the record the file held when it was read again for the write, and the one written, so that
     // a finish tells of a record only once it is on disk.
     LevelRecord held;
@@ -55,12 +59,13 @@ struct RewriteResult
 // one the file held, the run is kept beside the level (recordrun.h), under the same lock, after the level
 // file: a kill between the two writes leaves the new record with the old run, which names the old record
 // and is therefore ignored; a run is never on disk before its record. A run too long to keep removes the
-// old one.
+// old one. The run is also kept as its player's best in bestRunFolder (bestrun.h) when it is that player's
+// fastest, under the same lock.
 RewriteResult rewriteLevel(const QString &path, const LoadedLevel &loaded, const Grid &cells,
                            const QString &title, const std::function<LevelRecord(const LevelRecord &)> &choose,
                            int lockWaitMs = DefaultLockWaitMs,
                            const std::function<void(const LevelRecord &)> &decided = {},
-                           const RecordRun *run = nullptr);
+                           const RecordRun *run = nullptr, const QString &bestRunFolder = {});
 
 // The text of the box that tells the player why the run was not kept in the level file levelName;
 // empty when it was.

@@ -41,6 +41,10 @@ constexpr std::pair<int, int> Speeds[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}
 const char NewRecordMarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд %1 → %2 (%3)");
 const char MarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "До рекорда %1: %2");
 const char RunNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Рекорд записан, забег не сохранён");
+const char NewBestMarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Твой лучший %1 → %2 (%3)");
+const char BestMarginText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "До твоего лучшего %1: %2");
+const char BestNotKeptText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Твой лучший забег не сохранён");
+const char BestGhostText[] = QT_TRANSLATE_NOOP("brumlo::PlaySession", "Призрак: твой лучший %1");
 
 const PlayRules ReplayRules = PlayRules::replay();
 
@@ -195,7 +199,9 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
     emitEvent({.kind = PlayEvent::Kind::DrawBoard});
     avatarShown();
     m_keptRun.reset();
+    m_bestRun.reset();
     m_runTimes.clear();
+    m_racing = false;
     if (placed.startRefused) {
         // A start cell on the outer ring: the avatar stays where the core could put it, the clock runs.
         emitEvent({.kind = PlayEvent::Kind::Clock, .running = m_core.clockRunning()});
@@ -203,10 +209,15 @@ bool PlaySession::loadAttempt(qint16 N, bool mayFallBack)
         loadFailed();
         return true;
     }
-    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty())
+    m_loadedCells = read.cells;
+    m_bestFor = PlayerName;
+    m_bestForFolder = bestRunFolder;
+    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty()) {
         m_keptRun = readConfirmedRun(level->resultPath, read.cells, read.record);
-    learnRunTimes(read);
+        m_bestRun = readBestRun(bestRunFolder, level->resultPath, read.cells, PlayerName);
+    }
     m_ghostCore.load(read);
+    follow(true);
     resetGhost();
     zeroClock();
     emitEvent({.kind = PlayEvent::Kind::LevelReady, .text = LevelTitle, .number = N});
@@ -303,14 +314,20 @@ PlayCore::Outcome PlaySession::step(int facing, bool paintNow)
     // to wait for the next first step.
     if (step.outcome == PlayCore::Outcome::WallHit) {
         resetGhost();
-    } else if (step.clockStarted && m_keptRun && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
-        m_ghostFeed.start(m_core.now());
-        m_racing = true;
-        advanceGhost();
+    } else if (step.clockStarted && !m_replaying && step.outcome != PlayCore::Outcome::Finished) {
+        // A nickname changed since the load races its own best.
+        if (refreshBest())
+            follow(true);
+        if (ghostRun()) {
+            m_raceStartedAt = m_core.now();
+            m_ghostFeed.start(m_raceStartedAt);
+            m_racing = true;
+            advanceGhost();
+        }
     }
     // At a cell the ghost's run reached too, the gap is the player's clock against the run's; it holds
     // until the next such cell.
-    if (m_racing && m_ghostOn && step.outcome == PlayCore::Outcome::Moved) {
+    if (m_racing && ghostShown() && step.outcome == PlayCore::Outcome::Moved) {
         if (const auto at = m_runTimes.constFind(step.entered); at != m_runTimes.constEnd())
             showGap(true, gapText(qint64(steppedAt) - *at));
     }
@@ -360,17 +377,24 @@ void PlaySession::LevelCompleted()
         LevelIndex = qint16(LevelIndex + 1);
         box(windowText(FinishText) + timeText(run), PlayEvent::Style::Exclamation, windowText(FinishTitle));
         const std::optional<LevelRecord> against = std::exchange(m_margin, std::nullopt);
+        const std::optional<RunTime> best = std::exchange(m_bestMargin, std::nullopt);
         loadLevel(LevelIndex);
-        // Once the boxes are closed, the line keeps the margin until the next first step.
-        if (against) {
-            const QString margin = gapText((run.inTenths() - against->time.inTenths()) * 100);
-            const QString text = beatsRecord(run, *against)
-                                     ? QCoreApplication::translate("brumlo::PlaySession", NewRecordMarginText)
-                                           .arg(timeText(against->time), timeText(run), margin)
-                                     : QCoreApplication::translate("brumlo::PlaySession", MarginText)
-                                           .arg(timeText(against->time), margin);
-            notice(text);
-        }
+        // Once the boxes are closed, the line keeps the margin until the next first step: against the
+        // record, and against the player's own best as it stood before this run.
+        const auto marginText = [&](RunTime before, const char *beaten, const char *short_) {
+            const QString margin = gapText((run.inTenths() - before.inTenths()) * 100);
+            return beatsRecord(run, LevelRecord{before, {}})
+                       ? QCoreApplication::translate("brumlo::PlaySession", beaten)
+                             .arg(timeText(before), timeText(run), margin)
+                       : QCoreApplication::translate("brumlo::PlaySession", short_).arg(timeText(before), margin);
+        };
+        QStringList margins;
+        if (against)
+            margins.append(marginText(against->time, NewRecordMarginText, MarginText));
+        if (best)
+            margins.append(marginText(*best, NewBestMarginText, BestMarginText));
+        if (!margins.isEmpty())
+            notice(margins.join(QStringLiteral("; ")));
         break;
     }
     case PlayRules::AfterFinish::Close:
@@ -395,6 +419,7 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
     const RunTime run = m_core.runTime();
     // Told once the file has been read again as the level and its record chosen, before it is written.
     m_margin.reset();
+    m_bestMargin.reset();
     const auto tellRecord = [&](const LevelRecord &stored) {
         if (announceRecord && !stored.isEmpty())
             m_margin = stored;
@@ -414,39 +439,93 @@ void PlaySession::rewrite(bool announceRecord, const QList<RunStep> *steps)
         level->resultPath, level->loaded, m_core.board.Cells, LevelTitle,
         [&](const LevelRecord &stored) { return chooseRecord(run, PlayerName, stored); }, lockWaitMs,
         announceRecord ? std::function<void(const LevelRecord &)>(tellRecord) : nullptr,
-        steps ? &finished : nullptr);
+        steps ? &finished : nullptr, bestRunFolder);
     // The file no longer holds the level as loaded (or is gone, or held by another program): nothing is
     // written, so no record is told either.
     const QString text = rewriteFailureText(result, LevelPath);
-    if (!text.isEmpty() || result.runError.isError())
+    if (announceRecord && text.isEmpty())
+        m_bestMargin = result.best.before;
+    if (!text.isEmpty() || result.runError.isError() || result.best.error.isError()) {
         m_margin.reset(); // what the line has to say is that
+        m_bestMargin.reset();
+    }
     if (!text.isEmpty())
         box(text, PlayEvent::Style::Exclamation);
     else if (result.runError.isError())
         // The record stands; only the run that would have let the next player race it is missing. Said once,
         // on a line of its own: a box here would stand between the record and the next level.
         notice(QCoreApplication::translate("brumlo::PlaySession", RunNotKeptText), result.runError.description);
+    else if (result.best.error.isError())
+        notice(QCoreApplication::translate("brumlo::PlaySession", BestNotKeptText), result.best.error.description);
 }
 
 // ---- The kept run: its ghost and its replay
 
+PlaySession::Follows PlaySession::wantedFollows() const
+{
+    return m_ghostChoice == GhostChoice::Best && m_bestRun ? Follows::Best : Follows::Record;
+}
+
+const RecordRun *PlaySession::ghostRun() const
+{
+    const std::optional<RecordRun> &run = m_follows == Follows::Best ? m_bestRun : m_keptRun;
+    return run ? &*run : nullptr;
+}
+
+void PlaySession::follow(bool always)
+{
+    const Follows wanted = wantedFollows();
+    if (!always && wanted == m_follows)
+        return;
+    m_follows = wanted;
+    learnRunTimes();
+    const RecordRun *run = ghostRun();
+    m_ghostFeed = RunFeed(run ? run->steps : QList<RunStep>());
+    m_ghostCore.restart();
+    // Mid-race the other run's ghost stands where that run had got to by now.
+    if (m_racing && run)
+        m_ghostFeed.start(m_raceStartedAt);
+}
+
+bool PlaySession::refreshBest()
+{
+    if (PlayerName == m_bestFor && bestRunFolder == m_bestForFolder)
+        return false;
+    m_bestFor = PlayerName;
+    m_bestForFolder = bestRunFolder;
+    m_bestRun.reset();
+    if (const std::optional<PlayedLevel> &level = m_core.level(); level && !level->resultPath.isEmpty()) {
+        m_bestRun = readBestRun(bestRunFolder, level->resultPath, m_loadedCells, PlayerName);
+    }
+    return true;
+}
+
+const std::optional<RecordRun> &PlaySession::bestRun()
+{
+    if (refreshBest())
+        follow(true);
+    return m_bestRun;
+}
+
 void PlaySession::resetGhost()
 {
-    m_ghostFeed = RunFeed(m_keptRun ? m_keptRun->steps : QList<RunStep>());
+    const RecordRun *run = ghostRun();
+    m_ghostFeed = RunFeed(run ? run->steps : QList<RunStep>());
     m_ghostCore.restart();
     m_racing = false;
     showGap(false);
     ghostShownNow(std::nullopt);
 }
 
-void PlaySession::learnRunTimes(const LevelContent &content)
+void PlaySession::learnRunTimes()
 {
     m_runTimes.clear();
-    if (!m_keptRun)
+    const RecordRun *run = ghostRun();
+    if (!run)
         return;
     PlayCore walker([] { return qint64(0); });
-    walker.load(content);
-    for (const RunStep &step : m_keptRun->steps) {
+    walker.load(LevelContent{m_loadedCells, QString(), run->record});
+    for (const RunStep &step : run->steps) {
         const PlayCore::StepResult result = walker.step(step.facing);
         if (result.outcome == PlayCore::Outcome::WallHit)
             break;
@@ -469,7 +548,7 @@ void PlaySession::showGap(bool shown, const QString &text)
 void PlaySession::ghostShownNow(const std::optional<qint64> &due) const
 {
     emitEvent({.kind = PlayEvent::Kind::Ghost, .cell = m_ghostCore.avatar(), .facing = m_ghostCore.facing(),
-               .shown = m_ghostOn && m_keptRun && !m_replaying, .dueInMs = due});
+               .shown = ghostShown() && ghostRun() && !m_replaying, .dueInMs = due});
 }
 
 void PlaySession::advanceGhost()
@@ -480,30 +559,51 @@ void PlaySession::advanceGhost()
         const PlayCore::Outcome outcome = m_ghostCore.step(step->facing).outcome;
         if (outcome == PlayCore::Outcome::Finished || outcome == PlayCore::Outcome::WallHit)
             m_ghostFeed.stop();
-        if (outcome == PlayCore::Outcome::Finished && m_racing && m_ghostOn && m_keptRun) {
-            const LevelRecord &held = m_keptRun->record;
+        if (outcome == PlayCore::Outcome::Finished && m_racing && ghostShown() && ghostRun()) {
+            const LevelRecord &held = ghostRun()->record;
             showGap(true, QCoreApplication::translate("brumlo::PlaySession", GhostFinishedText)
                               .arg(timeText(held.time)));
         }
     }
     // A hidden ghost needs no timer; shown again, it catches up at once.
     const std::optional<qint64> next = m_ghostFeed.nextAt();
-    ghostShownNow(next && m_ghostOn ? std::optional<qint64>(clampedMs(*next - now)) : std::nullopt);
+    ghostShownNow(next && ghostShown() ? std::optional<qint64>(clampedMs(*next - now)) : std::nullopt);
 }
 
 void PlaySession::toggleGhost()
 {
-    m_ghostOn = !m_ghostOn;
-    if (!m_keptRun)
+    if (refreshBest())
+        follow(true);
+    const GhostChoice was = m_ghostChoice;
+    switch (m_ghostChoice) {
+    case GhostChoice::Record: m_ghostChoice = m_bestRun ? GhostChoice::Best : GhostChoice::Hidden; break;
+    case GhostChoice::Best: m_ghostChoice = GhostChoice::Hidden; break;
+    case GhostChoice::Hidden: m_ghostChoice = GhostChoice::Record; break;
+    }
+    if (!m_keptRun && !m_bestRun)
         notice(QCoreApplication::translate("brumlo::PlaySession", NoGhostText));
-    if (!m_ghostOn)
+    else if (m_ghostChoice == GhostChoice::Best)
+        notice(QCoreApplication::translate("brumlo::PlaySession", BestGhostText).arg(timeText(m_bestRun->record.time)));
+    else if (was == GhostChoice::Best)
+        notice(QString());
+    // The gap is measured against the other run from here on.
+    if (wantedFollows() != m_follows)
+        showGap(false);
+    follow(false);
+    if (!ghostShown())
         showGap(false);
     advanceGhost();
 }
 
 void PlaySession::setGhostShown(bool shown)
 {
-    m_ghostOn = shown;
+    setGhostChoice(shown ? GhostChoice::Record : GhostChoice::Hidden);
+}
+
+void PlaySession::setGhostChoice(GhostChoice choice)
+{
+    m_ghostChoice = choice;
+    follow(false);
     ghostShownNow(std::nullopt);
 }
 

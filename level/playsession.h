@@ -6,6 +6,7 @@
 // what the player is to see and hear comes out as events, in the order the window shows them.
 #pragma once
 
+#include "bestrun.h"
 #include "filelock.h"
 #include "levelsource.h"
 #include "playcore.h"
@@ -112,10 +113,18 @@ public:
     // The level file written with the board as it stands and the better record, telling nothing.
     void saveLevel();
 
-    // F4: the ghost shown or hidden.
+    // Whose run the ghost walks: the record holder's, the player's own best (the record's where the player
+    // has none on the level), or none at all.
+    enum class GhostChoice { Record, Best, Hidden };
+    // F4: the record's ghost, then the player's best (skipped on a level where the player has none), then
+    // no ghost, and round again.
     void toggleGhost();
     void setGhostShown(bool shown);
-    bool ghostShown() const { return m_ghostOn; }
+    bool ghostShown() const { return m_ghostChoice != GhostChoice::Hidden; }
+    void setGhostChoice(GhostChoice choice);
+    GhostChoice ghostChoice() const { return m_ghostChoice; }
+    // The player's best run of the level as kept, for PlayerName as it is now.
+    const std::optional<RecordRun> &bestRun();
     // The ghost's steps that are due.
     void advanceGhost();
     // F3: the avatar walks the kept run from the start. False when the level keeps none.
@@ -156,6 +165,8 @@ public:
     QString LevelPath;
     // How long a finish waits for another program's lock on the level file.
     int lockWaitMs = DefaultLockWaitMs;
+    // Where each player's best run of each level is kept (bestrun.h); none is read or kept while empty.
+    QString bestRunFolder;
 
 private:
     void emitEvent(PlayEvent event) const;
@@ -170,6 +181,14 @@ private:
     void LevelCompleted();
     void rewrite(bool announceRecord, const QList<RunStep> *steps);
     void resetGhost();
+    // Which run the ghost walks, as the choice and the kept runs have it.
+    enum class Follows { Record, Best };
+    Follows wantedFollows() const;
+    const RecordRun *ghostRun() const;
+    // The ghost set to walk the run the choice asks for; always, or only when that run is another.
+    void follow(bool always);
+    // The player's best read again when the nickname changed since the load.
+    bool refreshBest();
     // Whether a step of the replay the way of facing would only move the avatar onto floor.
     bool walksOnly(int facing) const;
     void ghostShownNow(const std::optional<qint64> &due) const;
@@ -179,7 +198,7 @@ private:
     void tellReplay();        // the notice line names the replay, its holder, time and speed
     PlayCore::Outcome replayStep(qint64 at, bool paintNow);
     // The kept run's time at each cell it reached first, for the gap.
-    void learnRunTimes(const LevelContent &content);
+    void learnRunTimes();
     void showGap(bool shown, const QString &text = {});
 
     Sink m_sink;
@@ -188,7 +207,13 @@ private:
     std::optional<RecordRun> m_keptRun;
     PlayCore m_ghostCore; // the ghost plays the kept run on a board of its own
     RunFeed m_ghostFeed;
-    bool m_ghostOn = true;
+    GhostChoice m_ghostChoice = GhostChoice::Record;
+    std::optional<RecordRun> m_bestRun;
+    QString m_bestFor;                     // the nickname and folder m_bestRun was read for
+    QString m_bestForFolder;
+    Grid m_loadedCells;                    // the board as loaded, on which the ghost's run is walked
+    Follows m_follows = Follows::Record;
+    qint64 m_raceStartedAt = 0;
     bool m_replaying = false;
     RunFeed m_replayFeed;         // timed in the run's own milliseconds, not the wall clock's
     bool m_replayPaused = false;
@@ -197,6 +222,7 @@ private:
     qint64 m_replayResumedAt = 0; // when the replay last started, resumed or changed its speed
     QHash<QPoint, qint32> m_runTimes; // the kept run's ms at each cell it reached, the first time
     std::optional<LevelRecord> m_margin; // the record a finish is measured against, as the file held it
+    std::optional<RunTime> m_bestMargin; // the player's best a finish is measured against
     bool m_racing = false;
     bool m_noticeShown = false;            // the ghost set off with the player's first step
     QString m_gapShown;               // the gap's text as last told; empty while it is hidden

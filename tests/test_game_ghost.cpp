@@ -98,6 +98,8 @@ private Q_SLOTS:
     void falseRunNoGhost_data();
     void falseRunNoGhost();
     void f4HidesTheGhostAndIsRemembered();
+    void nameFileKeepsTheGhostChoice_data();
+    void nameFileKeepsTheGhostChoice();
     void f3ReplaysTheRun();
     void replayEnds_data();
     void replayEnds();
@@ -315,6 +317,40 @@ void TestGameGhost::f4HidesTheGhostAndIsRemembered()
         QCOMPARE(readNameFileContent(ghost.stand.path(QLatin1String(NameFileName))).name, QStringLiteral("Ann"));
         QVERIFY(readNameFileContent(ghost.stand.path(QLatin1String(NameFileName))).ghostShown);
     }
+}
+
+// The three choices of F4 on the name file's second line, and back; the choice the game takes from it.
+void TestGameGhost::nameFileKeepsTheGhostChoice_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("best");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("choice");
+
+    using Choice = PlaySession::GhostChoice;
+    QTest::newRow("the record's ghost") << true << false << nameLine("Ann") << int(Choice::Record);
+    QTest::newRow("your best") << true << true << nameLine("Ann") + "\"ghost best\"\r\n" << int(Choice::Best);
+    QTest::newRow("no ghost") << false << false << nameLine("Ann") + "\"ghost off\"\r\n" << int(Choice::Hidden);
+}
+
+void TestGameGhost::nameFileKeepsTheGhostChoice()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, best);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, choice);
+
+    GhostStand ghost;
+    const QString path = ghost.stand.path(QLatin1String(NameFileName));
+    QVERIFY(!writeNameFile(path, QStringLiteral("Ann"), shown, best).isError());
+    QCOMPARE(ghost.stand.readFile(QLatin1String(NameFileName)), bytes);
+    const NameFileContent read = readNameFileContent(path);
+    QCOMPARE(read.ghostShown, shown);
+    QCOMPARE(read.bestGhost, best);
+    GameWindow &window = ghost.stand.start(QStringLiteral("Ann"));
+    QCOMPARE(int(window.session().ghostChoice()), choice);
+    ghost.stand.key(Qt::Key_Escape);
+    QCOMPARE(ghost.stand.readFile(QLatin1String(NameFileName)), bytes);
 }
 
 // F3: the avatar walks the kept run from the start in real time, the clock counting and the record

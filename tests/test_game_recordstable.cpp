@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The game's table of records, «Рекорды»: what it lists for each folder of the table, how the person
 // sorts it and chooses a row, and F2 in the game window.
+#include "bestrun.h"
 #include "language.h"
 #include "levelrecords.h"
 #include "recordfolders.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void noTableInTheEditorsTrial();
     void layoutFits_data();
     void layoutFits();
+    void ownBestsColumn();
 };
 
 void TestGameRecordsTable::listsEveryCountedLevel_data()
@@ -447,6 +449,58 @@ void TestGameRecordsTable::layoutFits()
     QVERIFY2(keys->fontMetrics().horizontalAdvance(keys->text()) > keys->width() || !english,
              "the English key help is expected to need more than one line");
     QVERIFY2(keys->height() >= keys->heightForWidth(keys->width()), qPrintable(keys->text()));
+}
+
+// «Твой лучший»: the player's own best of each level beside the record, read from the bests kept for that
+// player and board; none for another player's best, a best of an older board, or a level that does not read.
+void TestGameRecordsTable::ownBestsColumn()
+{
+    QTemporaryDir temp;
+    QTemporaryDir bests;
+    const QDir dir(temp.path());
+    Board board;
+    initialiseBoard(board);
+    board.Cells.set(1, 1, CellStart);
+    board.Cells.set(3, 1, CellFinish);
+    const LevelRecord annsRecord{RunTime{0, 5, 0}, QStringLiteral("Ann")};
+    Board older = board;
+    older.Cells.set(9, 9, CellWall);
+    for (int number = 1; number <= 4; ++number)
+        QVERIFY(writeAll(dir.filePath(levelFileName(number)), levelFileBytes(board.Cells, QStringLiteral("Уровень %1").arg(number), &annsRecord)));
+    QVERIFY(writeAll(dir.filePath(levelFileName(5)), "255\r\n"));
+    const auto keep = [&](int number, const QString &player, RunTime time, const Grid &cells) {
+        const RecordRun run{LevelRecord{time, player}, gridDigest(cells),
+                            {{FacingRight, 0}, {FacingRight, qint32(time.inTenths() * 100)}}};
+        QVERIFY(writeAll(bestRunPathFor(bests.path(), dir.filePath(levelFileName(number)), player), recordRunBytes(run)));
+    };
+    keep(1, QStringLiteral("Вася"), RunTime{0, 7, 0}, board.Cells);
+    keep(2, QStringLiteral("Ann"), RunTime{0, 5, 0}, board.Cells);
+    keep(3, QStringLiteral("Вася"), RunTime{0, 6, 0}, older.Cells);
+    keep(4, QStringLiteral("Вася"), RunTime{1, 2, 3}, board.Cells);
+
+    QList<RecordRow> rows = readRecords(dir, 5);
+    readBestTimes(rows, dir, bests.path(), QStringLiteral("Вася"));
+    RecordsWindow window(rows, 1, QStringLiteral("Вася"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QAbstractItemModel *model = window.table()->model();
+    QCOMPARE(model->headerData(RecordsWindow::BestColumn, Qt::Horizontal).toString(), QStringLiteral("Твой лучший"));
+    QCOMPARE(model->columnCount(), RecordsWindow::BestColumn + 1);
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.append(model->index(row, RecordsWindow::BestColumn).data().toString());
+    QCOMPARE(shown, (QStringList{QStringLiteral("0:7:0"), QString(), QString(), QStringLiteral("1:2:3"), QString()}));
+    // Sorted by it, the fastest first and the levels without a best last.
+    window.table()->sortByColumn(RecordsWindow::BestColumn, Qt::AscendingOrder);
+    QCOMPARE(shownNumbers(window).mid(0, 2), (QList<int>{1, 4}));
+
+    // Another player, or no folder of bests: no column.
+    for (const QString &folder : {bests.path(), QString()}) {
+        QList<RecordRow> others = readRecords(dir, 5);
+        readBestTimes(others, dir, folder, folder.isEmpty() ? QStringLiteral("Вася") : QStringLiteral("Петя"));
+        RecordsWindow plain(others, 1, QStringLiteral("Петя"));
+        QCOMPARE(plain.table()->model()->columnCount(), int(RecordsWindow::ColumnCount));
+    }
 }
 
 QTEST_MAIN(TestGameRecordsTable)

@@ -2,6 +2,7 @@
 // The play session without a window: whole sessions played from keys and clock ticks, with what the
 // player is told (boxes, beeps, the clock stopping, the level shown, the line of notices) and what the
 // level files hold afterwards; and what the play core's calls leave behind them.
+#include "bestrun.h"
 #include "boardplaces.h"
 #include "cp1251.h"
 #include "levelfile.h"
@@ -138,6 +139,10 @@ private Q_SLOTS:
     void nothingToShowIsSaid();
     void coreCallsLeave_data();
     void coreCallsLeave();
+    void ownBestKept_data();
+    void ownBestKept();
+    void f4CyclesTheGhosts_data();
+    void f4CyclesTheGhosts();
 };
 
 void TestPlaySession::wholeSessions_data()
@@ -459,6 +464,158 @@ void TestPlaySession::coreCallsLeave()
                  .arg(core.SpawnY)
                  .arg(core.MoveLock),
              left);
+}
+
+namespace {
+
+// A player's best of Level1 (two steps right, the second at the time's milliseconds), as a finish keeps it.
+RecordRun bestOf(const QString &player, RunTime time)
+{
+    return RecordRun{LevelRecord{time, player}, gridDigest(First),
+                     {{FacingRight, 0}, {FacingRight, qint32(time.inTenths() * 100)}}};
+}
+
+RunTime timeOf(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    return RunTime{qint16(parts[0].toInt()), qint16(parts[1].toInt()), qint16(parts[2].toInt())};
+}
+
+} // namespace
+
+// Each player's own best: the first finish keeps it, a slower one leaves it, a faster one replaces it; the
+// finish's line measures the run against it as well as against the record; another player's best is
+// never touched.
+void TestPlaySession::ownBestKept_data()
+{
+    QTest::addColumn<QString>("before"); // Вася's best before, empty for none
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("line");   // the last notice
+    QTest::addColumn<QString>("after");  // Вася's best afterwards, "-" for none
+    QTest::addColumn<bool>("crowded");   // as many other players' bests are kept for the level as may be
+
+    QTest::newRow("the first finish is the best") << "" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0" << "0:7:0" << false;
+    QTest::newRow("a slower finish keeps the best")
+        << "0:6:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:6:0: +0:1:0" << "0:6:0" << false;
+    QTest::newRow("an equal one keeps it too")
+        << "0:7:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; До твоего лучшего 0:7:0: ±0:0:0" << "0:7:0" << false;
+    QTest::newRow("a faster one replaces it")
+        << "0:8:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; Твой лучший 0:8:0 → 0:7:0 (−0:1:0)" << "0:7:0" << false;
+    QTest::newRow("a record and a best at once")
+        << "0:8:0" << "c0:3:0 R R" << "Рекорд 0:5:0 → 0:3:0 (−0:2:0); Твой лучший 0:8:0 → 0:3:0 (−0:5:0)" << "0:3:0" << false;
+    QTest::newRow("a wall hit keeps nothing") << "" << "R t D" << "" << "-" << false;
+    QTest::newRow("no room for another player: told, the record's margin dropped")
+        << "" << "c0:7:0 R R" << "Твой лучший забег не сохранён" << "-" << true;
+    QTest::newRow("full, but a player kept already still improves")
+        << "0:8:0" << "c0:7:0 R R" << "До рекорда 0:5:0: +0:2:0; Твой лучший 0:8:0 → 0:7:0 (−0:1:0)" << "0:7:0" << true;
+}
+
+void TestPlaySession::ownBestKept()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, script);
+    QFETCH(QString, line);
+    QFETCH(QString, after);
+    QFETCH(bool, crowded);
+
+    SessionStand stand;
+    QTemporaryDir bests;
+    const QString level1 = stand.path(QStringLiteral("Level1"));
+    QVERIFY(writeAll(level1, levelFileBytes(First, QStringLiteral("Первый")) + recordLine("0,5,0,\"Ann\"")));
+    QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
+    const QByteArray anns = recordRunBytes(bestOf(QStringLiteral("Ann"), RunTime{0, 9, 0}));
+    QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Ann")), anns));
+    if (!before.isEmpty()) {
+        QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Вася")),
+                         recordRunBytes(bestOf(QStringLiteral("Вася"), timeOf(before)))));
+    }
+    // Ann and as many more as fill the level's room, Вася's own counted among them when there is one.
+    for (int other = 1; crowded && other < MaxBestPlayers - (before.isEmpty() ? 0 : 1); ++other) {
+        const QString name = QStringLiteral("Игрок %1").arg(other);
+        QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, name), recordRunBytes(bestOf(name, RunTime{0, 9, 0}))));
+    }
+    const int kept = int(QDir(bests.path()).entryList(QDir::Files).size());
+    stand.start();
+    stand.session->bestRunFolder = bests.path();
+
+    stand.play(script);
+
+    QCOMPARE(lastNotice(stand.told), line.isEmpty() ? QString() : QStringLiteral("«%1»").arg(line));
+    const std::optional<RecordRun> best = readBestRun(bests.path(), level1, First, QStringLiteral("Вася"));
+    QCOMPARE(best ? timeText(best->record.time) : QStringLiteral("-"), after);
+    QCOMPARE(readAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Ann"))), anns);
+    // One file a player and nothing else: no temporary left, and never more players than the room.
+    const int now = int(QDir(bests.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size());
+    QCOMPARE(now, kept + (before.isEmpty() && after != QLatin1String("-") ? 1 : 0));
+    QVERIFY(now <= MaxBestPlayers);
+}
+
+// F4: the record holder's ghost, the player's own best, no ghost; without a best of the player's the
+// second is skipped. The ghost walks the run chosen, even when chosen mid-race.
+void TestPlaySession::f4CyclesTheGhosts_data()
+{
+    QTest::addColumn<bool>("best"); // Вася keeps a best of 0:0:8 (the record's run is 0:1:0)
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QPoint>("ghost"); // where the ghost stands, or (0, 0) when it is not shown
+    QTest::addColumn<QString>("line");
+
+    using Choice = PlaySession::GhostChoice;
+    QTest::newRow("at first the record's") << true << "R w850" << int(Choice::Record) << QPoint(2, 1) << "";
+    // The line names the ghost until the first step.
+    QTest::newRow("then your best") << true << "F4" << int(Choice::Best) << QPoint(1, 1)
+                                    << "«Призрак: твой лучший 0:0:8»";
+    QTest::newRow("your best races") << true << "F4 R w850" << int(Choice::Best) << QPoint(3, 1)
+                                     << "notice cleared";
+    QTest::newRow("chosen mid-race, it stands where that run got to")
+        << true << "R w850 F4" << int(Choice::Best) << QPoint(3, 1) << "«Призрак: твой лучший 0:0:8»";
+    QTest::newRow("then none") << true << "F4 F4 R w850" << int(Choice::Hidden) << QPoint() << "notice cleared";
+    QTest::newRow("and round again") << true << "F4 F4 F4 R w850" << int(Choice::Record) << QPoint(2, 1)
+                                     << "notice cleared";
+    QTest::newRow("no best: the record's, then none") << false << "F4 R w850" << int(Choice::Hidden) << QPoint()
+                                                       << "";
+}
+
+void TestPlaySession::f4CyclesTheGhosts()
+{
+    QFETCH(bool, best);
+    QFETCH(QString, script);
+    QFETCH(int, choice);
+    QFETCH(QPoint, ghost);
+    QFETCH(QString, line);
+
+    SessionStand stand;
+    QTemporaryDir bests;
+    const QString level1 = stand.path(QStringLiteral("Level1"));
+    QVERIFY(writeAll(level1, levelFileBytes(First, QStringLiteral("Первый")) + recordLine("0,1,0,\"Ann\"")));
+    QVERIFY(writeAll(stand.path(QStringLiteral("Level2")), levelFileBytes(Second, QStringLiteral("Второй"))));
+    QVERIFY(writeAll(runPathFor(level1), recordRunBytes(bestOf(QStringLiteral("Ann"), RunTime{0, 1, 0}))));
+    if (best) {
+        QVERIFY(writeAll(bestRunPathFor(bests.path(), level1, QStringLiteral("Вася")),
+                         recordRunBytes(bestOf(QStringLiteral("Вася"), RunTime{0, 0, 8}))));
+    }
+    stand.start();
+    stand.session->bestRunFolder = bests.path();
+    QStringList ghosts;
+    stand.session->setSink([&](const PlayEvent &event) {
+        if (event.kind == PlayEvent::Kind::Ghost)
+            ghosts.append(event.shown ? QStringLiteral("%1,%2").arg(event.cell.x()).arg(event.cell.y()) : QString());
+        const QString text = eventText(event);
+        if (!text.isEmpty())
+            stand.told.append(text);
+    });
+
+    stand.play(script);
+
+    QCOMPARE(int(stand.session->ghostChoice()), choice);
+    QVERIFY(!ghosts.isEmpty());
+    QCOMPARE(ghosts.constLast(), ghost.isNull() ? QString() : QStringLiteral("%1,%2").arg(ghost.x()).arg(ghost.y()));
+    QString last;
+    for (const QString &told : std::as_const(stand.told)) {
+        if (told.startsWith(QLatin1String("notice ")))
+            last = told;
+    }
+    QCOMPARE(last.isEmpty() ? QString() : last == QLatin1String("notice cleared") ? last : last.mid(7), line);
 }
 
 QTEST_GUILESS_MAIN(TestPlaySession)

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The records of a whole folder: the reader both tables use, and `brumlo-levels records` run as a
 // person runs it, on a table of folders.
+#include "bestrun.h"
 #include "levelcheck.h"
 #include "levelfolder.h"
 #include "levelrecords.h"
+#include "playcore.h"
 #include "recordfolders.h"
+#include "testfiles.h"
 #include "toolkitnotice.h"
 
 #include <QDirIterator>
@@ -81,6 +84,8 @@ private Q_SLOTS:
     void commandPrintsTheTable();
     void commandColumnsAlignByDisplayWidth();
     void commandInRussian();
+    void commandAddsThePlayersBests_data();
+    void commandAddsThePlayersBests();
     void commandRefuses_data();
     void commandRefuses();
 };
@@ -257,6 +262,78 @@ void TestRecords::commandInRussian()
     // The fields keep their names for scripts; the reason is said in the person's language.
     QCOMPARE(lines.first(), QStringLiteral("level\ttitle\trecord\tholder\tproblem"));
     QCOMPARE(lines.at(2), QStringLiteral("2\t\t\t\tчитается не целиком: файл кончается раньше времени: прочитано значений поля — 200 из 361 (ошибка 62)"));
+}
+
+void TestRecords::commandAddsThePlayersBests_data()
+{
+    QTest::addColumn<bool>("tabs");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("columns") << false
+                             << QStringList{QStringLiteral("1  Первый  0:5:0  Ann         0:7:0"),
+                                            QStringLiteral("2  Второй                     1:2:3"),
+                                            QStringLiteral("3  Третий  0:4:0  Константин")};
+    QTest::newRow("tab-separated") << true
+                                   << QStringList{QStringLiteral("level\ttitle\trecord\tholder\tproblem\tbest"),
+                                                  QStringLiteral("1\tПервый\t0:5:0\tAnn\t\t0:7:0"),
+                                                  QStringLiteral("2\tВторой\t\t\t\t1:2:3"),
+                                                  QStringLiteral("3\tТретий\t0:4:0\tКонстантин\t\t")};
+}
+
+// --player NAME: the best the game keeps for NAME (for this user, in the data folder), after the holder;
+// another player's best, and a best of another board, are not NAME's.
+void TestRecords::commandAddsThePlayersBests()
+{
+    QFETCH(bool, tabs);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir temp;
+    QTemporaryDir data;
+    const QDir dir(temp.path());
+    Board board;
+    initialiseBoard(board);
+    board.Cells.set(1, 1, CellStart);
+    board.Cells.set(3, 1, CellFinish);
+    const LevelRecord anns{RunTime{0, 5, 0}, QStringLiteral("Ann")};
+    const LevelRecord kostyas{RunTime{0, 4, 0}, QStringLiteral("Константин")};
+    QVERIFY(writeLevel(dir, 1, levelFileBytes(board.Cells, QStringLiteral("Первый"), &anns)));
+    QVERIFY(writeLevel(dir, 2, levelFileBytes(board.Cells, QStringLiteral("Второй"))));
+    QVERIFY(writeLevel(dir, 3, levelFileBytes(board.Cells, QStringLiteral("Третий"), &kostyas)));
+    const QString bests = data.filePath(QStringLiteral("brumlo/.brumlo-best"));
+    QVERIFY(QDir().mkpath(bests));
+    const auto keep = [&](int number, const QString &player, RunTime time) {
+        const RecordRun run{LevelRecord{time, player}, gridDigest(board.Cells),
+                            {{FacingRight, 0}, {FacingRight, qint32(time.inTenths() * 100)}}};
+        QVERIFY(writeAll(bestRunPathFor(bests, dir.filePath(levelFileName(number)), player), recordRunBytes(run)));
+    };
+    keep(1, QStringLiteral("Вася"), RunTime{0, 7, 0});
+    keep(2, QStringLiteral("Вася"), RunTime{1, 2, 3});
+    keep(3, QStringLiteral("Ann"), RunTime{0, 3, 0});
+    const QStringList before = snapshot(temp.path());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    process.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("records"), temp.path(), QStringLiteral("--player"), QStringLiteral("Вася")};
+    if (tabs)
+        arguments.append(QStringLiteral("--tsv"));
+    process.start(Program, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY(out.endsWith(QLatin1Char('\n')));
+    out.chop(1);
+    QCOMPARE(out.split(QLatin1Char('\n')), lines);
+    QCOMPARE(snapshot(temp.path()), before);
+
+    // It belongs to records only.
+    process.start(Program, {QStringLiteral("check"), temp.path(), QStringLiteral("--player"), QStringLiteral("Вася")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("brumlo-levels: --player belongs to records\n"));
 }
 
 void TestRecords::commandRefuses_data()

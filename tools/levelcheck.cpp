@@ -588,7 +588,7 @@ int RecordsTable::exitStatus() const
     return std::all_of(rows.begin(), rows.end(), [](const RecordRow &row) { return row.readable(); }) ? 0 : 1;
 }
 
-RecordsTable readRecordsTable(const QString &folder)
+RecordsTable readRecordsTable(const QString &folder, const std::optional<QString> &player, const QString &bestFolder)
 {
     RecordsTable table;
     table.unreadable = folderProblem(folder);
@@ -596,6 +596,10 @@ RecordsTable readRecordsTable(const QString &folder)
         return table;
     const QDir dir(folder);
     table.rows = readRecords(dir, probeLevels(dir, ProbeRule::StopAtUnopenable, 0).count);
+    if (player) {
+        readBestTimes(table.rows, dir, bestFolder, *player);
+        table.withBests = true;
+    }
     return table;
 }
 
@@ -644,11 +648,14 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
     QStringList lines;
     if (layout == RecordsLayout::Tabs) {
         // The names of the fields are for scripts, and the same in every language.
-        lines.append(QStringLiteral("level\ttitle\trecord\tholder\tproblem"));
+        // The player's column comes last, so that the fields before it stand where they always did.
+        lines.append(QStringLiteral("level\ttitle\trecord\tholder\tproblem")
+                     + (table.withBests ? QStringLiteral("\tbest") : QString()));
         for (const RecordRow &row : table.rows) {
             lines.append(QString::number(row.number) + QLatin1Char('\t') + printableTitle(row.title) + QLatin1Char('\t')
                          + recordTimeText(row.record) + QLatin1Char('\t') + printableTitle(row.record.holder)
-                         + QLatin1Char('\t') + recordProblemText(row));
+                         + QLatin1Char('\t') + recordProblemText(row)
+                         + (table.withBests ? QLatin1Char('\t') + (row.best ? timeText(*row.best) : QString()) : QString()));
         }
         return lines;
     }
@@ -657,11 +664,16 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
     int numberWidth = 0;
     int titleWidth = 0;
     int timeWidth = 0;
+    int holderWidth = 0;
+    int bestWidth = 0;
     for (const RecordRow &row : table.rows) {
         numberWidth = qMax(numberWidth, displayWidth(QString::number(row.number)));
         if (row.readable()) {
             titleWidth = qMax(titleWidth, displayWidth(printableTitle(row.title)));
             timeWidth = qMax(timeWidth, displayWidth(recordTimeText(row.record)));
+            holderWidth = qMax(holderWidth, displayWidth(printableTitle(row.record.holder)));
+            if (row.best)
+                bestWidth = qMax(bestWidth, displayWidth(timeText(*row.best)));
         }
     }
     const auto padded = [](const QString &text, int width, bool right) {
@@ -676,8 +688,11 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
             line += padded(printableTitle(row.title), titleWidth, false);
             if (timeWidth > 0)
                 line += QStringLiteral("  ") + padded(recordTimeText(row.record), timeWidth, true);
-            if (!row.record.holder.isEmpty())
-                line += QStringLiteral("  ") + printableTitle(row.record.holder);
+            if (!row.record.holder.isEmpty() || bestWidth > 0)
+                line += QStringLiteral("  ") + padded(printableTitle(row.record.holder), holderWidth, false);
+            // The player's own best, to the right, after the holders.
+            if (bestWidth > 0)
+                line += QStringLiteral("  ") + padded(row.best ? timeText(*row.best) : QString(), bestWidth, true);
         }
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);

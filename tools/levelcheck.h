@@ -130,11 +130,14 @@ struct RecordsTable
 {
     QString unreadable;    // why the folder could not be read; empty when it could
     QList<RecordRow> rows; // Level1 to the last level the game counts
+    bool withBests = false; // the rows hold a player's own bests (readBestTimes), printed in a column
     // 0 when every counted level reads, 1 when one does not, 2 when the folder could not be read.
     int exitStatus() const;
 };
 
-RecordsTable readRecordsTable(const QString &folder);
+// With a player, each level's best of that player's as the game keeps it for this user (bestFolder).
+RecordsTable readRecordsTable(const QString &folder, const std::optional<QString> &player = std::nullopt,
+                              const QString &bestFolder = {});
 
 // Why a level of the table does not read, in a few words; empty when it does.
 QString recordProblemText(const RecordRow &row);

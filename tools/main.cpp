@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // brumlo-levels: checks a folder of Brumlo levels for what would spoil play, and draws a level's board
 // as a picture. A plain command-line program on the level library: no window.
+#include "bestrun.h"
 #include "brumloversion.h"
 #include "language.h"
 #include "levelcheck.h"
@@ -52,9 +53,11 @@ const char Description[] = QT_TRANSLATE_NOOP("Command",
     "                                   Draw the board of the level file at the path\n"
     "                                   LEVEL as the game paints it, into the PNG file\n"
     "                                   OUT.png; --route marks the shortest route.\n"
-    "  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its\n"
+    "  records [FOLDER] [--tsv] [--player NAME]\n"
+    "                                   Print each counted level of FOLDER with its\n"
     "                                   title, record time and holder, one line a level,\n"
-    "                                   or why it cannot be read.\n"
+    "                                   or why it cannot be read; with --player, also\n"
+    "                                   the best time the game keeps for NAME.\n"
     "\n"
     "Exit status: 0 when every counted level can be played to a finish and none is\n"
     "hidden (records: when every counted level reads), 1 when a finding would spoil\n"
@@ -104,12 +107,13 @@ int check(QTextStream &out, QTextStream &err, const QStringList &arguments)
     return report.exitStatus();
 }
 
-int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bool tabs)
+int records(QTextStream &out, QTextStream &err, const QStringList &arguments, bool tabs,
+            const std::optional<QString> &player)
 {
     if (arguments.size() > 1)
         return usageError(err, Command::tr("records takes at most one folder"));
     const QString folder = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
-    const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder);
+    const levelcheck::RecordsTable table = levelcheck::readRecordsTable(folder, player, defaultBestRunFolder());
     if (!table.unreadable.isEmpty()) {
         err << "brumlo-levels: " << Command::tr("cannot read folder %1: ").arg(levelcheck::quotedName(folder)) << table.unreadable << "\n";
         return table.exitStatus();
@@ -167,6 +171,11 @@ int runCommand(QTextStream &out, QTextStream &err)
     const QCommandLineOption tsvOption(QStringLiteral("tsv"),
                                        Command::tr("records: tab-separated fields with a header line, for scripts."));
     parser.addOption(tsvOption);
+    const QCommandLineOption playerOption(QStringLiteral("player"),
+                                          Command::tr("records: add the player's own best time of each level, as "
+                                                      "the game keeps it for this user."),
+                                          Command::tr("NAME"));
+    parser.addOption(playerOption);
     const QCommandLineOption titleOption(QStringLiteral("title"), Command::tr("pack: the pack's title."), Command::tr("T"));
     const QCommandLineOption authorOption(QStringLiteral("author"), Command::tr("pack: its author."), Command::tr("A"));
     const QCommandLineOption licenceOption(QStringLiteral("licence"),
@@ -205,6 +214,8 @@ int runCommand(QTextStream &out, QTextStream &err)
     const QString command = arguments.takeFirst();
     if (command != QLatin1String("records") && parser.isSet(tsvOption))
         return usageError(err, Command::tr("--tsv belongs to records"));
+    if (command != QLatin1String("records") && parser.isSet(playerOption))
+        return usageError(err, Command::tr("--player belongs to records"));
     if (command != QLatin1String("render") && parser.isSet(scaleOption))
         return usageError(err, Command::tr("--scale belongs to render"));
     if (command != QLatin1String("render") && parser.isSet(routeOption))
@@ -237,7 +248,8 @@ int runCommand(QTextStream &out, QTextStream &err)
                                                                     : levelcheck::importPack(arguments.at(0), arguments.at(1)));
     }
     if (command == QLatin1String("records"))
-        return records(out, err, arguments, parser.isSet(tsvOption));
+        return records(out, err, arguments, parser.isSet(tsvOption),
+                       parser.isSet(playerOption) ? std::optional<QString>(parser.value(playerOption)) : std::nullopt);
     if (command == QLatin1String("render")) {
         bool ok = false;
         const int scale = parser.value(scaleOption).toInt(&ok);

@@ -76,78 +76,6 @@
         <translation>--tsv относится к records</translation>
     </message>
     <message>
-        <source>Checks a folder of Brumlo levels, draws levels as pictures, and makes, checks
-and unpacks packs of levels.
-
-Commands:
-  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
-                                   folder by default) as the game does; print each
-                                   finding, and the title, shortest walk and record
-                                   of each sound level. The run kept with a record
-                                   is played again from the start and reported as
-                                   confirmed, stale (the game ignores it) or false.
-  check PACK                       Check a pack file: the archive, its manifest and
-                                   licence, then each level as in a folder.
-  pack FOLDER PACK --title T --author A --licence L [--pack-version V] [--id ID]
-                                   Make a pack of the levels the game counts in
-                                   FOLDER, with their kept record runs. A folder
-                                   that check finds an error in is not packed. L is
-                                   an SPDX licence expression, such as CC-BY-4.0.
-  unpack PACK FOLDER               Write the pack&apos;s levels into an empty FOLDER.
-  import PACK FOLDER               Add the pack&apos;s levels after the last level of
-                                   FOLDER, never over a file, and print which
-                                   level went to which number.
-  render LEVEL OUT.png [--scale N] [--route]
-                                   Draw the board of the level file at the path
-                                   LEVEL as the game paints it, into the PNG file
-                                   OUT.png; --route marks the shortest route.
-  records [FOLDER] [--tsv]         Print each counted level of FOLDER with its
-                                   title, record time and holder, one line a level,
-                                   or why it cannot be read.
-
-Exit status: 0 when every counted level can be played to a finish and none is
-hidden (records: when every counted level reads), 1 when a finding would spoil
-play or a kept run is false (records: a level does not read; the pack commands:
-the pack, or a level of it, is refused), 2 for a usage error, a folder or file
-that cannot be read or written, or a level that cannot be drawn.</source>
-        <translation>Проверяет папку с уровнями Brumlo, рисует уровни в виде картинок, собирает,
-проверяет и распаковывает наборы уровней.
-
-Команды:
-  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
-                                     в рабочей папке) так, как их читает игра;
-                                     вывести каждое замечание, а для каждого исправного
-                                     уровня название, кратчайший путь и рекорд.
-                                     Забег, сохранённый с рекордом, проходится
-                                     заново от старта: он подтверждён, устарел
-                                     (игра его не берёт) или ложный.
-  check НАБОР                        Проверить файл набора: архив, его опись и
-                                     лицензию, затем каждый уровень, как в папке.
-  pack ПАПКА НАБОР --title T --author A --licence L [--pack-version V] [--id ID]
-                                     Собрать набор из уровней, которые игра считает
-                                     в ПАПКЕ, с их сохранёнными забегами. Папка, в
-                                     которой check находит ошибку, не собирается.
-                                     L — выражение лицензии SPDX, например CC-BY-4.0.
-  unpack НАБОР ПАПКА                 Записать уровни набора в пустую ПАПКУ.
-  import НАБОР ПАПКА                 Добавить уровни набора после последнего уровня
-                                     ПАПКИ, никогда не поверх файла, и вывести,
-                                     какой уровень получил какой номер.
-  render УРОВЕНЬ OUT.png [--scale N] [--route]
-                                     Нарисовать поле файла уровня по пути УРОВЕНЬ
-                                     так, как его рисует игра, в PNG-файл OUT.png;
-                                     --route отмечает кратчайший путь.
-  records [ПАПКА] [--tsv]            Вывести каждый учтённый уровень ПАПКИ с его
-                                     названием, временем рекорда и его держателем,
-                                     по строке на уровень, или почему он не читается.
-
-Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
-не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
-мешает игре или сохранённый забег ложный (records: уровень не читается; команды
-наборов: набор или его уровень отклонён); 2 при ошибке в команде, при папке или
-файле, которые нельзя прочитать или записать, или уровне, который нельзя
-нарисовать.</translation>
-    </message>
-    <message>
         <source>pack: the pack&apos;s title.</source>
         <translation>pack: название набора.</translation>
     </message>
@@ -222,6 +150,94 @@ that cannot be read or written, or a level that cannot be drawn.</source>
     <message>
         <source>--route belongs to render</source>
         <translation>--route относится к render</translation>
+    </message>
+    <message>
+        <source>Checks a folder of Brumlo levels, draws levels as pictures, and makes, checks
+and unpacks packs of levels.
+
+Commands:
+  check [FOLDER]                   Read Level1 to Level999 in FOLDER (the working
+                                   folder by default) as the game does; print each
+                                   finding, and the title, shortest walk and record
+                                   of each sound level. The run kept with a record
+                                   is played again from the start and reported as
+                                   confirmed, stale (the game ignores it) or false.
+  check PACK                       Check a pack file: the archive, its manifest and
+                                   licence, then each level as in a folder.
+  pack FOLDER PACK --title T --author A --licence L [--pack-version V] [--id ID]
+                                   Make a pack of the levels the game counts in
+                                   FOLDER, with their kept record runs. A folder
+                                   that check finds an error in is not packed. L is
+                                   an SPDX licence expression, such as CC-BY-4.0.
+  unpack PACK FOLDER               Write the pack&apos;s levels into an empty FOLDER.
+  import PACK FOLDER               Add the pack&apos;s levels after the last level of
+                                   FOLDER, never over a file, and print which
+                                   level went to which number.
+  render LEVEL OUT.png [--scale N] [--route]
+                                   Draw the board of the level file at the path
+                                   LEVEL as the game paints it, into the PNG file
+                                   OUT.png; --route marks the shortest route.
+  records [FOLDER] [--tsv] [--player NAME]
+                                   Print each counted level of FOLDER with its
+                                   title, record time and holder, one line a level,
+                                   or why it cannot be read; with --player, also
+                                   the best time the game keeps for NAME.
+
+Exit status: 0 when every counted level can be played to a finish and none is
+hidden (records: when every counted level reads), 1 when a finding would spoil
+play or a kept run is false (records: a level does not read; the pack commands:
+the pack, or a level of it, is refused), 2 for a usage error, a folder or file
+that cannot be read or written, or a level that cannot be drawn.</source>
+        <translation>Проверяет папку с уровнями Brumlo, рисует уровни в виде картинок, собирает,
+проверяет и распаковывает наборы уровней.
+
+Команды:
+  check [ПАПКА]                      Прочитать Level1–Level999 в ПАПКЕ (по умолчанию
+                                     в рабочей папке) так, как их читает игра;
+                                     вывести каждое замечание, а для каждого исправного
+                                     уровня название, кратчайший путь и рекорд.
+                                     Забег, сохранённый с рекордом, проходится
+                                     заново от старта: он подтверждён, устарел
+                                     (игра его не берёт) или ложный.
+  check НАБОР                        Проверить файл набора: архив, его опись и
+                                     лицензию, затем каждый уровень, как в папке.
+  pack ПАПКА НАБОР --title T --author A --licence L [--pack-version V] [--id ID]
+                                     Собрать набор из уровней, которые игра считает
+                                     в ПАПКЕ, с их сохранёнными забегами. Папка, в
+                                     которой check находит ошибку, не собирается.
+                                     L — выражение лицензии SPDX, например CC-BY-4.0.
+  unpack НАБОР ПАПКА                 Записать уровни набора в пустую ПАПКУ.
+  import НАБОР ПАПКА                 Добавить уровни набора после последнего уровня
+                                     ПАПКИ, никогда не поверх файла, и вывести,
+                                     какой уровень получил какой номер.
+  render УРОВЕНЬ OUT.png [--scale N] [--route]
+                                     Нарисовать поле файла уровня по пути УРОВЕНЬ
+                                     так, как его рисует игра, в PNG-файл OUT.png;
+                                     --route отмечает кратчайший путь.
+  records [ПАПКА] [--tsv] [--player ИМЯ]
+                                     Вывести каждый учтённый уровень ПАПКИ с его
+                                     названием, временем рекорда и его держателем,
+                                     по строке на уровень, или почему он не читается;
+                                     с --player ещё и лучшее время игрока ИМЯ.
+
+Код выхода: 0, если каждый учтённый уровень можно пройти до финиша и ни один
+не скрыт (records: если читается каждый учтённый уровень); 1, если замечание
+мешает игре или сохранённый забег ложный (records: уровень не читается; команды
+наборов: набор или его уровень отклонён); 2 при ошибке в команде, при папке или
+файле, которые нельзя прочитать или записать, или уровне, который нельзя
+нарисовать.</translation>
+    </message>
+    <message>
+        <source>records: add the player&apos;s own best time of each level, as the game keeps it for this user.</source>
+        <translation>records: добавить лучшее время игрока на каждом уровне, как его хранит игра для этого пользователя.</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>ИМЯ</translation>
+    </message>
+    <message>
+        <source>--player belongs to records</source>
+        <translation>--player относится к records</translation>
     </message>
 </context>
 <context>

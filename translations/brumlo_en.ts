@@ -251,6 +251,13 @@
     </message>
 </context>
 <context>
+    <name>brumlo::BestRun</name>
+    <message>
+        <source>Лучшие забеги уровня хранятся уже для %1 игроков.</source>
+        <translation>The best runs of %1 players are kept for this level already.</translation>
+    </message>
+</context>
+<context>
     <name>brumlo::EditorWindow</name>
     <message>
         <source>Ашипко номер %1 :(((( Ругаецо так: %2</source>
@@ -936,6 +943,22 @@
         <source>До рекорда %1: %2</source>
         <translation>Against the record %1: %2</translation>
     </message>
+    <message>
+        <source>Твой лучший %1 → %2 (%3)</source>
+        <translation>Your best %1 → %2 (%3)</translation>
+    </message>
+    <message>
+        <source>До твоего лучшего %1: %2</source>
+        <translation>To your best %1: %2</translation>
+    </message>
+    <message>
+        <source>Твой лучший забег не сохранён</source>
+        <translation>Your best run was not kept</translation>
+    </message>
+    <message>
+        <source>Призрак: твой лучший %1</source>
+        <translation>Ghost: your best %1</translation>
+    </message>
 </context>
 <context>
     <name>brumlo::RecordsWindow</name>
@@ -974,6 +997,10 @@
     <message>
         <source>Рекорды: набор «%1»</source>
         <translation>Records: pack “%1”</translation>
+    </message>
+    <message>
+        <source>Твой лучший</source>
+        <translation>Your best</translation>
     </message>
 </context>
 <context>
