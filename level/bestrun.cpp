@@ -103,7 +103,6 @@ BestKeeping keepBestRun(const QString &folder, const QString &levelPath, const G
         return keeping;
     }
     keeping.error = writeOwnFile(target, bytes);
-    keeping.kept = !keeping.error.isError();
     return keeping;
 }
 

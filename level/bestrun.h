@@ -36,7 +36,6 @@ std::optional<RecordRun> readBestRun(const QString &folder, const QString &level
 struct BestKeeping
 {
     std::optional<RunTime> before; // the player's best as it stood, when there was one
-    bool kept = false;             // the run is now the player's best on disk
     FileError error;               // why a faster run was not kept
 };
 
