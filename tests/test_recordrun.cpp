@@ -201,6 +201,8 @@ void TestRecordRun::damagedBytesGiveNothing_data()
     QTest::newRow("a space between steps") << resealed(head + "2\r\nR0 R1\r\n");
     QTest::newRow("a record field too large") << resealed("\"Brumlo record run\",1\r\n32768,0,0,\"a\"\r\n" + digestLine
                                                           + "1\r\nR0\r\n");
+    QTest::newRow("a letter in a record field") << resealed("\"Brumlo record run\",1\r\n3x,0,0,\"a\"\r\n" + digestLine
+                                                            + "1\r\nR0\r\n");
     QTest::newRow("a record line without its holder") << resealed("\"Brumlo record run\",1\r\n3,0,0\r\n" + digestLine
                                                                   + "1\r\nR0\r\n");
     QTest::newRow("a digest without quotes") << resealed("\"Brumlo record run\",1\r\n3,0,0,\"a\"\r\n"
