@@ -14,9 +14,11 @@
 #include "safefile.h"
 #include "test_game_support.h"
 #include "trialcheck.h"
+#include "widgetprompts.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -157,6 +159,8 @@ private Q_SLOTS:
     void textsOfFailures();
     void textsFit_data();
     void textsFit();
+    void boxesShowTheirWholeTitle_data();
+    void boxesShowTheirWholeTitle();
 
 private:
     void useEnglish();
@@ -451,6 +455,43 @@ void TestEnglish::textsFit()
     QCOMPARE(atDesktopSize.size(), atDefault.size());
     for (qsizetype i = 0; i < atDefault.size(); ++i)
         QVERIFY2(atDesktopSize.at(i) == atDefault.at(i), qPrintable(QStringLiteral("window %1").arg(i)));
+}
+
+// A box is wide enough for its whole title in the bold face title bars are drawn in, beside the frame's
+// icon and its three buttons, in both languages and for a title longer than the box's text.
+void TestEnglish::boxesShowTheirWholeTitle_data()
+{
+    QTest::addColumn<bool>("question"); // a message box; otherwise the one-line input box
+    QTest::addColumn<QString>("title");
+    QTest::newRow("name box, Russian") << false << QStringLiteral("Без имени никак");
+    QTest::newRow("name box, English") << false << QStringLiteral("No name, no game");
+    QTest::newRow("question, program's name") << true << QStringLiteral("Brumlo Level Editor");
+    QTest::newRow("question, long title") << true << QStringLiteral("Ашипко номер 75 :(((( Ругаецо так, что ой");
+}
+
+void TestEnglish::boxesShowTheirWholeTitle()
+{
+    QFETCH(bool, question);
+    QFETCH(QString, title);
+    int width = -1;
+    QFont bold;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            width = box->width();
+            bold = box->font();
+            bold.setBold(true);
+            box->close();
+        }
+    });
+    WidgetPrompts prompts(QStringLiteral("Brumlo"), nullptr, WidgetPrompts::BeepSound::ToolkitOnly);
+    if (question)
+        prompts.askYesNo(QStringLiteral("Да?"), title);
+    else
+        prompts.askText(QStringLiteral("Имя"), title, QString());
+    QVERIFY(width > 0);
+    constexpr int FrameRoom = 110;
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + FrameRoom;
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 wide for %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(TestEnglish)

@@ -40,15 +40,16 @@ public:
     bool play() override { return false; }
 };
 
-// The width a box needs for its title bar to show the whole title: the title in the bold face window
-// managers draw titles in, and room for the frame's icon and its three buttons. A short box's title
-// would otherwise be cut («Без и… никак»), or not shown at all.
+// The width a box needs for its title bar to show the whole title: the title as wide as window managers
+// draw it, and room for the frame's icon and its three buttons. A short box's title would otherwise be
+// cut («Без и… никак»), or not shown at all. Title bars use the bold face, a tenth or so wider than the
+// box's own: the title is measured in the box's face, which is loaded already, and taken 15 % wider. The
+// bold face itself would be loaded for that one measure, a quarter of a MiB of font and tables.
 int titleBarWidth(const QWidget &box)
 {
-    QFont font = box.font();
-    font.setBold(true);
     constexpr int FrameRoom = 110;
-    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + FrameRoom;
+    constexpr int BoldPercent = 115;
+    return QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) * BoldPercent / 100 + FrameRoom;
 }
 
 // A message box sizes itself to its text when it opens; a strut across its grid widens it to its title.
