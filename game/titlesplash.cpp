@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brumlo {
 
@@ -95,6 +96,16 @@ public:
     // instead of filling every outline of the big glyphs anew.
     void refresh(bool kept = false)
     {
+        // Only a label that can be seen gets its picture: the game's window stays hidden behind the
+        // nickname box while its first splash shrinks, and a picture of each size would fill the big
+        // outlines for nobody. The label's showing makes the one picture then due.
+        if (!m_label.isVisible()) {
+            m_due = true;
+            m_dueKept = m_dueKept || kept;
+            return;
+        }
+        m_due = false;
+        kept = std::exchange(m_dueKept, false) || kept;
         m_look = Look::of(m_label);
         const Made &last = keptPicture();
         if (m_look == last.look) {
@@ -131,6 +142,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == &m_label && event->type() == QEvent::Show && m_due)
+            refresh();
         if (watched != &m_label || event->type() != QEvent::Paint || m_rendering || !(m_look == Look::of(m_label)))
             return false;
         if (!m_image.isNull()) {
@@ -183,6 +196,8 @@ private:
     QPointF m_offset; // of the picture's first pixel, up and left of the label's corner
     Look m_look; // pixel ratio 0: no picture made yet
     bool m_rendering = false;
+    bool m_due = false;     // a change was made while the label could not be seen
+    bool m_dueKept = false; // and it was a set-up's
 };
 
 TitleSplash::TitleSplash(QWidget &window, QLabel &LevelName, QTimer &Timer3, QTimer &Timer4)

@@ -27,6 +27,8 @@ constexpr int BoardWidthPixels = 4800 / TwipsPerPixel;
 
 struct SplashWindow
 {
+    enum class Shown { Never, First, After };
+
     QWidget window;
     QLabel *LevelName;
     QTimer *Timer3;
@@ -140,6 +142,8 @@ void verifyWaiting(const SplashWindow &w, const QString &title)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(SplashWindow::Shown)
 
 class TestTitleSplash : public QObject
 {
@@ -396,29 +400,44 @@ void TestTitleSplash::looksLikeTheLabelDrawingItself_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("shrinkTicks");
-    QTest::newRow("waiting") << QStringLiteral("Лол") << 0;
-    QTest::newRow("fitted") << QStringLiteral("Очень длинный коридор") << 0;
-    QTest::newRow("shrinking") << QStringLiteral("Первые шаги") << 5;
-    QTest::newRow("small") << QStringLiteral("Лол") << 22;
-    QTest::newRow("empty") << QString() << 0;
+    // The window on the screen from the start, shown only after the splash changed (as the game's window
+    // is after its nickname box), or never shown and only grabbed. Each title of a shown window is its
+    // own, so that no row takes the picture another row kept.
+    QTest::addColumn<SplashWindow::Shown>("showing");
+    QTest::newRow("waiting") << QStringLiteral("Лол") << 0 << SplashWindow::Shown::Never;
+    QTest::newRow("fitted") << QStringLiteral("Очень длинный коридор") << 0 << SplashWindow::Shown::Never;
+    QTest::newRow("shrinking") << QStringLiteral("Первые шаги") << 5 << SplashWindow::Shown::Never;
+    QTest::newRow("small") << QStringLiteral("Лол") << 22 << SplashWindow::Shown::Never;
+    QTest::newRow("empty") << QString() << 0 << SplashWindow::Shown::Never;
+    QTest::newRow("shown first, waiting") << QStringLiteral("Виден сразу") << 0 << SplashWindow::Shown::First;
+    QTest::newRow("shown first, shrinking") << QStringLiteral("Виден с начала") << 5 << SplashWindow::Shown::First;
+    QTest::newRow("shown after, waiting") << QStringLiteral("Показан позже") << 0 << SplashWindow::Shown::After;
+    QTest::newRow("shown after, shrinking") << QStringLiteral("Показан потом") << 5 << SplashWindow::Shown::After;
+    QTest::newRow("shown after, fitted") << QStringLiteral("Очень длинный коридор, показанный позже") << 0
+                                         << SplashWindow::Shown::After;
 }
 
 void TestTitleSplash::looksLikeTheLabelDrawingItself()
 {
     QFETCH(QString, title);
     QFETCH(int, shrinkTicks);
+    QFETCH(SplashWindow::Shown, showing);
     SplashWindow w;
     // Something under the title, as the board is in the game.
     w.window.setAutoFillBackground(true);
     QPalette back = w.window.palette();
     back.setColor(QPalette::Window, QColor(128, 0, 0));
     w.window.setPalette(back);
+    if (showing == SplashWindow::Shown::First)
+        w.window.show();
     w.splash->setUp(title);
     if (shrinkTicks > 0) {
         w.splash->Timer4_Timer();
         for (int i = 0; i < shrinkTicks; ++i)
             w.splash->Timer3_Timer();
     }
+    if (showing == SplashWindow::Shown::After)
+        w.window.show();
     QVERIFY(w.shown());
 
     // A plain label with the same text, font, colours and place, drawing itself.
