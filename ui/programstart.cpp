@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QThreadPool>
 
 #include <csignal>
 
@@ -26,6 +27,10 @@ int runProgram(int argc, char *argv[], const ProgramStart &start, const ProgramW
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     markStartupPhase("application");
+    // The raster engine hands a large blended fill to Qt's global thread pool, which starts up to a thread
+    // per core, each with a stack and a heap arena of its own that stay. For windows of this size one
+    // helper thread does the same, and none of the programs' own work uses the pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QGuiApplication::setDesktopFileName(start.desktopFileName);
     prepareToolkit(app);
     markStartupPhase("toolkit");
