@@ -77,7 +77,6 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
                   | Qt::WindowCloseButtonHint)
     , m_prompts(prompts)
     , m_workingDir(workingDir)
-    , m_surface(makeBoardSurface())
     , m_tiles(TileSet::forProgram(Program::Editor))
     , m_kept(workingDir)
 {
@@ -89,7 +88,7 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     // Typing is the one change of the state that starts in a control.
     connect(txtVal, &QLineEdit::textChanged, this, [this](const QString &text) { m_state.texts.title = text; });
     showTexts(m_state.texts);
-    m_surface.fill(palette().color(QPalette::Window));
+    m_paintedBackground = palette().color(QPalette::Window).rgb();
     connectMouse();
     describeCursorCell();
     showRoute();
@@ -187,8 +186,10 @@ void EditorWindow::Form_Load()
 
 void EditorWindow::DrawLevel()
 {
-    paintBoard(m_surface, palette().color(QPalette::Window).rgb(), m_state.board, m_tiles);
-    update(QRect(BoardOrigin, m_surface.size()));
+    m_paintedBoard = m_state.board;
+    m_paintedBackground = palette().color(QPalette::Window).rgb();
+    m_boardPainted = true;
+    update(QRect(BoardOrigin, QSize(BoardPixels, BoardPixels)));
     describeCursorCell();
     showRoute();
 }
@@ -223,7 +224,7 @@ void EditorWindow::setRouteShown(bool shown)
 {
     if (std::exchange(m_routeShown, shown) == shown)
         return;
-    update(QRect(BoardOrigin, m_surface.size()));
+    update(QRect(BoardOrigin, QSize(BoardPixels, BoardPixels)));
     if (onRouteShownChanged)
         onRouteShownChanged(shown);
 }
@@ -249,15 +250,35 @@ void EditorWindow::describeCursorCell()
         Picture1->setAccessibleDescription(text);
 }
 
-void EditorWindow::paintEvent(QPaintEvent *)
+QImage EditorWindow::boardSurface() const
+{
+    QImage surface = makeBoardSurface();
+    if (m_boardPainted)
+        paintBoard(surface, m_paintedBackground, m_paintedBoard, m_tiles);
+    else
+        surface.fill(m_paintedBackground);
+    return surface;
+}
+
+void EditorWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(BoardOrigin, m_surface);
-    if (m_routeShown) {
-        if (m_routeMarks.isNull())
-            m_routeMarks = routeMarks(m_route);
-        painter.drawImage(BoardOrigin, m_routeMarks);
+    if (m_routeShown && m_routeMarks.isNull())
+        m_routeMarks = routeMarks(m_route);
+    const QRect board(BoardOrigin, QSize(BoardPixels, BoardPixels));
+    // One rectangle of the region at a time, as the game paints its board: under a clip of one rectangle
+    // the raster engine copies each tile straight.
+    for (const QRect &part : event->region()) {
+        const QRect dirty = part & board;
+        if (dirty.isEmpty())
+            continue;
+        painter.setClipRect(dirty, Qt::ReplaceClip);
+        painter.fillRect(dirty, QColor(m_paintedBackground));
+        if (m_boardPainted)
+            paintBoardPart(painter, BoardOrigin, dirty, m_paintedBoard, m_tiles);
+        if (m_routeShown)
+            painter.drawImage(BoardOrigin, m_routeMarks);
     }
     // The trial window's forty-odd controls take longer to build than the game takes to load a level:
     // built while the author looks at the first picture, they are no part of the first F5. Not before

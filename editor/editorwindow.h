@@ -82,7 +82,7 @@ public:
     const Board &board() const { return m_state.board; }
     qint16 levelCount() const { return LevelCount; }
     // The painted board as the window shows it.
-    const QImage &boardSurface() const { return m_surface; }
+    QImage boardSurface() const;
     // F6: the shortest route marked on the board, over the tiles; hidden at first. onRouteShownChanged
     // runs when the choice changes, so that the program can remember it.
     bool routeShown() const { return m_routeShown; }
@@ -187,7 +187,12 @@ private:
     // aside, which changes the title.
     EditorState m_state;
     qint16 LevelCount = 0;
-    QImage m_surface;
+    // The board as the last DrawLevel painted it, on the background it had then (nothing but the
+    // background before the first). The window paints it from there, tile by tile where it is repainted,
+    // instead of keeping a picture of it.
+    Board m_paintedBoard;
+    QRgb m_paintedBackground = 0;
+    bool m_boardPainted = false;
     TileSet m_tiles;
     QList<QPoint> m_route;
     QImage m_routeMarks;

@@ -121,7 +121,6 @@ GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent
     , m_prompts(prompts)
     , m_session(std::move(levels))
     , m_tiles(TileSet::forProgram(Program::Game))
-    , m_surface(makeBoardSurface())
 {
     setupUi(*this);
     for (int facing = 0; facing < 4; ++facing)
@@ -129,7 +128,6 @@ GameWindow::GameWindow(UserPrompts &prompts, LevelSource levels, QWidget *parent
     m_splash = std::make_unique<TitleSplash>(*this, *LevelName, *Timer3, *Timer4);
     m_session.setSink([this](const PlayEvent &event) { showPlayEvent(event); });
     spritesChanged();
-    m_surface.fill(BackColour);
     cmdExit->setFocus();
 }
 
@@ -139,8 +137,7 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::Form_Load()
 {
-    m_surfaceStale = false;
-    m_surface.fill(BackColour);
+    m_boardPainted = false;
     m_session.start(tr("Безымянный уровень"));
     TimerToZero();
 
@@ -209,17 +206,18 @@ void GameWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void GameWindow::renderSurface() const
+QImage GameWindow::boardSurface() const
 {
-    if (!m_surfaceStale)
-        return;
-    paintBoard(m_surface, BackColour, m_paintedBoard, m_tiles);
-    m_surfaceStale = false;
+    QImage surface = makeBoardSurface();
+    if (m_boardPainted)
+        paintBoard(surface, BackColour, m_paintedBoard, m_tiles);
+    else
+        surface.fill(BackColour);
+    return surface;
 }
 
 void GameWindow::paintEvent(QPaintEvent *event)
 {
-    renderSurface();
     QPainter painter(this);
     // The pixel art stays hard-edged.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -230,7 +228,8 @@ void GameWindow::paintEvent(QPaintEvent *event)
     for (const QRect &part : event->region()) {
         painter.setClipRect(part, Qt::ReplaceClip);
         painter.fillRect(part, QColor(BackColour));
-        painter.drawImage(BoardOrigin, m_surface);
+        if (m_boardPainted)
+            paintBoardPart(painter, BoardOrigin, part, m_paintedBoard, m_tiles);
         // The ghost on the board, under the avatar.
         if (!Ghost->isHidden() && m_drawnGhost.intersects(part))
             painter.drawImage(m_drawnGhost.topLeft(), Ghost->image());
@@ -783,9 +782,9 @@ void GameWindow::DrawLevel()
 {
     m_session.refreshStart();
     m_paintedBoard = m_session.board();
-    m_surfaceStale = true;
+    m_boardPainted = true;
     // Only the board changed: repaint where paintEvent draws the surface, not the side panel as well.
-    update(QRectF(BoardOrigin, m_surface.deviceIndependentSize()).toAlignedRect());
+    update(QRect(BoardOrigin, QSize(BoardPixels, BoardPixels)));
 }
 
 void GameWindow::cmdClearMatrix_Click()

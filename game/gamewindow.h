@@ -91,12 +91,8 @@ public:
     void AllInvisible();
     void DrawLevel();
 
-    // The persistent drawing surface: the board as last painted.
-    const QImage &boardSurface() const
-    {
-        renderSurface();
-        return m_surface;
-    }
+    // The persistent drawing surface: the board as last painted, as the window shows it.
+    QImage boardSurface() const;
 
     // The play of the levels. Tests look at its state, give its clock their own time source and set a
     // run's clock up through it.
@@ -145,13 +141,13 @@ private:
     UserPrompts &m_prompts;
     PlaySession m_session;
     TileSet m_tiles;
-    void renderSurface() const;
 
-    // The persistent drawing surface shows the board as it stood at the last DrawLevel, painted when it
-    // is next looked at: a level load repaints the board three times in a row and only the last counts.
-    mutable QImage m_surface;
-    mutable bool m_surfaceStale = false;
+    // The persistent drawing surface shows the board as it stood at the last DrawLevel, and nothing
+    // before the first one. The window paints it from that board, tile by tile where it is repainted,
+    // instead of keeping a picture of it: a level load repaints the board three times in a row and only
+    // the last counts.
     Board m_paintedBoard;
+    bool m_boardPainted = false;
     std::unique_ptr<TitleSplash> m_splash;
     QPointer<AboutBox> m_about;
     QPointer<RecordsWindow> m_records;

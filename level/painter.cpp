@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "painter.h"
 
+#include <QPainter>
+#include <QRect>
+
+#include <algorithm>
 #include <cstring>
 
 namespace brumlo {
@@ -95,6 +99,28 @@ std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &
         }
     }
     return lastStartCell(board.Cells);
+}
+
+void paintBoardPart(QPainter &painter, QPoint origin, const QRect &dirty, const Board &board, const TileSet &tiles)
+{
+    const QRect cells = dirty.translated(-origin);
+    if (cells.isEmpty())
+        return;
+    // Rounding towards minus infinity: a dirty part left of or above the board starts at no cell.
+    const auto cellOf = [](int pixel) { return pixel >= 0 ? pixel / TilePixels : -1 - (-1 - pixel) / TilePixels; };
+    const int left = std::max(0, cellOf(cells.left()));
+    const int right = std::min(BoardSize - 1, cellOf(cells.right()));
+    const int top = std::max(0, cellOf(cells.top()));
+    const int bottom = std::min(BoardSize - 1, cellOf(cells.bottom()));
+    for (int x = left; x <= right; ++x) {
+        for (int y = top; y <= bottom; ++y) {
+            const QPoint corner = origin + QPoint(x * TilePixels, y * TilePixels);
+            if (const QImage *tile = tileFor(board.Cells.at(x, y), tiles))
+                painter.drawImage(corner, *tile);
+            if (board.Trail.at(x, y) == TrailMark)
+                painter.drawImage(corner, tiles.yellowPath);
+        }
+    }
 }
 
 QImage routeMarks(const QList<QPoint> &route)

@@ -12,6 +12,9 @@
 
 #include <optional>
 
+class QPainter;
+class QRect;
+
 namespace brumlo {
 
 // The tile pictures by the cell code they are painted for, plus the trail overlay.
@@ -43,6 +46,12 @@ QImage makeBoardSurface();
 // top of it. A code without a picture leaves the background. Returns the start cell met last in that
 // order (greatest x, then greatest y), or nothing when the board holds no start.
 std::optional<QPoint> paintBoard(QImage &surface, QRgb background, const Board &board, const TileSet &tiles);
+
+// Paints the board straight onto a window, as paintBoard paints it onto a surface whose corner is at
+// origin, but only the cells that meet dirty (both in the painter's coordinates): each one's tile, then
+// the trail overlay. The background under the board, where a code has no picture, is the caller's to fill.
+// A window that paints its board from the board itself keeps no surface of its own.
+void paintBoardPart(QPainter &painter, QPoint origin, const QRect &dirty, const Board &board, const TileSet &tiles);
 
 // The marks of a route over a board: a picture of the surface's size, clear but for a round pink dot,
 // edged in black, in the middle of each cell of the route. No tile has that colour or shape, so the marks

@@ -2,6 +2,7 @@
 // The painter: which tile lands where on the board surface, the trail overlay and the spawn cell.
 #include "painter.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace brumlo;
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void spawnCell_data();
     void spawnCell();
     void allZerosPaintsFloorEverywhere();
+    void windowPartLooksLikeTheSurface_data();
+    void windowPartLooksLikeTheSurface();
 };
 
 void TestPainter::geometry()
@@ -207,6 +210,60 @@ void TestPainter::allZerosPaintsFloorEverywhere()
             floorTiles += block(surface, x, y) == floor ? 1 : 0;
     }
     QCOMPARE(floorTiles, 361);
+}
+
+// A window painting its board straight from the board shows, in the part it repaints, what the surface
+// holds there, every kind of cell, an unknown code and the trail included, and leaves the rest as it was.
+void TestPainter::windowPartLooksLikeTheSurface_data()
+{
+    QTest::addColumn<QRect>("dirty"); // in the window, whose board starts at (20, 30)
+    QTest::newRow("whole board") << QRect(20, 30, BoardPixels, BoardPixels);
+    QTest::newRow("whole window") << QRect(0, 0, 400, 400);
+    QTest::newRow("one cell") << QRect(20 + 3 * TilePixels, 30 + 5 * TilePixels, TilePixels, TilePixels);
+    QTest::newRow("across four cells") << QRect(20 + 40, 30 + 40, 20, 9);
+    QTest::newRow("one pixel") << QRect(20 + 17, 30 + 250, 1, 1);
+    QTest::newRow("over the left and top edges") << QRect(0, 0, 45, 37);
+    QTest::newRow("over the right and bottom edges") << QRect(300, 310, 60, 60);
+    QTest::newRow("outside the board") << QRect(340, 0, 60, 60);
+}
+
+void TestPainter::windowPartLooksLikeTheSurface()
+{
+    QFETCH(QRect, dirty);
+    const QPoint origin(20, 30);
+    Board board;
+    const qint16 codes[] = {CellPath, CellStart, CellFinish, CellConcrete, CellWhiteWall, CellWall, 7};
+    for (int x = 0; x < BoardSize; ++x) {
+        for (int y = 0; y < BoardSize; ++y) {
+            board.Cells.set(x, y, codes[(x * 3 + y) % 7]);
+            if ((x + y) % 5 == 0)
+                board.Trail.set(x, y, TrailMark);
+        }
+    }
+    const TileSet tiles = TileSet::forProgram(Program::Game);
+    QImage surface = makeBoardSurface();
+    paintBoard(surface, Background, board, tiles);
+
+    const QRgb before = qRgb(255, 0, 255);
+    QImage window(400, 400, QImage::Format_RGB32);
+    window.fill(before);
+    {
+        QPainter painter(&window);
+        painter.setClipRect(dirty);
+        painter.fillRect(dirty & QRect(origin, surface.size()), QColor(Background));
+        paintBoardPart(painter, origin, dirty, board, tiles);
+    }
+    int differing = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            const QPoint at(x, y);
+            const QPoint onBoard = at - origin;
+            const bool onSurface = surface.rect().contains(onBoard);
+            const QRgb expected = dirty.contains(at) && onSurface ? surface.pixel(onBoard) : before;
+            differing += window.pixel(at) != expected ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestPainter)
