@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <utility>
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -34,6 +38,70 @@ bool install(const QString &fileName, const QString &directory)
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+// Qt's own texts (a box's buttons, the file dialog, a text field's menu), read from Qt's catalogue the
+// first time one of them is asked for. Every text of the programs' own is looked up through each
+// catalogue installed; reading Qt's at the start paged all of it in (a fifth of a MiB), though a start
+// shows none of Qt's texts but a box's buttons. An editor that opens no box now never reads it.
+class QtTextsWhenAsked : public QTranslator
+{
+public:
+    QtTextsWhenAsked(QString fileName, QString directory, bool leftToRight, QObject *parent)
+        : QTranslator(parent)
+        , m_fileName(std::move(fileName))
+        , m_directory(std::move(directory))
+        , m_leftToRight(leftToRight)
+    {
+    }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        if (!context || isOwnContext(context))
+            return QString();
+        // Qt asks which way the language is written as soon as a catalogue is installed; for a language
+        // written left to right no catalogue need say so.
+        if (m_leftToRight && std::strcmp(context, "QGuiApplication") == 0 && sourceText
+            && std::strcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
+            return QString();
+        std::call_once(m_read, [this] { m_catalogue.load(m_fileName, m_directory); });
+        return m_catalogue.translate(context, sourceText, disambiguation, n);
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    // The programs' own contexts, none of which Qt's catalogue has. One missing here only has the
+    // catalogue read sooner.
+    static bool isOwnContext(const char *context)
+    {
+        if (std::strncmp(context, "brumlo::", 8) == 0)
+            return true;
+        for (const char *own : {"Command", "LevelCheck", "PackOpening", "PackTool", "TrialCheck", "WidgetPrompts"}) {
+            if (std::strcmp(context, own) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    const QString m_fileName;
+    const QString m_directory;
+    const bool m_leftToRight;
+    mutable std::once_flag m_read;
+    mutable QTranslator m_catalogue;
+};
+
+bool installQtTexts(const QString &language)
+{
+    const QString fileName = QStringLiteral("qtbase_") + language;
+    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(QDir(directory).filePath(fileName + QStringLiteral(".qm"))))
+        return false;
+    const bool leftToRight = QLocale(language).textDirection() == Qt::LeftToRight;
+    QCoreApplication::installTranslator(
+        new QtTextsWhenAsked(fileName, directory, leftToRight, QCoreApplication::instance()));
     return true;
 }
 
@@ -177,7 +245,7 @@ QString systemLanguage(const TextCatalogue &catalogue)
 bool installLanguage(const TextCatalogue &catalogue, const QString &language)
 {
     if (language != QLatin1String("en"))
-        install(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        installQtTexts(language);
     if (language == catalogue.sourceLanguage)
         return true;
     return install(catalogue.name + QLatin1Char('_') + language, QStringLiteral(":/i18n"));
