@@ -96,6 +96,8 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     cmdExit->setFocus();
 
     m_undo = new QUndoStack(this);
+    m_emptyHistoryState = ++m_lastState;
+    m_kept.reaches = [this](quint64 state) { return reaches(state); };
     m_committedTitle = m_state.texts.title;
     m_saved = SavedState{m_state.board.Cells, m_state.texts};
     m_keepTimer = new QTimer(this);
@@ -290,6 +292,9 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     finishStroke();
     commitTitleEdit();
     keepNow(false);
+    // The history ends with the window: no board set aside is within undo's reach any more.
+    m_kept.reaches = nullptr;
+    m_kept.dropUnreachable();
     event->accept();
     QCoreApplication::quit();
 }
@@ -824,8 +829,8 @@ void EditorWindow::endChange()
 {
     if (--m_changeDepth > 0)
         return;
-    if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
-        m_undo->push(step.release());
+    if (std::unique_ptr<EditorStep> step = makeStep(*this, m_changeBefore, currentState()))
+        pushStep(std::move(step));
     m_committedTitle = m_state.texts.title;
     updateUndoButtons();
     keepSoon();
@@ -854,8 +859,31 @@ void EditorWindow::commitTitleEdit()
     if (m_changeDepth > 0 || m_settingTitle || m_state.texts.title == m_committedTitle)
         return;
     const QString before = std::exchange(m_committedTitle, m_state.texts.title);
-    m_undo->push(new TitleStep(*this, before, m_committedTitle));
+    StepTarget &target = *this;
+    pushStep(std::make_unique<TitleStep>(target, before, m_committedTitle));
     keepSoon();
+}
+
+quint64 EditorWindow::currentHistoryState() const
+{
+    return m_undo->count() == 0 ? m_emptyHistoryState : stateAt(*m_undo, m_undo->index());
+}
+
+bool EditorWindow::reaches(quint64 state) const
+{
+    return state != 0 && (state == currentHistoryState() || indexOfState(*m_undo, state));
+}
+
+void EditorWindow::pushStep(std::unique_ptr<EditorStep> step)
+{
+    step->stateBefore = currentHistoryState();
+    step->stateAfter = ++m_lastState;
+    m_kept.goingOnFrom(step->stateBefore);
+    m_undo->push(step.release());
+    // A stroke or a title kept while it was drawn or typed is the board of the step that ends it.
+    m_kept.nameState(currentKept(), currentHistoryState());
+    // What redo reached before this step is gone from the history.
+    m_kept.dropUnreachable();
 }
 
 void EditorWindow::undoStep()
@@ -929,15 +957,19 @@ void EditorWindow::keepNow(bool tellFailure)
 {
     m_keepTimer->stop();
     if (!needsKeeping()) {
-        // Back at the saved board by a redo of the reset or load that replaced this drawing: undo still
-        // reaches it, so it stays kept, in its file of its own.
-        if (m_kept.cameBackFromAside())
+        // Back at the saved board. The drawing in the file stays kept, in its file of its own, while undo
+        // or redo still reaches it as unsaved work: ahead of the save in the history (undone back to the
+        // saved board), or replaced by a reset or load that a redo has brought back. The saved board's own
+        // past goes: the save holds what became of it.
+        const std::optional<int> at = indexOfState(*m_undo, m_kept.writtenState());
+        const bool ahead = at && m_undo->cleanIndex() >= 0 && *at > m_undo->cleanIndex();
+        if (m_kept.cameBackFromAside() || ahead)
             m_kept.setAside();
         else
             m_kept.discard();
         return;
     }
-    const FileError error = m_kept.write(currentKept());
+    const FileError error = m_kept.write(currentKept(), currentHistoryState());
     if (!error.isError() || m_keepFailureTold || !tellFailure)
         return;
     m_keepFailureTold = true;
@@ -957,6 +989,7 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     DrawLevel();
     m_undo->clear();
     m_undo->resetClean();
+    m_emptyHistoryState = ++m_lastState;
     m_saved.reset();
     updateUndoButtons();
 }

@@ -437,11 +437,14 @@ void TestEditorUndo::keptWhileUnsavedOnly()
     QTRY_COMPARE(readKeptBoard(kept).board.cells, editor.window.board().Cells);
     QVERIFY(!QFileInfo(kept).fileName().startsWith(QLatin1String("Level"), Qt::CaseInsensitive));
 
-    // Undo back to the state of the new board: nothing to keep, at once.
+    // Undo back to the state of the new board: the drawing is unsaved work that redo reaches, so it stays
+    // kept, and redo takes that same file back.
     editor.act(QStringLiteral("undo"));
-    QTRY_COMPARE(keptFiles(editor.folder), QStringList());
+    QTest::qWait(50);
+    QCOMPARE(keptFiles(editor.folder), QStringList{kept});
     editor.act(QStringLiteral("redo"));
-    QTRY_COMPARE(keptFiles(editor.folder).size(), 1);
+    QTest::qWait(editor.window.keepDelayMs + 100);
+    QCOMPARE(keptFiles(editor.folder), QStringList{kept});
     // Typing into the title box, before the edit is finished, is kept too.
     auto *title = editor.child<QLineEdit>("txtVal");
     QTest::mouseClick(title, Qt::LeftButton);
