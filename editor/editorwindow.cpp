@@ -874,6 +874,12 @@ bool EditorWindow::reaches(quint64 state) const
     return state != 0 && (state == currentHistoryState() || indexOfState(*m_undo, state));
 }
 
+bool EditorWindow::aheadOfSave(quint64 state) const
+{
+    const std::optional<int> at = indexOfState(*m_undo, state);
+    return at && m_undo->cleanIndex() >= 0 && *at > m_undo->cleanIndex();
+}
+
 void EditorWindow::pushStep(std::unique_ptr<EditorStep> step)
 {
     step->stateBefore = currentHistoryState();
@@ -916,7 +922,14 @@ void EditorWindow::markSaved()
     m_undo->setClean();
     m_saved = SavedState{m_state.board.Cells, currentState().texts};
     m_keepTimer->stop();
-    m_kept.discard();
+    // The file goes with the board it keeps, now saved; one that holds another drawing still within undo's
+    // or redo's reach (its write was not yet due when the save came) stays, set aside.
+    const bool another = m_kept.writtenState() != currentHistoryState()
+                         && (m_kept.cameBackFromAside() || aheadOfSave(m_kept.writtenState()));
+    if (another)
+        m_kept.setAside();
+    else
+        m_kept.discard();
     m_kept.discardAside(m_saved->cells, m_saved->texts);
 }
 
@@ -961,9 +974,7 @@ void EditorWindow::keepNow(bool tellFailure)
         // or redo still reaches it as unsaved work: ahead of the save in the history (undone back to the
         // saved board), or replaced by a reset or load that a redo has brought back. The saved board's own
         // past goes: the save holds what became of it.
-        const std::optional<int> at = indexOfState(*m_undo, m_kept.writtenState());
-        const bool ahead = at && m_undo->cleanIndex() >= 0 && *at > m_undo->cleanIndex();
-        if (m_kept.cameBackFromAside() || ahead)
+        if (m_kept.cameBackFromAside() || aheadOfSave(m_kept.writtenState()))
             m_kept.setAside();
         else
             m_kept.discard();

@@ -184,6 +184,8 @@ private:
     quint64 currentHistoryState() const;
     // Whether undo or redo can still reach that state, or the editor stands in it.
     bool reaches(quint64 state) const;
+    // Whether redo reaches that state from the saved one.
+    bool aheadOfSave(quint64 state) const;
     void keepReplacedDrawing();
 
     UserPrompts &m_prompts;
