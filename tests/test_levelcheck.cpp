@@ -841,8 +841,9 @@ void TestLevelCheck::runOfAnotherUser()
     QVERIFY(!readConfirmedRun(level, corridor(), record));
 
     // The player's own run goes beside it under a name of its own, and is the one confirmed.
-    QCOMPARE(runPathToWrite(level), ownRunPathFor(level));
-    QVERIFY(writeAll(ownRunPathFor(level), forged));
+    const QString own = runPathToWrite(level);
+    QVERIFY2(own.startsWith(runPathFor(level) + QStringLiteral(".0.")), qPrintable(own));
+    QVERIFY(writeAll(own, forged));
     report = checkFolder(temp.path());
     QCOMPARE(report.levels.first().run->verdict, RunVerdict::Confirmed);
     QVERIFY(reportLines(report).contains(foreign));

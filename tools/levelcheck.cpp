@@ -204,30 +204,55 @@ void judgeKeptRun(LevelReport &level, const QString &name, const RunFileRead &re
 
 // The level's kept run, when it has one: a stale, damaged or foreign one is a warning (the game ignores
 // it), a false one an error; a confirmed one is told on the level's line. The run looked at is the one the
-// game would show this user: the first name's, or this user's own where the first is missing or another
-// user's.
+// game would show this user: the first name's, or one of this user's own names' where the first gives no
+// confirmed run; among those the confirmed one, or else the newest. Another user's files under the first
+// name or under a name of this user's shape are told as foreign.
 void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
 {
     const QString levelPath = dir.filePath(level.file);
-    QString runPath = runPathFor(levelPath);
-    uid_t owner = 0;
-    RunFileRead read = readRunFile(runPath, &owner);
-    if (read.state == RunFileState::Foreign) {
+    const auto foreign = [&](const QString &path, uid_t owner) {
         addFinding(level, Severity::Warning,
                    LevelCheck::tr("foreign run %1: it is a file of %2, who is neither you nor the folder's owner; "
                                   "the game ignores it")
-                       .arg(quotedName(dir.relativeFilePath(runPath)), quotedName(userNameOf(owner))));
-    }
-    if (read.state == RunFileState::None || read.state == RunFileState::Foreign) {
-        const QString own = ownRunPathFor(levelPath);
-        RunFileRead mine = readRunFile(own);
-        if (mine.state == RunFileState::None) {
-            if (read.state == RunFileState::Foreign)
-                level.run = RunCheck{RunVerdict::Foreign, {}, 0};
-            return;
+                       .arg(quotedName(dir.relativeFilePath(path)), quotedName(userNameOf(owner))));
+    };
+    const auto confirmed = [&](const RunFileRead &read) {
+        return read.state == RunFileState::Whole && judgeRun(content, read.run) == RunJudgement::Confirmed;
+    };
+    QString runPath = runPathFor(levelPath);
+    uid_t owner = 0;
+    RunFileRead read = readRunFile(runPath, &owner);
+    if (read.state == RunFileState::Foreign)
+        foreign(runPath, owner);
+    if (!confirmed(read)) {
+        QStringList strangers;
+        const QStringList own = ownRunPathsOf(levelPath, &strangers);
+        for (const QString &path : std::as_const(strangers)) {
+            uid_t by = 0;
+            const RunFileState state = readRunFile(path, &by).state;
+            if (state == RunFileState::Foreign)
+                foreign(path, by);
+            else if (state == RunFileState::Damaged)
+                addFinding(level, Severity::Warning,
+                           LevelCheck::tr("damaged run %1: it does not read whole; the game ignores it")
+                               .arg(quotedName(dir.relativeFilePath(path))));
         }
-        read = std::move(mine);
-        runPath = own;
+        for (const QString &path : own) {
+            RunFileRead mine = readRunFile(path);
+            const bool fits = confirmed(mine);
+            if (fits || path == own.front()) {
+                read = std::move(mine);
+                runPath = path;
+            }
+            if (fits)
+                break;
+        }
+    }
+    if (read.state == RunFileState::None)
+        return;
+    if (read.state == RunFileState::Foreign) {
+        level.run = RunCheck{RunVerdict::Foreign, {}, 0};
+        return;
     }
     // Beside the level, or beside the file a link of that name points to.
     judgeKeptRun(level, quotedName(dir.relativeFilePath(runPath)), read, content);
