@@ -138,7 +138,7 @@ QString recordText(const LevelRecord &record)
 {
     QString text = record.isEmpty() ? QStringLiteral("0:0:0") : recordTimeText(record);
     if (!record.holder.isEmpty())
-        text += LevelCheck::tr(" by ") + printableTitle(record.holder);
+        text += LevelCheck::tr(" by ") + quotedName(record.holder);
     return text;
 }
 
@@ -472,7 +472,7 @@ QStringList reportLines(const FolderReport &report)
         if (!level.sound)
             continue;
         QString line = LevelCheck::tr("%1: \"%2\": shortest walk %3")
-                           .arg(level.file, printableTitle(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
+                           .arg(quotedName(level.file), quotedName(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
         if (level.record.isEmpty())
             line += LevelCheck::tr(", no record");
         else
@@ -564,16 +564,6 @@ QString quotedName(const QString &name)
     if (open)
         quoted += QLatin1Char('\'');
     return quoted;
-}
-
-QString printableTitle(const QString &title)
-{
-    QString line = title;
-    for (QChar &c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return line;
 }
 
 QImage boardPicture(const Grid &cells, int scale, const QList<QPoint> &route)
@@ -677,8 +667,8 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
         lines.append(QStringLiteral("level\ttitle\trecord\tholder\tproblem")
                      + (table.withBests ? QStringLiteral("\tbest") : QString()));
         for (const RecordRow &row : table.rows) {
-            lines.append(QString::number(row.number) + QLatin1Char('\t') + printableTitle(row.title) + QLatin1Char('\t')
-                         + recordTimeText(row.record) + QLatin1Char('\t') + printableTitle(row.record.holder)
+            lines.append(QString::number(row.number) + QLatin1Char('\t') + quotedName(row.title) + QLatin1Char('\t')
+                         + recordTimeText(row.record) + QLatin1Char('\t') + quotedName(row.record.holder)
                          + QLatin1Char('\t') + recordProblemText(row)
                          + (table.withBests ? QLatin1Char('\t') + (row.best ? timeText(*row.best) : QString()) : QString()));
         }
@@ -694,9 +684,9 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
     for (const RecordRow &row : table.rows) {
         numberWidth = qMax(numberWidth, displayWidth(QString::number(row.number)));
         if (row.readable()) {
-            titleWidth = qMax(titleWidth, displayWidth(printableTitle(row.title)));
+            titleWidth = qMax(titleWidth, displayWidth(quotedName(row.title)));
             timeWidth = qMax(timeWidth, displayWidth(recordTimeText(row.record)));
-            holderWidth = qMax(holderWidth, displayWidth(printableTitle(row.record.holder)));
+            holderWidth = qMax(holderWidth, displayWidth(quotedName(row.record.holder)));
             if (row.best)
                 bestWidth = qMax(bestWidth, displayWidth(timeText(*row.best)));
         }
@@ -710,11 +700,11 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
         if (!row.readable()) {
             line += recordProblemText(row);
         } else {
-            line += padded(printableTitle(row.title), titleWidth, false);
+            line += padded(quotedName(row.title), titleWidth, false);
             if (timeWidth > 0)
                 line += QStringLiteral("  ") + padded(recordTimeText(row.record), timeWidth, true);
             if (!row.record.holder.isEmpty() || bestWidth > 0)
-                line += QStringLiteral("  ") + padded(printableTitle(row.record.holder), holderWidth, false);
+                line += QStringLiteral("  ") + padded(quotedName(row.record.holder), holderWidth, false);
             // The player's own best, to the right, after the holders.
             if (bestWidth > 0)
                 line += QStringLiteral("  ") + padded(row.best ? timeText(*row.best) : QString(), bestWidth, true);
