@@ -988,7 +988,7 @@ void TestLevelCheck::everyPrintedTextEscaped_data()
         QStringList shown;
     };
     const Command commands[] = {
-        {"check", {"check", "{F}"}, {strayOsc + ": ", strayCsi + ": ", "\"" + title + "\"", holder}},
+        {"check", {"check", "{F}"}, {strayOsc + ": ", strayCsi + ": ", "'Level5'$'\\233': ", "\"" + title + "\"", holder}},
         {"check, a missing folder", {"check", "{F}\agone"}, {"/lv'$'\\033''[2Jx'$'\\302\\233'$'\\a''gone': "}},
         {"records", {"records", "{F}"}, {title, holder}},
         {"records --tsv", {"records", "--tsv", "{F}"}, {"1\t" + title + "\t0:0:8\t" + holder + "\t"}},

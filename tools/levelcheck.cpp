@@ -19,9 +19,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace brumlo::levelcheck {
@@ -344,18 +346,36 @@ void checkNumbering(const QDir &dir, FolderReport &report)
 
 void checkStrayNames(const QDir &dir, FolderReport &report)
 {
-    // Hidden names, the programs' temporary and lock files among them, are not listed at all.
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::IgnoreCase);
+    // Hidden names, the programs' temporary and lock files among them, are not listed at all. The names
+    // are read as the bytes they are, so that one that is no UTF-8 is shown as those bytes.
+    struct Entry
+    {
+        QString name;
+        QByteArray bytes;
+    };
+    std::vector<Entry> entries;
+    if (DIR *listing = ::opendir(QFile::encodeName(dir.path()).constData())) {
+        while (const struct dirent *entry = ::readdir(listing)) {
+            if (entry->d_name[0] != '.')
+                entries.push_back({QFile::decodeName(entry->d_name), QByteArray(entry->d_name)});
+        }
+        ::closedir(listing);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.bytes < b.bytes;
+    });
     static const QRegularExpression number(QStringLiteral("^level[^a-z0-9]*0*([0-9]{1,3})(?![0-9])"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString &name : names) {
-        if (!looksLikeStrayLevel(name))
+    for (const auto &[decoded, bytes] : entries) {
+        if (!looksLikeStrayLevel(decoded))
             continue;
+        // A name that is no UTF-8 is given as it is shown: its text form could not name its bytes.
+        const QString name = QFile::encodeName(decoded) == bytes ? decoded : quotedName(bytes);
         QString text = LevelCheck::tr("looks like a level file, but the game reads only the names %1 to %2, spelled "
                                       "exactly")
                            .arg(levelFileName(1), levelFileName(MaxLevelNumber));
-        const QRegularExpressionMatch match = number.match(name);
+        const QRegularExpressionMatch match = number.match(decoded);
         if (const int n = match.hasMatch() ? match.captured(1).toInt() : 0; n >= 1)
             text += LevelCheck::tr(" (this one would be %1)").arg(levelFileName(n));
         report.folderFindings.append({name, Severity::Warning, text});
@@ -525,27 +545,57 @@ QString describeFileError(const FileError &error)
 
 QString quotedName(const QString &name)
 {
-    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
-    if (std::none_of(name.begin(), name.end(), control))
-        return name;
+    return quotedName(name.toUtf8());
+}
+
+QString quotedName(const QByteArray &name)
+{
+    // Each character as the bytes it has, or a byte that begins none (not UTF-8): escaped, or as it is.
+    struct Piece
+    {
+        QByteArray bytes;
+        bool escaped;
+    };
+    QList<Piece> pieces;
+    bool any = false;
+    for (qsizetype i = 0; i < name.size();) {
+        const uchar lead = uchar(name.at(i));
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                                 : 0;
+        const QByteArray character = length ? name.mid(i, length) : QByteArray();
+        const QString decoded = QString::fromUtf8(character);
+        if (!length || character.size() != length || decoded.toUtf8() != character) {
+            pieces.append({name.mid(i, 1), true});
+            any = true;
+            ++i;
+            continue;
+        }
+        const bool control = decoded.size() == 1 && decoded.front().category() == QChar::Other_Control;
+        pieces.append({character, control});
+        any = any || control;
+        i += length;
+    }
+    if (!any)
+        return QString::fromUtf8(name);
     QString quoted;
     bool open = false; // inside a '...' run
-    for (const QChar c : name) {
-        if (!control(c)) {
+    for (const Piece &piece : std::as_const(pieces)) {
+        if (!piece.escaped) {
             if (!open)
                 quoted += QLatin1Char('\'');
             open = true;
-            if (c == QLatin1Char('\''))
+            if (piece.bytes == "'")
                 quoted += QStringLiteral("'\\''");
             else
-                quoted += c;
+                quoted += QString::fromUtf8(piece.bytes);
             continue;
         }
         if (open)
             quoted += QLatin1Char('\'');
         open = false;
         quoted += QStringLiteral("$'");
-        switch (c.unicode()) {
+        switch (piece.bytes.size() == 1 ? piece.bytes.front() : 0) {
         case '\a': quoted += QStringLiteral("\\a"); break;
         case '\b': quoted += QStringLiteral("\\b"); break;
         case '\t': quoted += QStringLiteral("\\t"); break;
@@ -555,7 +605,7 @@ QString quotedName(const QString &name)
         case '\r': quoted += QStringLiteral("\\r"); break;
         default:
             // The bytes the name has on the disk, in octal.
-            for (const char byte : QString(c).toUtf8())
+            for (const char byte : piece.bytes)
                 quoted += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
             break;
         }

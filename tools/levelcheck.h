@@ -105,6 +105,9 @@ QString describeFileError(const FileError &error);
 // so that no text from a file can move the cursor, set the window's title, clear the screen or break a
 // line or a field of --tsv, in any character set. Every such text a command prints goes through it.
 QString quotedName(const QString &name);
+// The same for a name's bytes as the disk holds them: a byte that is no part of a UTF-8 character is
+// written out in octal too, as ls writes it, where the text form could only show a replacement character.
+QString quotedName(const QByteArray &name);
 
 constexpr int MaxScale = 16;
 
