@@ -278,6 +278,13 @@ void TestRecordRuns::plantedRunNamesKeepNoRunOut()
     QCOMPARE(ownRunPathsOf(level).size(), 1);
     QVERIFY(ownRunPathsOf(level).first() != ownRuns.first());
     QVERIFY(readKeptRun(level, Corridor.grid(), LevelRecord{RunTime{0, 0, 3}, QStringLiteral("Ваня")}));
+
+    // F3 on the level plays the player's run again: its first step comes at once, the forged one's later.
+    stand.key(Qt::Key_Comma);
+    QCOMPARE(window.session().LevelIndex, qint16(1));
+    stand.key(Qt::Key_F3);
+    QCOMPARE(stand.avatar(), QPoint(2, 1));
+    QCOMPARE(stand.text("Label4"), QStringLiteral("Ваня"));
 }
 
 QTEST_MAIN(TestRecordRuns)
