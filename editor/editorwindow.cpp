@@ -896,6 +896,11 @@ void EditorWindow::undoStep()
 {
     finishStroke();
     commitTitleEdit();
+    // Back to the saved board before anything of the drawing was kept: it is kept first, as redo still
+    // reaches it.
+    if (m_kept.path().isEmpty() && m_keepTimer->isActive() && m_undo->canUndo()
+        && m_undo->index() - 1 == m_undo->cleanIndex() && needsKeeping())
+        keepNow(true);
     m_undo->undo();
     keepSoon();
 }

@@ -225,6 +225,7 @@ private Q_SLOTS:
     void replacedDrawingsKeptWhileTheHistoryReachesThem();
     void savedBeforeTheKeepingWasDue_data();
     void savedBeforeTheKeepingWasDue();
+    void undoneBeforeTheKeepingWasDue();
 };
 
 void TestEditorUndo::initTestCase()
@@ -1033,6 +1034,29 @@ void TestEditorUndo::savedBeforeTheKeepingWasDue()
     for (const QString &path : keptFiles(dir.path()))
         holding += readKeptBoard(path).board == kept.board ? 1 : 0;
     QCOMPARE(holding, 1);
+}
+
+// Drawn and undone back to the new board before the keeping was due: the board undo left last is kept
+// there and then, as redo still reaches it, and a kill then has it offered at the next start.
+void TestEditorUndo::undoneBeforeTheKeepingWasDue()
+{
+    QTemporaryDir dir;
+    auto editor = std::make_unique<Editor>(dir.path());
+    editor->window.keepDelayMs = 60000;
+    editor->act(QStringLiteral("stroke:4,2,6"));
+    const Grid first = editor->window.board().Cells;
+    editor->act(QStringLiteral("stroke:6,2,9"));
+    editor->act(QStringLiteral("undo"));
+    QCOMPARE(keptFiles(dir.path()), QStringList());
+    editor->act(QStringLiteral("undo"));
+    QTest::qWait(50);
+    QCOMPARE(keptFiles(dir.path()).size(), 1);
+    // A kill: the window goes without closing, its locks with the process.
+    editor.reset();
+    Editor next(dir.path());
+    next.window.offerKeptBoards();
+    QCOMPARE(next.prompts.ofKind(PromptCall::Question).size(), 1);
+    QCOMPARE(next.window.board().Cells, first);
 }
 
 QTEST_MAIN(TestEditorUndo)
