@@ -95,6 +95,8 @@ EditorWindow::EditorWindow(UserPrompts &prompts, const QDir &workingDir, QWidget
     cmdExit->setFocus();
 
     m_undo = new QUndoStack(this);
+    m_emptyHistoryState = ++m_lastState;
+    m_kept.reaches = [this](quint64 state) { return reaches(state); };
     m_committedTitle = m_state.texts.title;
     m_saved = SavedState{m_state.board.Cells, m_state.texts};
     m_keepTimer = new QTimer(this);
@@ -311,6 +313,9 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     finishStroke();
     commitTitleEdit();
     keepNow(false);
+    // The history ends with the window: no board set aside is within undo's reach any more.
+    m_kept.reaches = nullptr;
+    m_kept.dropUnreachable();
     event->accept();
     QCoreApplication::quit();
 }
@@ -845,8 +850,8 @@ void EditorWindow::endChange()
 {
     if (--m_changeDepth > 0)
         return;
-    if (std::unique_ptr<QUndoCommand> step = makeStep(*this, m_changeBefore, currentState()))
-        m_undo->push(step.release());
+    if (std::unique_ptr<EditorStep> step = makeStep(*this, m_changeBefore, currentState()))
+        pushStep(std::move(step));
     m_committedTitle = m_state.texts.title;
     updateUndoButtons();
     keepSoon();
@@ -875,14 +880,48 @@ void EditorWindow::commitTitleEdit()
     if (m_changeDepth > 0 || m_settingTitle || m_state.texts.title == m_committedTitle)
         return;
     const QString before = std::exchange(m_committedTitle, m_state.texts.title);
-    m_undo->push(new TitleStep(*this, before, m_committedTitle));
+    StepTarget &target = *this;
+    pushStep(std::make_unique<TitleStep>(target, before, m_committedTitle));
     keepSoon();
+}
+
+quint64 EditorWindow::currentHistoryState() const
+{
+    return m_undo->count() == 0 ? m_emptyHistoryState : stateAt(*m_undo, m_undo->index());
+}
+
+bool EditorWindow::reaches(quint64 state) const
+{
+    return state != 0 && (state == currentHistoryState() || indexOfState(*m_undo, state));
+}
+
+bool EditorWindow::aheadOfSave(quint64 state) const
+{
+    const std::optional<int> at = indexOfState(*m_undo, state);
+    return at && m_undo->cleanIndex() >= 0 && *at > m_undo->cleanIndex();
+}
+
+void EditorWindow::pushStep(std::unique_ptr<EditorStep> step)
+{
+    step->stateBefore = currentHistoryState();
+    step->stateAfter = ++m_lastState;
+    m_kept.goingOnFrom(step->stateBefore);
+    m_undo->push(step.release());
+    // A stroke or a title kept while it was drawn or typed is the board of the step that ends it.
+    m_kept.nameState(currentKept(), currentHistoryState());
+    // What redo reached before this step is gone from the history.
+    m_kept.dropUnreachable();
 }
 
 void EditorWindow::undoStep()
 {
     finishStroke();
     commitTitleEdit();
+    // Back to the saved board before anything of the drawing was kept: it is kept first, as redo still
+    // reaches it.
+    if (m_kept.path().isEmpty() && m_keepTimer->isActive() && m_undo->canUndo()
+        && m_undo->index() - 1 == m_undo->cleanIndex() && needsKeeping())
+        keepNow(true);
     m_undo->undo();
     keepSoon();
 }
@@ -909,7 +948,14 @@ void EditorWindow::markSaved()
     m_undo->setClean();
     m_saved = SavedState{m_state.board.Cells, currentState().texts};
     m_keepTimer->stop();
-    m_kept.discard();
+    // The file goes with the board it keeps, now saved; one that holds another drawing still within undo's
+    // or redo's reach (its write was not yet due when the save came) stays, set aside.
+    const bool another = m_kept.writtenState() != currentHistoryState()
+                         && (m_kept.cameBackFromAside() || aheadOfSave(m_kept.writtenState()));
+    if (another)
+        m_kept.setAside();
+    else
+        m_kept.discard();
     m_kept.discardAside(m_saved->cells, m_saved->texts);
 }
 
@@ -950,15 +996,17 @@ void EditorWindow::keepNow(bool tellFailure)
 {
     m_keepTimer->stop();
     if (!needsKeeping()) {
-        // Back at the saved board by a redo of the reset or load that replaced this drawing: undo still
-        // reaches it, so it stays kept, in its file of its own.
-        if (m_kept.cameBackFromAside())
+        // Back at the saved board. The drawing in the file stays kept, in its file of its own, while undo
+        // or redo still reaches it as unsaved work: ahead of the save in the history (undone back to the
+        // saved board), or replaced by a reset or load that a redo has brought back. The saved board's own
+        // past goes: the save holds what became of it.
+        if (m_kept.cameBackFromAside() || aheadOfSave(m_kept.writtenState()))
             m_kept.setAside();
         else
             m_kept.discard();
         return;
     }
-    const FileError error = m_kept.write(currentKept());
+    const FileError error = m_kept.write(currentKept(), currentHistoryState());
     if (!error.isError() || m_keepFailureTold || !tellFailure)
         return;
     m_keepFailureTold = true;
@@ -978,6 +1026,7 @@ void EditorWindow::restoreKept(const KeptBoard &kept)
     DrawLevel();
     m_undo->clear();
     m_undo->resetClean();
+    m_emptyHistoryState = ++m_lastState;
     m_saved.reset();
     updateUndoButtons();
 }

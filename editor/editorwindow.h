@@ -179,6 +179,13 @@ private:
     QImage keptBoardPicture(const KeptBoard &kept) const;
     void markSaved();
     void updateUndoButtons();
+    // Every step goes into the history through here, numbered for the keeping (undosteps.h).
+    void pushStep(std::unique_ptr<EditorStep> step);
+    quint64 currentHistoryState() const;
+    // Whether undo or redo can still reach that state, or the editor stands in it.
+    bool reaches(quint64 state) const;
+    // Whether redo reaches that state from the saved one.
+    bool aheadOfSave(quint64 state) const;
     void keepReplacedDrawing();
 
     UserPrompts &m_prompts;
@@ -201,6 +208,10 @@ private:
     int m_frameTopTwips = 0;
 
     QUndoStack *m_undo = nullptr;
+    // The last number given to a state of the history, and the number of the state of a history that
+    // holds no step.
+    quint64 m_lastState = 0;
+    quint64 m_emptyHistoryState = 0;
     int m_changeDepth = 0;
     EditorState m_changeBefore;
     bool m_strokeOpen = false;

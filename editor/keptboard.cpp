@@ -227,20 +227,29 @@ bool placeIsOurs(const QString &path)
 
 } // namespace
 
-FileError KeptBoardFile::write(const KeptBoard &board)
+FileError KeptBoardFile::write(const KeptBoard &board, quint64 state)
 {
+    // A drawing taken back stays as it was while undo and redo move on from it: it goes aside again, and
+    // the new board begins a file of its own. Drawn on from its own state, it is the drawing under way.
+    if (m_cameBack && m_written && !(*m_written == board)) {
+        if (state != 0 && state == m_writtenState)
+            m_cameBack = false;
+        else
+            setAside();
+    }
     // A board set aside that is drawn again is kept in its own file, not in a second one.
     for (auto aside = m_aside.begin(); aside != m_aside.end(); ++aside) {
         if (aside->board == board) {
-            Aside current{m_path, std::move(m_lock), m_written.value_or(KeptBoard{})};
+            Aside current{m_path, std::move(m_lock), m_written.value_or(KeptBoard{}), m_writtenState};
             const bool keepCurrent = !current.path.isEmpty() && m_written;
             m_path = aside->path;
             m_lock = std::move(aside->lock);
             m_written = aside->board;
+            m_writtenState = state;
             m_cameBack = true;
             m_aside.erase(aside);
             if (keepCurrent)
-                m_aside.push_back(std::move(current));
+                addAside(std::move(current));
             else if (!current.path.isEmpty())
                 QFile::remove(current.path);
             return {};
@@ -277,6 +286,7 @@ FileError KeptBoardFile::write(const KeptBoard &board)
         error = writeOwnFile(m_path, keptBoardBytes(board));
         if (!error.isError()) {
             m_written = board;
+            m_writtenState = state;
             if (newFile)
                 m_cameBack = false;
             return error;
@@ -288,6 +298,7 @@ FileError KeptBoardFile::write(const KeptBoard &board)
         m_lock.reset();
         m_path.clear();
         m_written.reset();
+        m_writtenState = 0;
     }
     return error;
 }
@@ -299,6 +310,7 @@ void KeptBoardFile::discard()
     m_lock.reset();
     m_path.clear();
     m_written.reset();
+    m_writtenState = 0;
     m_cameBack = false;
 }
 
@@ -306,18 +318,61 @@ bool KeptBoardFile::setAside()
 {
     if (m_path.isEmpty() || !m_written)
         return false;
-    m_aside.push_back({m_path, std::move(m_lock), *m_written});
+    Aside aside{m_path, std::move(m_lock), *m_written, m_writtenState};
     m_path.clear();
     m_written.reset();
+    m_writtenState = 0;
     m_cameBack = false;
-    // The oldest go first: each kept board is one question at the next start, and the newest must not be
-    // buried under many.
-    while (m_aside.size() > MostAside) {
-        if (placeIsOurs(m_aside.front().path))
-            QFile::remove(m_aside.front().path);
-        m_aside.erase(m_aside.begin());
-    }
+    addAside(std::move(aside));
     return true;
+}
+
+void KeptBoardFile::addAside(Aside aside)
+{
+    // One file for one drawing: an older file of the same board set aside before goes, as its question
+    // would be the same.
+    for (auto older = m_aside.begin(); older != m_aside.end();) {
+        if (older->board == aside.board) {
+            if (placeIsOurs(older->path))
+                QFile::remove(older->path);
+            older = m_aside.erase(older);
+        } else {
+            ++older;
+        }
+    }
+    m_aside.push_back(std::move(aside));
+    dropUnreachable();
+}
+
+void KeptBoardFile::goingOnFrom(quint64 state)
+{
+    if (m_cameBack && state != 0 && state == m_writtenState)
+        m_cameBack = false;
+}
+
+void KeptBoardFile::nameState(const KeptBoard &board, quint64 state)
+{
+    if (m_written && *m_written == board)
+        m_writtenState = state;
+}
+
+bool KeptBoardFile::reachable(const Aside &aside) const
+{
+    return aside.state != 0 && reaches && reaches(aside.state);
+}
+
+void KeptBoardFile::dropUnreachable()
+{
+    // Counted from the newest back; the oldest beyond the cap go.
+    size_t unreachable = 0;
+    for (auto aside = m_aside.end(); aside != m_aside.begin();) {
+        --aside;
+        if (reachable(*aside) || ++unreachable <= MostAside)
+            continue;
+        if (placeIsOurs(aside->path))
+            QFile::remove(aside->path);
+        aside = m_aside.erase(aside);
+    }
 }
 
 void KeptBoardFile::discardAside(const Grid &cells, const LevelTexts &texts)
@@ -347,6 +402,7 @@ void KeptBoardFile::adopt(const QString &path, std::unique_ptr<TargetLock> lock,
     m_path = path;
     m_lock = std::move(lock);
     m_written = board;
+    m_writtenState = 0;
     // Writes of the kept file that a kill cut short: under its lock, nobody else writes it.
     if (m_lock->state() != TargetLock::State::Held)
         return;

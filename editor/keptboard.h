@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,26 +75,45 @@ public:
     explicit KeptBoardFile(const QDir &folder);
     ~KeptBoardFile();
 
-    // All or nothing, through the one write helper for the programs' own files.
-    FileError write(const KeptBoard &board);
+    // All or nothing, through the one write helper for the programs' own files. state: the number of the
+    // state of the undo history whose board this is (undosteps.h), 0 for none.
+    FileError write(const KeptBoard &board, quint64 state = 0);
     // Nothing is left to keep: the file goes, and its lock with it.
     void discard();
     // Takes over a kept board found at start, with the lock claimKeptBoard took on it.
     void adopt(const QString &path, std::unique_ptr<TargetLock> lock, const std::optional<KeptBoard> &board = {});
 
-    // The drawing in the file is about to be replaced by another one (the reset, a load): the file stays
-    // as it is, a kept board of its own under its lock, and the next write begins a new one. Returns false
-    // when nothing was kept yet. A board set aside that is written again becomes the file of this editor
-    // once more (undo back to it). The last MostAside boards set aside are kept, older ones removed.
-    static constexpr size_t MostAside = 3;
+    // The drawing in the file is about to be replaced by another one (the reset, a load, the saved board
+    // that undo comes back to with the drawing ahead in redo's reach): the file stays as it is, a kept
+    // board of its own under its lock, and the next write begins a new one. Returns false when nothing was
+    // kept yet. A board set aside that is written again becomes the file of this editor once more (undo
+    // or redo back to it).
     bool setAside();
     // Whether the file now kept is a board that was set aside and then drawn again (undone back to): a
     // drawing that a redo of the reset or load replaces once more, so it is set aside again, never removed,
-    // when the editor comes back to the saved board.
+    // when the editor comes back to the saved board, nor written over when undo or redo moves on from it.
     bool cameBackFromAside() const { return m_cameBack; }
+    // The state of the history whose board the file now holds, 0 for none.
+    quint64 writtenState() const { return m_writtenState; }
+    // A new step goes on from this state: a board taken back there is the drawing under way again, its
+    // file written on as the board changes.
+    void goingOnFrom(quint64 state);
+    // When the file holds exactly this board, it is the board of that state (a change kept while it was
+    // under way, whose step came after).
+    void nameState(const KeptBoard &board, quint64 state);
     // The boards set aside that hold these cells and texts are saved now: their files go.
     void discardAside(const Grid &cells, const LevelTexts &texts);
     QStringList asidePaths() const;
+
+    // Which states of the history undo or redo can still reach; none while this is not set. A board set
+    // aside whose state is one of them stays, however many there are: each is one press of undo or redo
+    // away. Of the others, only the last MostAside set aside stay, the oldest going first: each kept board
+    // is one question at the next start, and the newest must not be buried under many.
+    std::function<bool(quint64 state)> reaches;
+    static constexpr size_t MostAside = 3;
+    // After the history dropped states (a new step in place of what redo reached, the end of the
+    // editor): the cap is held again.
+    void dropUnreachable();
 
     // Empty until the first write or an adoption.
     QString path() const { return m_path; }
@@ -104,12 +124,16 @@ private:
         QString path;
         std::unique_ptr<TargetLock> lock;
         KeptBoard board;
+        quint64 state = 0;
     };
+    bool reachable(const Aside &aside) const;
+    void addAside(Aside aside);
 
     QDir m_folder;
     QString m_path;
     std::unique_ptr<TargetLock> m_lock;
     std::optional<KeptBoard> m_written;
+    quint64 m_writtenState = 0;
     std::vector<Aside> m_aside;
     bool m_cameBack = false;
 };

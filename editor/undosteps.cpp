@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "undosteps.h"
 
+#include <QUndoStack>
+
 namespace brumlo {
 
 namespace {
@@ -15,6 +17,32 @@ Grid &gridOf(Board &board, quint8 grid)
 }
 
 } // namespace
+
+quint64 stateAt(const QUndoStack &stack, int index)
+{
+    if (index == 0)
+        return static_cast<const EditorStep *>(stack.command(0))->stateBefore;
+    return static_cast<const EditorStep *>(stack.command(index - 1))->stateAfter;
+}
+
+std::optional<int> indexOfState(const QUndoStack &stack, quint64 state)
+{
+    if (state == 0 || stack.count() == 0)
+        return std::nullopt;
+    // The numbers grow along the stack: a search by halves.
+    int low = 0;
+    int high = stack.count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (stateAt(stack, middle) < state)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low <= stack.count() && stateAt(stack, low) == state)
+        return low;
+    return std::nullopt;
+}
 
 BoardStep::BoardStep(StepTarget &target, const Board &before, const Board &after)
     : m_target(target)
@@ -98,7 +126,7 @@ void LoadStep::redo()
     m_target.showStepBoard();
 }
 
-std::unique_ptr<QUndoCommand> makeStep(StepTarget &target, const EditorState &before, const EditorState &after)
+std::unique_ptr<EditorStep> makeStep(StepTarget &target, const EditorState &before, const EditorState &after)
 {
     const LevelTexts &was = before.texts;
     const LevelTexts &now = after.texts;

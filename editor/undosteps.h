@@ -10,6 +10,9 @@
 #include <QVarLengthArray>
 
 #include <memory>
+#include <optional>
+
+class QUndoStack;
 
 namespace brumlo {
 
@@ -56,9 +59,25 @@ struct GridChange
     qint16 after;
 };
 
+// Each state the history holds has a number of its own, so that a board kept on disk can be told apart
+// as one undo or redo still reaches or one they no longer do. A step carries the numbers of the state
+// before it and of the state after it; the editor gives each new step a number above all earlier ones,
+// so along a stack the numbers grow from the bottom up. 0 is the state of no history.
+class EditorStep : public QUndoCommand
+{
+public:
+    quint64 stateBefore = 0;
+    quint64 stateAfter = 0;
+};
+
+// The number of the state at index (0 to count()) of a stack of EditorSteps that is not empty.
+quint64 stateAt(const QUndoStack &stack, int index);
+// Where the state of that number stands in the stack, or nothing when the stack no longer holds it.
+std::optional<int> indexOfState(const QUndoStack &stack, quint64 state);
+
 // Steps are made after the change they record has been done: the first redo, which QUndoStack::push
 // runs, finds it done and does nothing.
-class BoardStep : public QUndoCommand
+class BoardStep : public EditorStep
 {
 public:
     BoardStep(StepTarget &target, const Board &before, const Board &after);
@@ -80,7 +99,7 @@ private:
 };
 
 // A finished edit of the title box.
-class TitleStep : public QUndoCommand
+class TitleStep : public EditorStep
 {
 public:
     TitleStep(StepTarget &target, QString before, QString after);
@@ -110,6 +129,6 @@ private:
 };
 
 // The step from one state to the next, or nothing when nothing changed.
-std::unique_ptr<QUndoCommand> makeStep(StepTarget &target, const EditorState &before, const EditorState &after);
+std::unique_ptr<EditorStep> makeStep(StepTarget &target, const EditorState &before, const EditorState &after);
 
 } // namespace brumlo

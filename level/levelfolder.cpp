@@ -58,13 +58,19 @@ bool isProgramFileKey(const QString &key)
     // A renumbering's journal and the new level it puts in.
     if (key == QLatin1String(RenumberJournalName) || key == QLatin1String(RenumberNewLevelName))
         return true;
-    // The game's run files, which it writes beside each level: under the level's name, or under it, a dot
-    // and the player's number where another user's file holds the first name.
+    // The game's run files, which it writes beside each level: under the level's name, or under it, a dot,
+    // the player's number and (as the game names them now) a dot and 16 random hex digits, where another
+    // user's file holds the first name.
     if (key.startsWith(QLatin1String(".brumlo-run."))) {
         QStringView level = QStringView(key).sliced(12);
         const qsizetype dot = level.indexOf(QLatin1Char('.'));
         if (dot > 0) {
-            const QStringView user = level.sliced(dot + 1);
+            QStringView user = level.sliced(dot + 1);
+            if (const qsizetype second = user.indexOf(QLatin1Char('.')); second >= 0) {
+                if (!isHexDigits(user.sliced(second + 1), 16))
+                    return false;
+                user = user.first(second);
+            }
             if (user.isEmpty() || !std::all_of(user.begin(), user.end(), [](QChar c) { return c.isDigit(); }))
                 return false;
             level = level.first(dot);

@@ -75,20 +75,21 @@ void keepRun(const QString &path, const QByteArray &levelBytes, const Grid &cell
              RewriteResult &result)
 {
     // Another user's file in the run's place, which this user may not write nor remove in a shared folder,
-    // keeps no run out: it goes under a name of this user's own.
+    // keeps no run out: it goes under a new name of this user's own, which nobody could take before.
     const QString runPath = runPathToWrite(path);
     const QByteArray bytes = recordRunBytes(RecordRun{recordAsRead(levelBytes), gridDigest(cells), run.steps});
     if (bytes.isEmpty()) {
-        // Not kept; the old run names an older record and would be ignored anyway, but it goes, so that
-        // no later record that happens to equal that one brings it back.
-        if (QFileInfo(runPath).isFile() && !QFileInfo(runPath).isSymLink())
-            QFile::remove(runPath);
+        // Not kept; the old runs name an older record and would be ignored anyway, but they go, so that
+        // no later record that happens to equal theirs brings one back.
+        removeOtherRuns(path, QString());
         result.runError = FileError::make(FileErrorNumber::FieldTooLong, runPath);
         return;
     }
     // One of the programs' own files: never written through a link, nor over another user's file.
     result.runError = writeOwnFile(runPath, bytes);
     result.runKept = !result.runError.isError();
+    // The record is new, so every other run of the level names an older one.
+    removeOtherRuns(path, result.runKept ? runPath : QString());
 }
 
 RewriteOutcome missingOutcome(const QString &path)

@@ -9,10 +9,16 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +121,41 @@ bool readStepLine(QByteArrayView line, QList<RunStep> &steps, qint64 &ms)
     return true;
 }
 
+constexpr int OwnNameDigits = 16;
+
+// ".brumlo-run.KEY." and this user's number: the stem of the level's run names of this user's own.
+QString ownRunStem(const QString &levelPath)
+{
+    return runPathFor(levelPath) + QLatin1Char('.') + QString::number(::geteuid());
+}
+
+// What follows the stem in a name of this user's own: nothing (as older games named it), or a dot and
+// the 16 small hex digits newOwnRunPathFor gives.
+bool isOwnRunSuffix(const char *rest)
+{
+    if (*rest == '\0')
+        return true;
+    if (*rest != '.' || std::strlen(rest + 1) != size_t(OwnNameDigits))
+        return false;
+    return std::all_of(rest + 1, rest + 1 + OwnNameDigits,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The level's run of this user that fits: the first name's, or, only when that gives none, the newest of
+// this user's own names that does.
+std::optional<RecordRun> firstRunThatFits(const QString &levelPath, const std::function<bool(const RecordRun &)> &fits)
+{
+    RunFileRead read = readRunFile(runPathFor(levelPath));
+    if (read.state == RunFileState::Whole && fits(read.run))
+        return std::move(read.run);
+    for (const QString &path : ownRunPathsOf(levelPath)) {
+        read = readRunFile(path);
+        if (read.state == RunFileState::Whole && fits(read.run))
+            return std::move(read.run);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString runPathFor(const QString &levelPath)
@@ -123,9 +164,62 @@ QString runPathFor(const QString &levelPath)
     return level.absolutePath() + QLatin1Char('/') + QLatin1String(RunPrefix) + fileKey(level.fileName());
 }
 
-QString ownRunPathFor(const QString &levelPath)
+QString newOwnRunPathFor(const QString &levelPath)
 {
-    return runPathFor(levelPath) + QLatin1Char('.') + QString::number(::geteuid());
+    return ownRunStem(levelPath) + QLatin1Char('.')
+           + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(OwnNameDigits, QLatin1Char('0'));
+}
+
+QStringList ownRunPathsOf(const QString &levelPath, QStringList *strangers)
+{
+    const QFileInfo stem(ownRunStem(levelPath));
+    const QString folder = stem.absolutePath();
+    const QByteArray prefix = QFile::encodeName(stem.fileName());
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
+    struct Found
+    {
+        struct timespec changed;
+        QString path;
+    };
+    std::vector<Found> found;
+    const uid_t me = ::geteuid();
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0
+            || !isOwnRunSuffix(entry->d_name + prefix.size()))
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != me) {
+            // Another user may well make a name of this shape: never this user's run.
+            if (strangers)
+                strangers->append(path);
+            continue;
+        }
+        found.push_back({info.st_mtim, path});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        if (a.changed.tv_sec != b.changed.tv_sec)
+            return a.changed.tv_sec > b.changed.tv_sec;
+        if (a.changed.tv_nsec != b.changed.tv_nsec)
+            return a.changed.tv_nsec > b.changed.tv_nsec;
+        return a.path < b.path;
+    });
+    QStringList paths;
+    for (const Found &one : found)
+        paths.append(one.path);
+    if (strangers)
+        strangers->sort();
+    return paths;
 }
 
 QString runPathToWrite(const QString &levelPath)
@@ -134,7 +228,25 @@ QString runPathToWrite(const QString &levelPath)
     struct stat info {};
     if (::lstat(QFile::encodeName(first).constData(), &info) != 0 || info.st_uid == ::geteuid())
         return first;
-    return ownRunPathFor(levelPath);
+    if (!folderTakesNewFiles(QFileInfo(first).absolutePath())) {
+        // No new name can be made here; one of this user's own is written in place.
+        if (const QStringList own = ownRunPathsOf(levelPath); !own.isEmpty())
+            return own.front();
+    }
+    return newOwnRunPathFor(levelPath);
+}
+
+void removeOtherRuns(const QString &levelPath, const QString &kept)
+{
+    const QString first = runPathFor(levelPath);
+    struct stat info {};
+    if (first != kept && ::lstat(QFile::encodeName(first).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_uid == ::geteuid())
+        QFile::remove(first);
+    for (const QString &path : ownRunPathsOf(levelPath)) {
+        if (path != kept)
+            QFile::remove(path);
+    }
 }
 
 QByteArray gridDigest(const Grid &cells)
@@ -254,12 +366,8 @@ std::optional<RecordRun> readKeptRun(const QString &levelPath, const Grid &cells
     if (record.isEmpty())
         return std::nullopt;
     const QByteArray digest = gridDigest(cells);
-    for (const QString &path : {runPathFor(levelPath), ownRunPathFor(levelPath)}) {
-        RunFileRead read = readRunFile(path);
-        if (read.state == RunFileState::Whole && read.run.record == record && read.run.gridDigest == digest)
-            return std::move(read.run);
-    }
-    return std::nullopt;
+    return firstRunThatFits(levelPath,
+                            [&](const RecordRun &run) { return run.record == record && run.gridDigest == digest; });
 }
 
 std::optional<RecordRun> readConfirmedRun(const QString &levelPath, const Grid &cells, const LevelRecord &record)
@@ -267,12 +375,8 @@ std::optional<RecordRun> readConfirmedRun(const QString &levelPath, const Grid &
     if (record.isEmpty())
         return std::nullopt;
     const LevelContent level{cells, QString(), record};
-    for (const QString &path : {runPathFor(levelPath), ownRunPathFor(levelPath)}) {
-        RunFileRead read = readRunFile(path);
-        if (read.state == RunFileState::Whole && judgeRun(level, read.run) == RunJudgement::Confirmed)
-            return std::move(read.run);
-    }
-    return std::nullopt;
+    return firstRunThatFits(levelPath,
+                            [&](const RecordRun &run) { return judgeRun(level, run) == RunJudgement::Confirmed; });
 }
 
 } // namespace brumlo

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,13 +31,24 @@ struct RecordRun
 inline constexpr char RunPrefix[] = ".brumlo-run.";
 // A symbolic link is followed first, as a write is: the run lies beside the file that holds its record.
 QString runPathFor(const QString &levelPath);
-// The run's name of this user's own beside the level, ".brumlo-run.KEY." and the user's number: where the
-// run goes when another user's file stands in the first name's place, which this user may neither write
-// nor remove in a shared folder.
-QString ownRunPathFor(const QString &levelPath);
+// A run name of this user's own beside the level: ".brumlo-run.KEY.", the user's number, a dot and 16
+// random hex digits, new each time. It is where the run goes when another user's file stands in the first
+// name's place, which this user may neither write nor remove in a shared folder; no other user can know
+// the name before it is made, so none can take it first.
+QString newOwnRunPathFor(const QString &levelPath);
+// This user's own runs of the level under such names (and the older ".brumlo-run.KEY." and the number
+// alone): regular files of this user's, newest first, from one pass over the folder that looks at no
+// name of another shape. strangers, when given, gets the names of that shape that are anything else
+// (another user's files, links, folders), which are never this user's run.
+QStringList ownRunPathsOf(const QString &levelPath, QStringList *strangers = nullptr);
 // Where this user's next run of the level goes: the first name when nothing or anything of this user's
-// stands there, the name of its own when another user's does.
+// stands there; otherwise a new name of its own, or, in a folder that takes no new file, the newest
+// one of its own that is there already.
 QString runPathToWrite(const QString &levelPath);
+// After a run of the level was kept at kept (or none could be, kept empty): this user's other runs of the
+// level go, the first name's too when it is this user's file, so that none of them is ever taken for the
+// run of a later record that happens to equal its own.
+void removeOtherRuns(const QString &levelPath, const QString &kept);
 
 // Far more steps than a person makes in an hour of play; a longer run is not kept (its record is).
 inline constexpr int MaxRunSteps = 200000;
@@ -69,7 +81,8 @@ struct RunFileRead
 RunFileRead readRunFile(const QString &runPath, uid_t *owner = nullptr);
 
 // The kept run of the level at levelPath, only when it names exactly this record and grid, from the first
-// run name or this user's own: a damaged, foreign or stale run file gives nothing.
+// run name or one of this user's own (looked for only when the first gives none): a damaged, foreign or
+// stale run file gives nothing.
 std::optional<RecordRun> readKeptRun(const QString &levelPath, const Grid &cells, const LevelRecord &record);
 // The kept run, only when its replay also confirms it as the level checker does (runconfirm.h): what the
 // game shows as its ghost and plays again. A false run gives nothing, and the level plays as before.

@@ -3,9 +3,11 @@
 // editor window in FOLDER as the program does, takes back the board a killed run kept (Enter on the
 // question), says "offered STEP SHA1" for it (or "offered none") and "ready", then draws the steps of
 // editordrawing.h through the window's handlers without end, from where the kept board had got to.
-// "terminate FOLDER STEPS [reset]" draws the first STEPS steps with nothing kept by the timer (then clicks
-// «Сброс» when asked to), says "drew STEP SHA1" and waits in the event loop, ending as the program does on
-// SIGTERM and SIGHUP. "keep FOLDER" keeps a board
+// "terminate FOLDER STEPS [ACTION...]" draws the first STEPS steps with nothing kept by the timer, then
+// does the actions in turn: "reset" clicks «Сброс», "load" loads FOLDER/Level1 as «Загрузить» does, "undo"
+// and "redo" press Ctrl+Z and Ctrl+Y, "start" undoes all there is to undo; "kept" (first) has the drawing
+// kept as soon as the event loop turns. It then lets the event loop turn, says "drew STEP SHA1" of the
+// drawing and waits in the event loop, ending as the program does on SIGTERM and SIGHUP. "keep FOLDER" keeps a board
 // titled "Первый" there, says its kept file, waits for a line on its input, keeps one titled "Второй" and
 // says its kept file again.
 // "stroke FOLDER" presses the left button on the board and drags it along the stroke of editordrawing.h,
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QUndoStack>
 
 #include <cstdio>
 
@@ -146,11 +149,11 @@ int offer(const QDir &folder)
     return 0;
 }
 
-int drawThenWait(const QDir &folder, int steps, bool reset)
+int drawThenWait(const QDir &folder, int steps, const QStringList &actions)
 {
     ScriptedPrompts prompts;
     EditorWindow window(prompts, folder);
-    window.keepDelayMs = 3600 * 1000;
+    window.keepDelayMs = actions.value(0) == QLatin1String("kept") ? 0 : 3600 * 1000;
     window.Form_Load();
     window.show();
     onTerminationSignals(&window, [&window] { window.close(); });
@@ -177,8 +180,27 @@ int drawThenWait(const QDir &folder, int steps, bool reset)
         Q_EMIT title->editingFinished();
     }
     const QByteArray drew = "drew " + QByteArray::number(steps) + ' ' + drawing::hashOf(window.board().Cells, title->text());
-    if (reset)
-        window.findChild<QPushButton *>(QStringLiteral("cmdRestart"))->click();
+    for (const QString &action : actions) {
+        if (action == QLatin1String("kept")) {
+            wait(50);
+        } else if (action == QLatin1String("reset")) {
+            window.findChild<QPushButton *>(QStringLiteral("cmdRestart"))->click();
+        } else if (action == QLatin1String("load")) {
+            prompts.fileAnswers = {FileChoice{false, folder.filePath(QStringLiteral("Level1"))}};
+            window.Command1_Click();
+        } else if (action == QLatin1String("undo")) {
+            window.undoStep();
+        } else if (action == QLatin1String("redo")) {
+            window.redoStep();
+        } else if (action == QLatin1String("start")) {
+            while (window.undoStack()->canUndo())
+                window.undoStep();
+        } else {
+            say("unknown action " + action.toUtf8());
+            return 1;
+        }
+    }
+    wait(50);
     say(drew);
     return QApplication::exec();
 }
@@ -217,8 +239,8 @@ int main(int argc, char *argv[])
         return draw(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("keep"))
         return keepTwice(QDir(args[2]));
-    if ((args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("reset"))) && args[1] == QLatin1String("terminate"))
-        return drawThenWait(QDir(args[2]), args[3].toInt(), args.size() == 5);
+    if (args.size() >= 4 && args[1] == QLatin1String("terminate"))
+        return drawThenWait(QDir(args[2]), args[3].toInt(), args.mid(4));
     if (args.size() == 3 && args[1] == QLatin1String("stroke"))
         return stroke(QDir(args[2]));
     if (args.size() == 3 && args[1] == QLatin1String("offer"))

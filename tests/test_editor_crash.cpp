@@ -163,30 +163,36 @@ void TestEditorCrash::killMidStrokeKeepsTheStroke()
 void TestEditorCrash::signalledEditorKeepsItsBoard_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("reset"); // «Сброс» clicked after the drawing, before the signal
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::addColumn<QStringList>("actions"); // done after the drawing, before the signal (editorcrashdriver.cpp)
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList();
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList();
     // The reset's board is kept by nothing but the timer, and the kill comes first: only the drawing it
     // replaced is on disk, kept by the reset itself.
-    QTest::newRow("«Сброс», then SIGKILL") << int(SIGKILL) << true;
+    QTest::newRow("«Сброс», then SIGKILL") << int(SIGKILL) << QStringList{"reset"};
+    // Redone, the reset or the load replaces the drawing again; undo still reaches it, so it stays kept.
+    QTest::newRow("«Сброс», Ctrl+Z, Ctrl+Y, then SIGKILL") << int(SIGKILL) << QStringList{"reset", "undo", "redo"};
+    QTest::newRow("«Загрузить», Ctrl+Z, Ctrl+Y, then SIGKILL") << int(SIGKILL) << QStringList{"load", "undo", "redo"};
+    // Kept, then undone back to the new board: redo still reaches the drawing, so it stays kept.
+    QTest::newRow("kept, undone back to the new board, then SIGKILL") << int(SIGKILL) << QStringList{"kept", "start"};
 }
 
 // A logout or a shutdown sends SIGTERM or SIGHUP: the editor keeps the board it was drawing, the last
 // change too, and ends as «X» does; a drawing that «Сброс» replaced is kept by the reset, so a kill right
-// after loses it neither. The next start offers exactly that board; killed in its turn, the
+// after loses it neither, nor one after the reset or load was undone and redone, nor one undone back to
+// the new board that redo still reaches. The next start offers exactly that board; killed in its turn, the
 // start after offers it (or what was drawn on from it) again.
 void TestEditorCrash::signalledEditorKeepsItsBoard()
 {
     QFETCH(int, signal);
-    QFETCH(bool, reset);
+    QFETCH(QStringList, actions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    if (actions.contains(QStringLiteral("load")))
+        QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/editor/game-record.level"), QDir(dir.path()).filePath(QStringLiteral("Level1"))));
     constexpr int Steps = 12;
     QProcess editor;
     endWithThisTest(editor);
-    QStringList arguments{QStringLiteral("terminate"), dir.path(), QString::number(Steps)};
-    if (reset)
-        arguments.append(QStringLiteral("reset"));
+    const QStringList arguments = QStringList{QStringLiteral("terminate"), dir.path(), QString::number(Steps)} + actions;
     editor.start(QStringLiteral(BRUMLO_EDITOR_CRASH_DRIVER), arguments);
     const QByteArray drew = lineFrom(editor);
     QCOMPARE(drew, "drew " + QByteArray::number(Steps) + ' ' + drawing::hashOf(drawing::boardAfter(Steps).Cells, drawing::titleOfStep(Steps)));

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -568,6 +569,30 @@ void TestEditorKeeping::boardsSetAside()
     QVERIFY(!QFileInfo::exists(firstPath));
     QCOMPARE(readKeptBoard(own.asidePaths().constLast()).board.texts.title,
              QStringLiteral("Сброс %1").arg(KeptBoardFile::MostAside + 1));
+
+    // Boards whose states the history still reaches stay, however many; once out of its reach, only the
+    // last few set aside.
+    QSet<quint64> reached;
+    own.reaches = [&](quint64 state) { return reached.contains(state); };
+    const int reachable = int(KeptBoardFile::MostAside) + 3;
+    for (int i = 1; i <= reachable; ++i) {
+        reached.insert(quint64(i));
+        QVERIFY(own.setAside());
+        QVERIFY(!own.write(someBoard(QStringLiteral("Шаг %1").arg(i)), quint64(i)).isError());
+    }
+    QVERIFY(own.setAside());
+    QCOMPARE(own.asidePaths().size(), int(KeptBoardFile::MostAside) + reachable);
+    QCOMPARE(findKeptBoards(folder).size(), int(KeptBoardFile::MostAside) + reachable);
+    reached.clear();
+    own.dropUnreachable();
+    QStringList titles;
+    for (const QString &path : own.asidePaths())
+        titles.append(readKeptBoard(path).board.texts.title);
+    QStringList last;
+    for (int i = reachable - int(KeptBoardFile::MostAside) + 1; i <= reachable; ++i)
+        last.append(QStringLiteral("Шаг %1").arg(i));
+    QCOMPARE(titles, last);
+    QCOMPARE(findKeptBoards(folder).size(), int(KeptBoardFile::MostAside));
 }
 
 void TestEditorKeeping::keptFileAtTheSizeLimit_data()

@@ -221,6 +221,11 @@ private Q_SLOTS:
     void replacedDrawingKeptThroughItsRedo();
     void foreignKeptFilesAreLeftAlone();
     void keptFileGoneWhileAnotherIsOffered();
+    void replacedDrawingsKeptWhileTheHistoryReachesThem_data();
+    void replacedDrawingsKeptWhileTheHistoryReachesThem();
+    void savedBeforeTheKeepingWasDue_data();
+    void savedBeforeTheKeepingWasDue();
+    void undoneBeforeTheKeepingWasDue();
 };
 
 void TestEditorUndo::initTestCase()
@@ -437,11 +442,14 @@ void TestEditorUndo::keptWhileUnsavedOnly()
     QTRY_COMPARE(readKeptBoard(kept).board.cells, editor.window.board().Cells);
     QVERIFY(!QFileInfo(kept).fileName().startsWith(QLatin1String("Level"), Qt::CaseInsensitive));
 
-    // Undo back to the state of the new board: nothing to keep, at once.
+    // Undo back to the state of the new board: the drawing is unsaved work that redo reaches, so it stays
+    // kept, and redo takes that same file back.
     editor.act(QStringLiteral("undo"));
-    QTRY_COMPARE(keptFiles(editor.folder), QStringList());
+    QTest::qWait(50);
+    QCOMPARE(keptFiles(editor.folder), QStringList{kept});
     editor.act(QStringLiteral("redo"));
-    QTRY_COMPARE(keptFiles(editor.folder).size(), 1);
+    QTest::qWait(editor.window.keepDelayMs + 100);
+    QCOMPARE(keptFiles(editor.folder), QStringList{kept});
     // Typing into the title box, before the edit is finished, is kept too.
     auto *title = editor.child<QLineEdit>("txtVal");
     QTest::mouseClick(title, Qt::LeftButton);
@@ -895,6 +903,160 @@ void TestEditorUndo::keptFileGoneWhileAnotherIsOffered()
     QCOMPARE(editor.child<QLineEdit>("txtVal")->text(), DefaultTitle);
     QCOMPARE(keptFiles(dir.path()), QStringList());
     QCOMPARE(levelNames(dir.path()), QStringList{QStringLiteral("Level1")});
+}
+
+void TestEditorUndo::replacedDrawingsKeptWhileTheHistoryReachesThem_data()
+{
+    QTest::addColumn<QString>("replace"); // the command that replaces each drawing
+    QTest::addColumn<bool>("newStroke");  // after the undo, a new stroke drops all that redo reached; else a kill
+
+    QTest::newRow("«Сброс» after each drawing, all undone, a kill") << "cmdRestart" << false;
+    QTest::newRow("«Загрузить» after each drawing, all undone, a kill") << "load" << false;
+    QTest::newRow("«Сброс» after each drawing, all undone, a new stroke") << "cmdRestart" << true;
+    QTest::newRow("«Загрузить» after each drawing, all undone, a new stroke") << "load" << true;
+}
+
+// More drawings replaced in one session than the cap of boards set aside: each one stays kept while the
+// history still reaches it, also undone back through all of them. A kill then has every one offered at the
+// next start; a new stroke instead puts them out of reach, and of those only the last few stay.
+void TestEditorUndo::replacedDrawingsKeptWhileTheHistoryReachesThem()
+{
+    QFETCH(QString, replace);
+    QFETCH(bool, newStroke);
+    constexpr int Drawings = int(KeptBoardFile::MostAside) + 3;
+
+    QTemporaryDir dir;
+    auto editor = std::make_unique<Editor>(dir.path());
+    editor->window.keepDelayMs = 0;
+    if (replace == QLatin1String("load"))
+        editor->act(QStringLiteral("load"));
+    QList<KeptBoard> drawings;
+    for (int i = 1; i <= Drawings; ++i) {
+        editor->act(QStringLiteral("title:Рисунок %1").arg(i));
+        editor->act(QStringLiteral("stroke:%1,3,%2").arg(i + 1).arg(i + 5));
+        drawings.append({editor->window.board().Cells, {}, {QStringLiteral("Рисунок %1").arg(i), {}, {}, {}}});
+        editor->act(replace == QLatin1String("load") ? QStringLiteral("load") : QStringLiteral("click:cmdRestart"));
+        QTest::qWait(1);
+    }
+    // The drawings that some kept file holds, by their titles.
+    const auto keptDrawings = [&] {
+        QStringList titles;
+        for (const QString &path : keptFiles(dir.path())) {
+            const KeptRead read = readKeptBoard(path);
+            for (const KeptBoard &drawing : std::as_const(drawings)) {
+                if (read.board.cells == drawing.cells && read.board.texts.title == drawing.texts.title)
+                    titles.append(drawing.texts.title);
+            }
+        }
+        titles.sort();
+        return titles;
+    };
+    QStringList all;
+    for (const KeptBoard &drawing : std::as_const(drawings))
+        all.append(drawing.texts.title);
+    all.sort();
+    QCOMPARE(keptDrawings(), all);
+
+    while (editor->window.undoStack()->canUndo()) {
+        editor->act(QStringLiteral("undo"));
+        QTest::qWait(1);
+    }
+    QCOMPARE(keptDrawings(), all);
+    QCOMPARE(editor->prompts.messageTexts(), QStringList());
+
+    if (newStroke) {
+        editor->act(QStringLiteral("stroke:9,3,15"));
+        QTest::qWait(1);
+        // The boards set aside are out of reach now: the last three of them stay, with the board kept now.
+        QCOMPARE(keptFiles(dir.path()).size(), int(KeptBoardFile::MostAside) + 1);
+        QCOMPARE(readKeptBoard(editor->window.keptPath()).board.cells, editor->window.board().Cells);
+        // «X» holds the cap as well.
+        QTest::mouseClick(editor->child("cmdExit"), Qt::LeftButton);
+        QCOMPARE(keptFiles(dir.path()).size(), int(KeptBoardFile::MostAside) + 1);
+        return;
+    }
+    // A kill: the window goes without closing, its locks with the process.
+    editor.reset();
+    QCOMPARE(keptDrawings(), all);
+    Editor next(dir.path());
+    next.prompts.questionAnswers = QList<bool>(4 * Drawings, false);
+    next.window.offerKeptBoards();
+    QStringList asked;
+    for (const PromptCall &question : next.prompts.ofKind(PromptCall::Question))
+        asked.append(question.text);
+    for (const QString &title : std::as_const(all)) {
+        QVERIFY2(asked.contains(QStringLiteral("Найден несохранённый уровень «%1». Восстановить его?").arg(title)),
+                 qPrintable(asked.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestEditorUndo::savedBeforeTheKeepingWasDue_data()
+{
+    QTest::addColumn<QStringList>("drawn"); // with the keeping at once
+    QTest::addColumn<QStringList>("moved"); // then, with the keeping's timer far off, just before the save
+
+    const QStringList drawing = {"title:Рисунок", "key:Right*3", "key:Enter"};
+    QTest::newRow("«Сброс» undone, redone, saved") << (drawing + QStringList{"click:cmdRestart", "undo"})
+                                                   << QStringList{"redo"};
+    QTest::newRow("«Загрузить» undone, redone, saved") << (QStringList{"load"} + drawing + QStringList{"load", "undo"})
+                                                       << QStringList{"redo"};
+    QTest::newRow("a stroke undone, saved") << (drawing + QStringList{"stroke:4,2,6"}) << QStringList{"undo"};
+}
+
+// The save comes before the board it saves was kept: the kept file still holds another drawing, one that
+// undo or redo reaches from the saved board, and the save leaves it kept, for a kill after.
+void TestEditorUndo::savedBeforeTheKeepingWasDue()
+{
+    QFETCH(QStringList, drawn);
+    QFETCH(QStringList, moved);
+
+    QTemporaryDir dir;
+    auto editor = std::make_unique<Editor>(dir.path());
+    editor->window.keepDelayMs = 0;
+    for (const QString &action : std::as_const(drawn)) {
+        editor->act(action);
+        QTest::qWait(1);
+    }
+    const KeptRead kept = readKeptBoard(editor->window.keptPath());
+    QCOMPARE(kept.state, KeptReadState::Whole);
+    QCOMPARE(kept.board.cells, editor->window.board().Cells);
+    editor->window.keepDelayMs = 60000;
+    for (const QString &action : std::as_const(moved))
+        editor->act(action);
+    QVERIFY(editor->window.board().Cells != kept.board.cells);
+    editor->prompts.fileAnswers = {FileChoice{false, QDir(dir.path()).filePath(QStringLiteral("Level2"))}};
+    QTest::mouseClick(editor->child("Save"), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Level2"))));
+    QCOMPARE(editor->prompts.messageTexts(), QStringList());
+    // A kill: the window goes without closing, its locks with the process.
+    editor.reset();
+    int holding = 0;
+    for (const QString &path : keptFiles(dir.path()))
+        holding += readKeptBoard(path).board == kept.board ? 1 : 0;
+    QCOMPARE(holding, 1);
+}
+
+// Drawn and undone back to the new board before the keeping was due: the board undo left last is kept
+// there and then, as redo still reaches it, and a kill then has it offered at the next start.
+void TestEditorUndo::undoneBeforeTheKeepingWasDue()
+{
+    QTemporaryDir dir;
+    auto editor = std::make_unique<Editor>(dir.path());
+    editor->window.keepDelayMs = 60000;
+    editor->act(QStringLiteral("stroke:4,2,6"));
+    const Grid first = editor->window.board().Cells;
+    editor->act(QStringLiteral("stroke:6,2,9"));
+    editor->act(QStringLiteral("undo"));
+    QCOMPARE(keptFiles(dir.path()), QStringList());
+    editor->act(QStringLiteral("undo"));
+    QTest::qWait(50);
+    QCOMPARE(keptFiles(dir.path()).size(), 1);
+    // A kill: the window goes without closing, its locks with the process.
+    editor.reset();
+    Editor next(dir.path());
+    next.window.offerKeptBoards();
+    QCOMPARE(next.prompts.ofKind(PromptCall::Question).size(), 1);
+    QCOMPARE(next.window.board().Cells, first);
 }
 
 QTEST_MAIN(TestEditorUndo)

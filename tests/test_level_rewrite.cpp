@@ -999,6 +999,10 @@ void TestLevelRewrite::cleanUpTakesOnlyItsOwn_data()
     QTest::newRow("a kept board's temporary file") << ".brumlo-tmp..brumlo-kept.00000000000000aa.q1W2e3"
                                                    << QByteArray("1\r\n") << true;
     QTest::newRow("a run file's temporary file") << ".brumlo-tmp..brumlo-run.Level3.q1W2e3" << QByteArray("1\r\n") << true;
+    QTest::newRow("the temporary file of a run under a name of the player's own")
+        << ".brumlo-tmp..brumlo-run.Level3.1000.0123456789abcdef.q1W2e3" << QByteArray("1\r\n") << true;
+    QTest::newRow("a person's temporary-like file of a run's shape")
+        << ".brumlo-tmp..brumlo-run.Level3.1000.notes.q1W2e3" << QByteArray("1\r\n") << false;
     QTest::newRow("an empty lock left by a kill before its number") << ".brumlo-lock.Level4" << QByteArray() << true;
     QTest::newRow("an empty lock of a kept board") << ".brumlo-lock..brumlo-kept.00000000000000aa" << QByteArray() << true;
     QTest::newRow("an empty lock of the player's own name beside another user's")

@@ -21,6 +21,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+
+#include <clocale>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <QtTest>
 
 using namespace brumlo;
@@ -187,6 +193,8 @@ private Q_SLOTS:
     void runOfAnotherUser();
     void namesWithControlCharacters_data();
     void namesWithControlCharacters();
+    void everyPrintedTextEscaped_data();
+    void everyPrintedTextEscaped();
     void folderEnteredButNotListed_data();
     void folderEnteredButNotListed();
 };
@@ -841,8 +849,9 @@ void TestLevelCheck::runOfAnotherUser()
     QVERIFY(!readConfirmedRun(level, corridor(), record));
 
     // The player's own run goes beside it under a name of its own, and is the one confirmed.
-    QCOMPARE(runPathToWrite(level), ownRunPathFor(level));
-    QVERIFY(writeAll(ownRunPathFor(level), forged));
+    const QString own = runPathToWrite(level);
+    QVERIFY2(own.startsWith(runPathFor(level) + QStringLiteral(".0.")), qPrintable(own));
+    QVERIFY(writeAll(own, forged));
     report = checkFolder(temp.path());
     QCOMPARE(report.levels.first().run->verdict, RunVerdict::Confirmed);
     QVERIFY(reportLines(report).contains(foreign));
@@ -905,6 +914,185 @@ void TestLevelCheck::namesWithControlCharacters()
         if (process.exitCode() == 2)
             QVERIFY2(err.contains("'$'\\033''[2Jx'$'\\a''gone'"), err.constData());
     }
+}
+
+namespace {
+
+// The character set a locale writes in, as the command finds it; empty when the locale is not there.
+QByteArray codesetOf(const QString &locale)
+{
+    const locale_t found = ::newlocale(LC_CTYPE_MASK, locale.toLatin1().constData(), locale_t(0));
+    if (!found)
+        return {};
+    const QByteArray codeset = ::nl_langinfo_l(CODESET, found);
+    ::freelocale(found);
+    return codeset;
+}
+
+// The bytes as a terminal of that character set shows them. The command writes UTF-8 where the locale's
+// set is ASCII (C, POSIX), as it does there.
+QString asTerminalShows(const QByteArray &bytes, const QByteArray &codeset)
+{
+    if (codeset.compare("UTF-8", Qt::CaseInsensitive) == 0 || codeset == "ANSI_X3.4-1968")
+        return QString::fromUtf8(bytes);
+    const iconv_t converter = ::iconv_open("UTF-8", codeset.constData());
+    if (converter == iconv_t(-1))
+        return QStringLiteral("(no converter from %1)").arg(QLatin1String(codeset));
+    QByteArray out(bytes.size() * 4 + 16, '\0');
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *to = out.data();
+    size_t toLeft = size_t(out.size());
+    while (inLeft > 0 && ::iconv(converter, &in, &inLeft, &to, &toLeft) == size_t(-1)) {
+        ++in; // a byte the set does not have: skipped, it shows nothing
+        --inLeft;
+    }
+    ::iconv_close(converter);
+    out.truncate(qsizetype(to - out.data()));
+    return QString::fromUtf8(out);
+}
+
+// The first control character a terminal would be given, besides the line ends (and tabs) allowed.
+std::optional<char32_t> controlIn(const QString &text, bool tabs)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\n' || (tabs && u == '\t'))
+            continue;
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            return u;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TestLevelCheck::everyPrintedTextEscaped_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments"); // {F} the folder of stray names, {P} a folder to pack, {T} the scratch folder
+    QTest::addColumn<QStringList>("shown");     // what the output must show, escaped as ls escapes
+
+    // The stray names, the titles and the holder of the folders, quoted.
+    const QString folder = QStringLiteral("'lv'$'\\033''[2Jx'$'\\302\\233'");
+    const QString strayOsc = QStringLiteral("'Level3'$'\\033'']0;x'$'\\a'");
+    const QString strayCsi = QStringLiteral("'level4'$'\\302\\233''2J'");
+    const QString title = QStringLiteral("'Ти'$'\\033''тул'$'\\302\\230'$'\\t'$'\\n'");
+    const QString holder = QStringLiteral("'Ва'$'\\a''ня'$'\\177'");
+    const QString packedTitle = QStringLiteral("'Па'$'\\033''к'");
+
+    struct Command
+    {
+        const char *name;
+        QStringList arguments;
+        QStringList shown;
+    };
+    const Command commands[] = {
+        {"check", {"check", "{F}"}, {strayOsc + ": ", strayCsi + ": ", "'Level5'$'\\233': ", "\"" + title + "\"", holder}},
+        {"check, a missing folder", {"check", "{F}\agone"}, {"/lv'$'\\033''[2Jx'$'\\302\\233'$'\\a''gone': "}},
+        {"records", {"records", "{F}"}, {title, holder}},
+        {"records --tsv", {"records", "--tsv", "{F}"}, {"1\t" + title + "\t0:0:8\t" + holder + "\t"}},
+        {"records --player", {"records", "--player", "Ва\x1bня", "{F}"}, {title, holder}},
+        {"render, a damaged level", {"render", "{F}/bad\x1b[2J\a", "{T}/out.png"}, {"/lv'$'\\033''[2Jx'$'\\302\\233''/bad'$'\\033''[2J'$'\\a': "}},
+        {"render, a picture it cannot write", {"render", "{F}/Level1", "{T}/gone\x1b/out.png"},
+         {"gone'$'\\033''/out.png': "}},
+        {"pack", {"pack", "{P}", "{T}/made\x1b.zip", "--title", "Набор", "--author", "Автор", "--licence", "CC0-1.0"},
+         {"/made'$'\\033''.zip': "}},
+        {"check PACK", {"check", "{T}/hostile.zip"}, {"\"" + packedTitle + "\""}},
+        {"import", {"import", "{T}/hostile.zip", "{T}/empty"}, {"Level1 -> Level1: ", packedTitle}},
+        {"unpack into a folder of stray names", {"unpack", "{T}/hostile.zip", "{F}"}, {"/" + folder.mid(1)}},
+        {"an unknown command", {"ch\x1b" "eck"}, {"'ch'$'\\033''eck'"}},
+    };
+    const QByteArray cp1251 = codesetOf(QStringLiteral("ru_RU.CP1251"));
+    for (const QString &locale : {QStringLiteral("C"), QStringLiteral("C.UTF-8"), QStringLiteral("POSIX"),
+                                  QStringLiteral("ru_RU.UTF-8"),
+                                  cp1251.isEmpty() ? QStringLiteral("en_US.UTF-8") : QStringLiteral("ru_RU.CP1251"),
+                                  QStringLiteral("de_DE.UTF-8")}) {
+        for (const Command &command : commands)
+            QTest::addRow("%s, %s", command.name, qPrintable(locale)) << locale << command.arguments << command.shown;
+    }
+}
+
+// Whatever a command prints of a name, a title or a holder that another user chose (file names, level titles,
+// record holders, a pack's manifest, the folders and commands typed), no control character of it reaches the
+// terminal, in any locale and in --tsv: each is shown escaped as ls shows it, and only the line ends (and
+// the tabs between --tsv fields) are the command's own.
+void TestLevelCheck::everyPrintedTextEscaped()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, shown);
+    const QByteArray codeset = codesetOf(locale);
+    if (codeset.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("the locale %1 is not installed here").arg(locale)));
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString strays = temp.filePath(QStringLiteral("lv\x1b[2Jx\u009b"));
+    QVERIFY(QDir().mkdir(strays));
+    const LevelRecord record{RunTime{0, 0, 8}, QStringLiteral("Ва\aня\x7f")};
+    QVERIFY(writeAll(QDir(strays).filePath(QStringLiteral("Level1")),
+                     levelFileBytes(corridor(), QStringLiteral("Ти\x1bтул\u0098\t\n"), &record)));
+    for (const QString &name : {QStringLiteral("Level3\x1b]0;x\a"), QStringLiteral("level4\u009b2J")})
+        QVERIFY(writeAll(QDir(strays).filePath(name), levelBytes(QStringLiteral("sound"))));
+    QVERIFY(writeAll(QDir(strays).filePath(QStringLiteral("bad\x1b[2J\a")), QByteArray("not a level\r\n")));
+    // A name whose bytes are no UTF-8 at all: a C1 control's byte alone.
+    const QByteArray broken = QFile::encodeName(strays) + "/Level5\x9b";
+    const int fd = ::open(broken.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // Qt's own clean-up cannot name it.
+    const auto unlinkBroken = qScopeGuard([&] { ::unlink(broken.constData()); });
+
+    const QString packed = temp.filePath(QStringLiteral("pk\a"));
+    QVERIFY(QDir().mkdir(packed));
+    QVERIFY(writeAll(QDir(packed).filePath(QStringLiteral("Level1")), levelFileBytes(corridor(), QStringLiteral("Па\x1bк"))));
+    QVERIFY(QDir().mkdir(temp.filePath(QStringLiteral("empty"))));
+
+    const auto run = [](const QString &locale, const QStringList &arguments, QByteArray &out, QByteArray &err) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(BRUMLO_LEVELS_PROGRAM), arguments);
+        if (!process.waitForFinished(60000))
+            return false;
+        out = process.readAllStandardOutput();
+        err = process.readAllStandardError();
+        return true;
+    };
+    QByteArray out;
+    QByteArray err;
+    QVERIFY(run(QStringLiteral("C.UTF-8"),
+                {QStringLiteral("pack"), packed, temp.filePath(QStringLiteral("hostile.zip")), QStringLiteral("--title"),
+                 QStringLiteral("Набор"), QStringLiteral("--author"), QStringLiteral("Автор"),
+                 QStringLiteral("--licence"), QStringLiteral("CC0-1.0")},
+                out, err));
+    QVERIFY2(QFileInfo::exists(temp.filePath(QStringLiteral("hostile.zip"))), err.constData());
+
+    for (QString &argument : arguments) {
+        argument.replace(QLatin1String("{F}"), strays);
+        argument.replace(QLatin1String("{P}"), packed);
+        argument.replace(QLatin1String("{T}"), temp.path());
+    }
+    QVERIFY(run(locale, arguments, out, err));
+    QVERIFY(!out.isEmpty() || !err.isEmpty());
+    const bool tabs = arguments.contains(QLatin1String("--tsv"));
+    for (const QByteArray &bytes : {out, err}) {
+        for (const char c : bytes) {
+            const uchar byte = uchar(c);
+            QVERIFY2(byte >= 0x20 || byte == '\n' || (tabs && byte == '\t'), bytes.toPercentEncoding(" \n'$\\:\"/").constData());
+            QVERIFY2(byte != 0x7f, bytes.toPercentEncoding(" \n'$\\:\"/").constData());
+        }
+        const QString text = asTerminalShows(bytes, codeset);
+        const std::optional<char32_t> control = controlIn(text, tabs);
+        QVERIFY2(!control, qPrintable(QStringLiteral("U+%1 in: ").arg(uint(control.value_or(0)), 4, 16, QLatin1Char('0'))
+                                      + QString::fromLatin1(bytes.toPercentEncoding(" \n'$\\:\"/"))));
+    }
+    const QString all = asTerminalShows(out + err, codeset);
+    for (const QString &form : std::as_const(shown))
+        QVERIFY2(all.contains(form), qPrintable(QStringLiteral("%1 not in:\n%2").arg(form, all)));
 }
 
 void TestLevelCheck::folderEnteredButNotListed_data()

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <optional>
@@ -43,6 +44,17 @@ int soakSteps()
 }
 
 constexpr int CheckEvery = 500;
+
+// A drawing as the editor shows it and keeps it: the cells, the title and the caption. (A save changes the
+// path line outside the history.)
+QByteArray drawingKey(const Grid &cells, const QString &title, const QString &caption)
+{
+    QByteArray key;
+    for (int x = 0; x < BoardSize; ++x)
+        for (int y = 0; y < BoardSize; ++y)
+            key += QByteArray::number(cells.at(x, y)) + ',';
+    return key + '\n' + title.toUtf8() + '\n' + caption.toUtf8();
+}
 
 QStringList copyPack(const QString &folder)
 {
@@ -400,10 +412,29 @@ void TestSoak::editorSession()
 
     QStringList expected = names;
     expected.sort();
-    // Beside the levels only the boards the resets and loads set aside, a few at most, with their locks.
+    // Beside the levels only the boards the resets and loads set aside, with their locks: each one a
+    // drawing the history still reaches, besides a few at most that it no longer does and the board kept
+    // now.
     QStringList listed = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     const QStringList kept = listed.filter(QRegularExpression(QStringLiteral("^\\.brumlo-kept\\.[0-9a-f]{16}$")));
-    QVERIFY2(kept.size() <= int(KeptBoardFile::MostAside) + 1, qPrintable(kept.join(QLatin1Char(' '))));
+    QSet<QByteArray> reached;
+    QUndoStack *history = editor.undoStack();
+    const int at = history->index();
+    for (int index = history->count(); index >= 0; --index) {
+        history->setIndex(index);
+        reached.insert(drawingKey(editor.board().Cells, title->text(), editor.windowTitle()));
+    }
+    history->setIndex(at);
+    int unreached = 0;
+    for (const QString &name : kept) {
+        const KeptRead read = readKeptBoard(dir.filePath(name));
+        QVERIFY2(read.state == KeptReadState::Whole, qPrintable(name));
+        const LevelTexts &texts = read.board.texts;
+        if (!reached.contains(drawingKey(read.board.cells, texts.title, texts.caption)))
+            ++unreached;
+    }
+    qInfo("%lld kept boards, %d of them out of the history's reach", qlonglong(kept.size()), unreached);
+    QVERIFY2(unreached <= int(KeptBoardFile::MostAside) + 1, qPrintable(kept.join(QLatin1Char(' '))));
     for (const QString &name : kept) {
         listed.removeAll(name);
         listed.removeAll(QStringLiteral(".brumlo-lock.") + name);

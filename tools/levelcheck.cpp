@@ -19,9 +19,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace brumlo::levelcheck {
@@ -138,7 +140,7 @@ QString recordText(const LevelRecord &record)
 {
     QString text = record.isEmpty() ? QStringLiteral("0:0:0") : recordTimeText(record);
     if (!record.holder.isEmpty())
-        text += LevelCheck::tr(" by ") + printableTitle(record.holder);
+        text += LevelCheck::tr(" by ") + quotedName(record.holder);
     return text;
 }
 
@@ -204,30 +206,55 @@ void judgeKeptRun(LevelReport &level, const QString &name, const RunFileRead &re
 
 // The level's kept run, when it has one: a stale, damaged or foreign one is a warning (the game ignores
 // it), a false one an error; a confirmed one is told on the level's line. The run looked at is the one the
-// game would show this user: the first name's, or this user's own where the first is missing or another
-// user's.
+// game would show this user: the first name's, or one of this user's own names' where the first gives no
+// confirmed run; among those the confirmed one, or else the newest. Another user's files under the first
+// name or under a name of this user's shape are told as foreign.
 void checkKeptRun(LevelReport &level, const QDir &dir, const LevelContent &content)
 {
     const QString levelPath = dir.filePath(level.file);
-    QString runPath = runPathFor(levelPath);
-    uid_t owner = 0;
-    RunFileRead read = readRunFile(runPath, &owner);
-    if (read.state == RunFileState::Foreign) {
+    const auto foreign = [&](const QString &path, uid_t owner) {
         addFinding(level, Severity::Warning,
                    LevelCheck::tr("foreign run %1: it is a file of %2, who is neither you nor the folder's owner; "
                                   "the game ignores it")
-                       .arg(quotedName(dir.relativeFilePath(runPath)), quotedName(userNameOf(owner))));
-    }
-    if (read.state == RunFileState::None || read.state == RunFileState::Foreign) {
-        const QString own = ownRunPathFor(levelPath);
-        RunFileRead mine = readRunFile(own);
-        if (mine.state == RunFileState::None) {
-            if (read.state == RunFileState::Foreign)
-                level.run = RunCheck{RunVerdict::Foreign, {}, 0};
-            return;
+                       .arg(quotedName(dir.relativeFilePath(path)), quotedName(userNameOf(owner))));
+    };
+    const auto confirmed = [&](const RunFileRead &read) {
+        return read.state == RunFileState::Whole && judgeRun(content, read.run) == RunJudgement::Confirmed;
+    };
+    QString runPath = runPathFor(levelPath);
+    uid_t owner = 0;
+    RunFileRead read = readRunFile(runPath, &owner);
+    if (read.state == RunFileState::Foreign)
+        foreign(runPath, owner);
+    if (!confirmed(read)) {
+        QStringList strangers;
+        const QStringList own = ownRunPathsOf(levelPath, &strangers);
+        for (const QString &path : std::as_const(strangers)) {
+            uid_t by = 0;
+            const RunFileState state = readRunFile(path, &by).state;
+            if (state == RunFileState::Foreign)
+                foreign(path, by);
+            else if (state == RunFileState::Damaged)
+                addFinding(level, Severity::Warning,
+                           LevelCheck::tr("damaged run %1: it does not read whole; the game ignores it")
+                               .arg(quotedName(dir.relativeFilePath(path))));
         }
-        read = std::move(mine);
-        runPath = own;
+        for (const QString &path : own) {
+            RunFileRead mine = readRunFile(path);
+            const bool fits = confirmed(mine);
+            if (fits || path == own.front()) {
+                read = std::move(mine);
+                runPath = path;
+            }
+            if (fits)
+                break;
+        }
+    }
+    if (read.state == RunFileState::None)
+        return;
+    if (read.state == RunFileState::Foreign) {
+        level.run = RunCheck{RunVerdict::Foreign, {}, 0};
+        return;
     }
     // Beside the level, or beside the file a link of that name points to.
     judgeKeptRun(level, quotedName(dir.relativeFilePath(runPath)), read, content);
@@ -319,18 +346,36 @@ void checkNumbering(const QDir &dir, FolderReport &report)
 
 void checkStrayNames(const QDir &dir, FolderReport &report)
 {
-    // Hidden names, the programs' temporary and lock files among them, are not listed at all.
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name | QDir::IgnoreCase);
+    // Hidden names, the programs' temporary and lock files among them, are not listed at all. The names
+    // are read as the bytes they are, so that one that is no UTF-8 is shown as those bytes.
+    struct Entry
+    {
+        QString name;
+        QByteArray bytes;
+    };
+    std::vector<Entry> entries;
+    if (DIR *listing = ::opendir(QFile::encodeName(dir.path()).constData())) {
+        while (const struct dirent *entry = ::readdir(listing)) {
+            if (entry->d_name[0] != '.')
+                entries.push_back({QFile::decodeName(entry->d_name), QByteArray(entry->d_name)});
+        }
+        ::closedir(listing);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.bytes < b.bytes;
+    });
     static const QRegularExpression number(QStringLiteral("^level[^a-z0-9]*0*([0-9]{1,3})(?![0-9])"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString &name : names) {
-        if (!looksLikeStrayLevel(name))
+    for (const auto &[decoded, bytes] : entries) {
+        if (!looksLikeStrayLevel(decoded))
             continue;
+        // A name that is no UTF-8 is given as it is shown: its text form could not name its bytes.
+        const QString name = QFile::encodeName(decoded) == bytes ? decoded : quotedName(bytes);
         QString text = LevelCheck::tr("looks like a level file, but the game reads only the names %1 to %2, spelled "
                                       "exactly")
                            .arg(levelFileName(1), levelFileName(MaxLevelNumber));
-        const QRegularExpressionMatch match = number.match(name);
+        const QRegularExpressionMatch match = number.match(decoded);
         if (const int n = match.hasMatch() ? match.captured(1).toInt() : 0; n >= 1)
             text += LevelCheck::tr(" (this one would be %1)").arg(levelFileName(n));
         report.folderFindings.append({name, Severity::Warning, text});
@@ -447,7 +492,7 @@ QStringList reportLines(const FolderReport &report)
         if (!level.sound)
             continue;
         QString line = LevelCheck::tr("%1: \"%2\": shortest walk %3")
-                           .arg(level.file, printableTitle(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
+                           .arg(quotedName(level.file), quotedName(level.title), counted(level.shortestWalk, QT_TRANSLATE_N_NOOP("LevelCheck", "%n step"), QT_TRANSLATE_N_NOOP("LevelCheck", "%n steps")));
         if (level.record.isEmpty())
             line += LevelCheck::tr(", no record");
         else
@@ -500,27 +545,57 @@ QString describeFileError(const FileError &error)
 
 QString quotedName(const QString &name)
 {
-    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
-    if (std::none_of(name.begin(), name.end(), control))
-        return name;
+    return quotedName(name.toUtf8());
+}
+
+QString quotedName(const QByteArray &name)
+{
+    // Each character as the bytes it has, or a byte that begins none (not UTF-8): escaped, or as it is.
+    struct Piece
+    {
+        QByteArray bytes;
+        bool escaped;
+    };
+    QList<Piece> pieces;
+    bool any = false;
+    for (qsizetype i = 0; i < name.size();) {
+        const uchar lead = uchar(name.at(i));
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                                 : 0;
+        const QByteArray character = length ? name.mid(i, length) : QByteArray();
+        const QString decoded = QString::fromUtf8(character);
+        if (!length || character.size() != length || decoded.toUtf8() != character) {
+            pieces.append({name.mid(i, 1), true});
+            any = true;
+            ++i;
+            continue;
+        }
+        const bool control = decoded.size() == 1 && decoded.front().category() == QChar::Other_Control;
+        pieces.append({character, control});
+        any = any || control;
+        i += length;
+    }
+    if (!any)
+        return QString::fromUtf8(name);
     QString quoted;
     bool open = false; // inside a '...' run
-    for (const QChar c : name) {
-        if (!control(c)) {
+    for (const Piece &piece : std::as_const(pieces)) {
+        if (!piece.escaped) {
             if (!open)
                 quoted += QLatin1Char('\'');
             open = true;
-            if (c == QLatin1Char('\''))
+            if (piece.bytes == "'")
                 quoted += QStringLiteral("'\\''");
             else
-                quoted += c;
+                quoted += QString::fromUtf8(piece.bytes);
             continue;
         }
         if (open)
             quoted += QLatin1Char('\'');
         open = false;
         quoted += QStringLiteral("$'");
-        switch (c.unicode()) {
+        switch (piece.bytes.size() == 1 ? piece.bytes.front() : 0) {
         case '\a': quoted += QStringLiteral("\\a"); break;
         case '\b': quoted += QStringLiteral("\\b"); break;
         case '\t': quoted += QStringLiteral("\\t"); break;
@@ -530,7 +605,7 @@ QString quotedName(const QString &name)
         case '\r': quoted += QStringLiteral("\\r"); break;
         default:
             // The bytes the name has on the disk, in octal.
-            for (const char byte : QString(c).toUtf8())
+            for (const char byte : piece.bytes)
                 quoted += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
             break;
         }
@@ -539,16 +614,6 @@ QString quotedName(const QString &name)
     if (open)
         quoted += QLatin1Char('\'');
     return quoted;
-}
-
-QString printableTitle(const QString &title)
-{
-    QString line = title;
-    for (QChar &c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return line;
 }
 
 QImage boardPicture(const Grid &cells, int scale, const QList<QPoint> &route)
@@ -652,8 +717,8 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
         lines.append(QStringLiteral("level\ttitle\trecord\tholder\tproblem")
                      + (table.withBests ? QStringLiteral("\tbest") : QString()));
         for (const RecordRow &row : table.rows) {
-            lines.append(QString::number(row.number) + QLatin1Char('\t') + printableTitle(row.title) + QLatin1Char('\t')
-                         + recordTimeText(row.record) + QLatin1Char('\t') + printableTitle(row.record.holder)
+            lines.append(QString::number(row.number) + QLatin1Char('\t') + quotedName(row.title) + QLatin1Char('\t')
+                         + recordTimeText(row.record) + QLatin1Char('\t') + quotedName(row.record.holder)
                          + QLatin1Char('\t') + recordProblemText(row)
                          + (table.withBests ? QLatin1Char('\t') + (row.best ? timeText(*row.best) : QString()) : QString()));
         }
@@ -669,9 +734,9 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
     for (const RecordRow &row : table.rows) {
         numberWidth = qMax(numberWidth, displayWidth(QString::number(row.number)));
         if (row.readable()) {
-            titleWidth = qMax(titleWidth, displayWidth(printableTitle(row.title)));
+            titleWidth = qMax(titleWidth, displayWidth(quotedName(row.title)));
             timeWidth = qMax(timeWidth, displayWidth(recordTimeText(row.record)));
-            holderWidth = qMax(holderWidth, displayWidth(printableTitle(row.record.holder)));
+            holderWidth = qMax(holderWidth, displayWidth(quotedName(row.record.holder)));
             if (row.best)
                 bestWidth = qMax(bestWidth, displayWidth(timeText(*row.best)));
         }
@@ -685,11 +750,11 @@ QStringList recordLines(const RecordsTable &table, RecordsLayout layout)
         if (!row.readable()) {
             line += recordProblemText(row);
         } else {
-            line += padded(printableTitle(row.title), titleWidth, false);
+            line += padded(quotedName(row.title), titleWidth, false);
             if (timeWidth > 0)
                 line += QStringLiteral("  ") + padded(recordTimeText(row.record), timeWidth, true);
             if (!row.record.holder.isEmpty() || bestWidth > 0)
-                line += QStringLiteral("  ") + padded(printableTitle(row.record.holder), holderWidth, false);
+                line += QStringLiteral("  ") + padded(quotedName(row.record.holder), holderWidth, false);
             // The player's own best, to the right, after the holders.
             if (bestWidth > 0)
                 line += QStringLiteral("  ") + padded(row.best ? timeText(*row.best) : QString(), bestWidth, true);

@@ -99,14 +99,15 @@ bool looksLikeStrayLevel(const QString &name);
 // A failure of the file layer in English words, with its number.
 QString describeFileError(const FileError &error);
 
-// A file or folder name as a terminal may be given it: unchanged when it holds no control character, and
-// otherwise quoted as ls quotes it, each control character written out as $'\ooo' (or $'\a', $'\n' and
-// the other short escapes of the shell), so that no name can move the cursor, set the window's title or
-// clear the screen, in any character set.
+// A file or folder name, a title or a holder as a terminal may be given it: unchanged when it holds no
+// control character, and otherwise quoted as ls quotes it, each control character (C0, DEL and C1, tab and
+// line end among them) written out as $'\ooo' (or $'\a', $'\n' and the other short escapes of the shell),
+// so that no text from a file can move the cursor, set the window's title, clear the screen or break a
+// line or a field of --tsv, in any character set. Every such text a command prints goes through it.
 QString quotedName(const QString &name);
-
-// A title as one printable line: control characters become "?".
-QString printableTitle(const QString &title);
+// The same for a name's bytes as the disk holds them: a byte that is no part of a UTF-8 character is
+// written out in octal too, as ls writes it, where the text form could only show a replacement character.
+QString quotedName(const QByteArray &name);
 
 constexpr int MaxScale = 16;
 

@@ -198,7 +198,7 @@ int runCommand(QTextStream &out, QTextStream &err)
                                  Command::tr("command [arguments]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(err, parser.errorText());
+        return usageError(err, levelcheck::quotedName(parser.errorText()));
     if (parser.isSet(help)) {
         out << helpText(parser);
         return 0;
@@ -260,7 +260,7 @@ int runCommand(QTextStream &out, QTextStream &err)
     }
     return usageError(err, Command::tr("unknown command '%1'; the commands are check, render, records, pack, unpack "
                                        "and import")
-                               .arg(command));
+                               .arg(levelcheck::quotedName(command)));
 }
 
 namespace {
