@@ -33,6 +33,19 @@ struct HandClock
 // A corridor from the start (1, 1) to the finish (5, 1), a wall below its second cell.
 const Layout Corridor{{1, 1}, {5, 1}, {{{2, 2}, CellWall}}};
 
+// The corridor walked to its finish with the clock at 0:0:5: one step, five ticks, three steps.
+void walkCorridorInHalfASecond(GameStand &stand, GameWindow &window, HandClock &clock)
+{
+    window.session().setTimeSource(clock.source());
+    stand.key(Qt::Key_Right);
+    for (int tick = 0; tick < 5; ++tick) {
+        clock.now += 100;
+        window.Timer2_Timer();
+    }
+    for (int i = 0; i < 3; ++i)
+        stand.key(Qt::Key_Right);
+}
+
 } // namespace
 
 class TestRecordRuns : public QObject
@@ -125,14 +138,7 @@ void TestRecordRuns::slowerRunKeepsTheRecordsRun()
     stand.writeLevel(2, Layout{});
     GameWindow &window = stand.start(QStringLiteral("Ваня"));
     HandClock clock;
-    window.session().setTimeSource(clock.source());
-    stand.key(Qt::Key_Right);
-    for (int tick = 0; tick < 5; ++tick) {
-        clock.now += 100;
-        window.Timer2_Timer();
-    }
-    for (int i = 0; i < 3; ++i)
-        stand.key(Qt::Key_Right);
+    walkCorridorInHalfASecond(stand, window, clock);
     QCOMPARE(stand.prompts.messageTexts().last(), QStringLiteral("Уровень пройден! Твоё время: 0:0:5"));
     const QByteArray run = stand.readFile(QStringLiteral(".brumlo-run.Level1"));
     QVERIFY2(run.contains("\r\n4\r\nR0R500R0R0\r\n"), run.constData());
@@ -221,14 +227,7 @@ void TestRecordRuns::plantedRunNamesKeepNoRunOut()
     GameWindow &window = stand.start(QStringLiteral("Ваня"));
     QVERIFY(!window.session().hasKeptRun());
     HandClock clock;
-    window.session().setTimeSource(clock.source());
-    stand.key(Qt::Key_Right);
-    for (int tick = 0; tick < 5; ++tick) {
-        clock.now += 100;
-        window.Timer2_Timer();
-    }
-    for (int i = 0; i < 3; ++i)
-        stand.key(Qt::Key_Right);
+    walkCorridorInHalfASecond(stand, window, clock);
     QCOMPARE(stand.prompts.messageTexts().last(), QStringLiteral("Уровень пройден! Твоё время: 0:0:5"));
     QVERIFY(stand.prompts.messageTexts().contains(QStringLiteral("РЕКОРД!")));
 
